@@ -1,0 +1,46 @@
+// The pointer: a serial mouse sending five-byte packets, or a joystick. Every other part of the
+// program sees one pointer through read_pointer and button_state.
+#pragma once
+
+#include <cstdint>
+
+// Button codes, the values of button_state.
+constexpr uint8_t BUTTON_NONE = 0x87;
+constexpr uint8_t BUTTON_LEFT = 0x83;
+constexpr uint8_t BUTTON_RIGHT = 0x86;
+
+struct PointerState {
+    uint8_t button_state;      // packet byte 0: the current button code
+    uint8_t packet_bytes[4];   // packet bytes 1 to 4: the last movement bytes received
+    int16_t mouse_x, mouse_y;  // position accumulated by the receive handler
+    int16_t pointer_x, pointer_y; // the position last handed out by read_pointer
+    int16_t packet_index;      // slot 0..4 that the next received byte goes to
+    uint8_t packets_ready;     // complete packets since read_pointer last took a position
+    int16_t mouse_present;     // 1 once install_mouse has run; 0: the joystick is read
+    int16_t x_limit;           // largest x the mouse reaches; doubled by the value entry
+};
+
+extern PointerState pointer;
+
+struct PointerPosition {
+    int16_t x;
+    int16_t y;
+};
+
+// Puts the pointer state back to its initial values.
+void pointer_init();
+
+// Called at start-up when no word is on the command line: the mouse's bytes start to arrive.
+void install_mouse();
+// Called by quit_program: the mouse's bytes stop.
+void remove_mouse();
+
+// The mouse's receive handler: the host calls it for every byte the mouse sends, in order.
+void mouse_receive_byte(uint8_t byte);
+
+// Called by the main loop and every tracking loop: the position to use now. With the mouse it
+// clamps the accumulated position; with the joystick it also sets button_state.
+PointerPosition read_pointer();
+
+// Called by read_pointer when no mouse is installed: one reading of the stick.
+PointerPosition read_joystick();

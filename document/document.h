@@ -1,0 +1,91 @@
+// The document: the workspace of segments being edited, the working object table, the frames and
+// the temp buffer, with the operations that make, read, replace and remove objects and frames.
+#pragma once
+
+#include <cstdint>
+
+#pragma pack(push, 1)
+// Six bytes, the same in memory and in the animation file.
+struct Segment {
+    int16_t x1;
+    uint8_t y1;
+    int16_t x2;
+    uint8_t y2;
+};
+#pragma pack(pop)
+static_assert(sizeof(Segment) == 6);
+
+constexpr int WORKSPACE_PLACES = 500;
+constexpr int MAX_OBJECTS = 49;
+constexpr int MAX_FRAMES = 500;
+constexpr int NO_OBJECT = -1;
+
+struct Workspace {
+    Segment records[WORKSPACE_PLACES];
+    int16_t seg_count;    // records in use, seed record included
+    uint8_t fill_color1;  // colour of the first paint seed; 0 = none
+    uint8_t fill_color2;  // colour of the second paint seed
+    uint8_t seed_count;   // 0, 1 or 2; when not 0 the last record is the seed record
+};
+
+struct ObjectEntry {
+    uint16_t seg_count;
+    Segment* segments;  // a pool block, never changed after it is made, shared with frames
+    uint8_t fill_color1;
+    uint8_t fill_color2;
+};
+
+struct ObjectTable {
+    ObjectEntry entries[MAX_OBJECTS];
+    int16_t object_count;
+};
+
+struct FrameEntry {
+    uint16_t object_count;
+    ObjectEntry* objects;  // a pool block owned by this frame alone
+};
+
+struct FrameTable {
+    FrameEntry entries[MAX_FRAMES];
+    int16_t frame_count;
+};
+
+struct TempBuffer {
+    uint16_t seg_count;
+    Segment* segments;  // a pool block owned by the temp buffer alone
+    uint8_t fill_color1;
+    uint8_t fill_color2;
+};
+
+struct Document {
+    Workspace workspace;
+    ObjectTable objects;
+    FrameTable frames;
+    TempBuffer temp;
+    int16_t current_frame;
+};
+
+extern Document doc;
+
+// Puts the document back to its state at start: all counts 0, the pool emptied.
+void document_init();
+
+// Turns a non-empty workspace into a new object at the end of the object table and empties the
+// workspace. Returns 0, or -1 when the pool is exhausted (reported as "memory allocation").
+int close_object();
+// Stores the workspace as the object at `index`, which keeps its place in the table.
+void replace_object(int index);
+// Copies the object at `index` into the workspace; NO_OBJECT leaves an empty workspace.
+void load_object(int index);
+// Closes the workspace, then appends a snapshot of the object table as a new frame. 0 or -1.
+int store_frame();
+// Makes frame `index`'s objects the working object table and it the current frame.
+void load_frame(int index);
+// Releases the segment block of object `index` unless a stored frame lists it.
+void release_segments(int index);
+// Takes object `index` out of the table; NO_OBJECT does nothing.
+void remove_object(int index);
+// Appends an empty entry at the end of the table for the workspace; returns its index.
+int reserve_object();
+// Discards every block of the pool; the callers empty the tables themselves.
+void reset_storage();

@@ -1,0 +1,20 @@
+// The storage pool: every segment, object and temp block of the document comes from here. It is
+// ordinary dynamic storage held to a byte budget, so that every allocation can fail as it could
+// on the original machine.
+#pragma once
+
+#include <cstddef>
+
+constexpr std::size_t POOL_DEFAULT_BUDGET = 16u * 1024u * 1024u;
+
+// A block of `bytes` bytes, or nullptr when the budget would be exceeded.
+void* pool_alloc(std::size_t bytes);
+// Gives a block back; nullptr is ignored.
+void pool_release(void* block);
+// Discards every block at once.
+void pool_reset();
+// The budget in bytes; set by the host option and by tests. Blocks already held stay.
+void pool_set_budget(std::size_t bytes);
+std::size_t pool_budget();
+// Bytes the blocks now held count against the budget.
+std::size_t pool_in_use();

@@ -1,0 +1,175 @@
+// The headless host: every platform service on a virtual clock. Scripted actions run when the
+// clock reaches their time; polls advance the clock by one millisecond, waits by their length.
+#include "host/headless/headless.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+
+#include "devices/pointer.h"
+#include "host/host.h"
+
+namespace {
+
+struct ScriptedAction {
+    uint64_t at;
+    uint64_t order;
+    std::function<void()> action;
+};
+
+struct HeadlessState {
+    uint64_t now = 0;
+    uint64_t limit = 600000;  // ten virtual minutes
+    uint64_t next_order = 0;
+    std::vector<ScriptedAction> script;
+    std::deque<int> keys;
+    std::deque<uint8_t> mouse_bytes;
+    bool mouse_running = false;
+    JoystickReading joystick{100, 100, false, false};
+    std::vector<ToneRecord> tones;
+    std::vector<DelayRecord> delays;
+    int retrace_waits = 0;
+    int end_status = -1;
+    // Motion not yet sent because it did not fit into a signed byte.
+    int carry_x = 0;
+    int carry_y = 0;
+};
+
+HeadlessState host;
+
+// Runs every scripted action whose time has come, in time order, then hands the waiting mouse
+// bytes to the receive handler.
+void run_due_actions() {
+    for (;;) {
+        auto due = std::min_element(host.script.begin(), host.script.end(),
+                                    [](const ScriptedAction& a, const ScriptedAction& b) {
+                                        return a.at != b.at ? a.at < b.at : a.order < b.order;
+                                    });
+        if (due == host.script.end() || due->at > host.now) break;
+        auto action = std::move(due->action);
+        host.script.erase(due);
+        action();
+    }
+    while (host.mouse_running && !host.mouse_bytes.empty()) {
+        uint8_t byte = host.mouse_bytes.front();
+        host.mouse_bytes.pop_front();
+        mouse_receive_byte(byte);
+    }
+}
+
+void advance(uint64_t ms) {
+    uint64_t end = host.now + ms;
+    for (;;) {
+        uint64_t next = end;
+        for (const auto& a : host.script) next = std::min(next, std::max(a.at, host.now));
+        host.now = next;
+        if (host.now > host.limit)
+            throw HeadlessTimeout("virtual time passed " + std::to_string(host.limit) +
+                                  " ms: the program waits for input the script never gives");
+        run_due_actions();
+        if (host.now >= end) break;
+    }
+}
+
+int8_t take_signed_byte(int& motion) {
+    int part = std::clamp(motion, -128, 127);
+    motion -= part;
+    return static_cast<int8_t>(part);
+}
+
+} // namespace
+
+void headless_reset() { host = HeadlessState{}; }
+uint64_t headless_now() { return host.now; }
+void headless_set_limit(uint64_t ms) { host.limit = ms; }
+
+void headless_after(uint64_t ms, std::function<void()> action) {
+    host.script.push_back({host.now + ms, host.next_order++, std::move(action)});
+}
+
+void headless_key(int c) { host.keys.push_back(c); }
+void headless_keys(const char* text) {
+    for (; *text; ++text) host.keys.push_back(static_cast<unsigned char>(*text));
+}
+
+void headless_mouse_bytes(const std::vector<uint8_t>& bytes) {
+    host.mouse_bytes.insert(host.mouse_bytes.end(), bytes.begin(), bytes.end());
+}
+
+void headless_mouse_packet(uint8_t buttons, int dx, int dy) {
+    host.carry_x += dx;
+    host.carry_y -= dy;  // the mouse counts y upwards
+    do {
+        int8_t x1 = take_signed_byte(host.carry_x);
+        int8_t y1 = take_signed_byte(host.carry_y);
+        int8_t x2 = take_signed_byte(host.carry_x);
+        int8_t y2 = take_signed_byte(host.carry_y);
+        headless_mouse_bytes({buttons, static_cast<uint8_t>(x1), static_cast<uint8_t>(y1),
+                              static_cast<uint8_t>(x2), static_cast<uint8_t>(y2)});
+    } while (host.carry_x != 0 || host.carry_y != 0);
+}
+
+void headless_mouse_to(int x, int y, uint8_t buttons) {
+    headless_mouse_packet(buttons, x - pointer.mouse_x, y - pointer.mouse_y);
+}
+
+void headless_joystick(int x, int y, bool button1, bool button2) {
+    host.joystick = {x, y, button1, button2};
+}
+
+const std::vector<ToneRecord>& headless_tones() { return host.tones; }
+const std::vector<DelayRecord>& headless_delays() { return host.delays; }
+int headless_retrace_waits() { return host.retrace_waits; }
+bool headless_mouse_running() { return host.mouse_running; }
+int headless_end_status() { return host.end_status; }
+
+// The platform services.
+
+void host_poll() { advance(1); }
+
+int host_read_key() {
+    if (host.keys.empty()) return 0;
+    int c = host.keys.front();
+    host.keys.pop_front();
+    return c;
+}
+
+void host_delay(int ms) {
+    host.delays.push_back({ms, host.now});
+    advance(static_cast<uint64_t>(std::max(ms, 0)));
+}
+
+void host_tone(double hz, int ms) {
+    host.tones.push_back({hz, ms, host.now});
+    advance(static_cast<uint64_t>(std::max(ms, 0)));
+}
+
+void host_wait_retrace() {
+    ++host.retrace_waits;
+    // The next tick of a 60 Hz display.
+    uint64_t period_us = 16667;
+    uint64_t now_us = host.now * 1000;
+    uint64_t next_us = (now_us / period_us + 1) * period_us;
+    advance((next_us + 999) / 1000 - host.now);
+}
+
+void host_hold_picture(int ms) {
+    // A hold ends early when input arrives; on the virtual clock input arrives only from the
+    // script, so the hold runs until the next scripted action or its end.
+    uint64_t end = host.now + static_cast<uint64_t>(std::max(ms, 0));
+    while (host.now < end && host.keys.empty()) {
+        size_t pending = host.script.size();
+        advance(1);
+        if (host.script.size() != pending) break;
+    }
+}
+
+void host_mouse_start() { host.mouse_running = true; }
+void host_mouse_stop() { host.mouse_running = false; }
+
+JoystickReading host_read_joystick() { return host.joystick; }
+
+void host_end_program(int status) {
+    host.end_status = status;
+    throw ProgramEnd{status};
+}

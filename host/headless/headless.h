@@ -1,0 +1,58 @@
+// The headless host: the platform services on virtual time, for tests and tools. Input is
+// scripted, everything the program sends out (screen, tones, delays) is recorded, and no call
+// ever waits for real time. Each poll advances the clock by one millisecond.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+// Thrown when the virtual clock passes the limit: a program loop is waiting for input that the
+// script never gives.
+struct HeadlessTimeout : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Empties the script, the queues and the records; the clock goes back to 0.
+void headless_reset();
+
+// The virtual clock in milliseconds, and the limit past which HeadlessTimeout is thrown.
+uint64_t headless_now();
+void headless_set_limit(uint64_t ms);
+
+// Runs `action` when the virtual clock reaches now + `ms` (at a poll or during a wait). Actions
+// at the same time run in the order they were given.
+void headless_after(uint64_t ms, std::function<void()> action);
+
+// Keys typed: queued at once, read in order.
+void headless_key(int c);
+void headless_keys(const char* text);
+
+// Raw bytes from the mouse, handed to the receive handler at the next poll (while the mouse is
+// installed).
+void headless_mouse_bytes(const std::vector<uint8_t>& bytes);
+// One mouse packet with these buttons (a button code) and motion (y positive downwards, as on the
+// screen); motion beyond a signed byte is split over the packet's two halves, and further packets.
+void headless_mouse_packet(uint8_t buttons, int dx = 0, int dy = 0);
+// Packets that move the mouse's accumulated position to (x, y) with these buttons.
+void headless_mouse_to(int x, int y, uint8_t buttons);
+
+// The joystick reading that host_read_joystick gives from now on.
+void headless_joystick(int x, int y, bool button1, bool button2);
+
+struct ToneRecord {
+    double hz;
+    int ms;
+    uint64_t at;
+};
+struct DelayRecord {
+    int ms;
+    uint64_t at;
+};
+const std::vector<ToneRecord>& headless_tones();
+const std::vector<DelayRecord>& headless_delays();
+int headless_retrace_waits();
+bool headless_mouse_running();
+// The status host_end_program was given, or -1.
+int headless_end_status();

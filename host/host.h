@@ -1,0 +1,57 @@
+// The platform services the editor rests on. The core calls these plain functions; each host
+// (the SDL2 host that users run, the headless host that tests run) provides all of them. The
+// core reads the screen memory and the adapter registers itself (devices/video.h); a host only
+// shows them.
+#pragma once
+
+#include <cstdint>
+
+// Called by every input poll of the core (key_available, read_pointer, waits for a key): takes in
+// what the devices sent since the last poll (mouse bytes go to mouse_receive_byte, keys into the
+// host's key queue), and shows the screen if it changed. The picture is consistent at a poll, so
+// this is the only moment besides the waits below at which a host takes it for showing. When
+// nothing happened for a while a host may sleep here briefly, until input arrives.
+void host_poll();
+
+// Called by key_available and read_key: the character of the oldest waiting key, taken from the
+// host's queue, or 0 when none is waiting. Never waits.
+int host_read_key();
+
+// Called by delay: waits `ms` milliseconds of the host's time; input keeps arriving meanwhile and
+// the screen is shown as it stands.
+void host_delay(int ms);
+
+// Called by tone: sounds a square wave of `hz` for `ms` milliseconds, and returns when the time is
+// over. A tone the host cannot or should not play (above hearing, sound off) is silent but still
+// takes its time.
+void host_tone(double hz, int ms);
+
+// Called by wait_retrace: waits for the host's next display refresh and shows the screen then.
+void host_wait_retrace();
+
+// Called by blinking and flashing loops whose on and off states would otherwise last only
+// microseconds (an object flashed by drawing it twice by XOR, a dragged copy): shows the screen as
+// it stands and holds it for up to `ms` milliseconds, returning as soon as a key or a button
+// change arrives, so the blink is visible without slowing the answer to the user.
+void host_hold_picture(int ms);
+
+// Called by install_mouse and remove_mouse: start and stop the mouse's byte stream.
+void host_mouse_start();
+void host_mouse_stop();
+
+// Called by read_joystick: the stick's position as counts in the mouse position's range (x 0..315,
+// y 0..191) and its two buttons.
+struct JoystickReading {
+    int x;
+    int y;
+    bool button1;
+    bool button2;
+};
+JoystickReading host_read_joystick();
+
+// Called by quit_program: ends the program with `status`. Never returns; the host unwinds to its
+// entry (by throwing ProgramEnd) and stops there.
+struct ProgramEnd {
+    int status;
+};
+[[noreturn]] void host_end_program(int status);

@@ -1,0 +1,34 @@
+// The menu bar's pull-down menus.
+#pragma once
+
+#include "shell/shell.h"
+
+struct MenuItem {
+    const char* label;
+    Command handler;
+};
+
+constexpr int MENU_MAX_ITEMS = 13;
+
+struct PullDownMenu {
+    int item_count;
+    int column;  // in the monochrome mode's 80-column grid
+    MenuItem items[MENU_MAX_ITEMS];
+};
+
+enum MenuIndex { MENU_GENERAL, MENU_FRAME, MENU_OBJ, MENU_LINE, MENU_SPECIAL, MENU_GO, MENU_SHRINK, MENU_COUNT };
+
+struct MenuState {
+    PullDownMenu menus[MENU_COUNT];
+};
+
+extern MenuState menus;
+
+void build_menus();
+void check_menu_bar();
+void pull_down(PullDownMenu& menu);
+void mark_menu_item(int index, int unmark, int column);
+void toggle_manual_objects();
+void toggle_interp_saving();
+// Sets the label of one item; the toggles of other parts use it.
+void set_menu_label(MenuIndex menu, int item, const char* label);
