@@ -32,3 +32,11 @@ void toggle_manual_objects();
 void toggle_interp_saving();
 // Sets the label of one item; the toggles of other parts use it.
 void set_menu_label(MenuIndex menu, int item, const char* label);
+
+// Where a pull-down sits in a display mode, in logical units and text columns.
+struct MenuGeometry {
+    int left, right, bottom;  // the box: left and right sides, bottom edge; the top stays open
+    int label_column;         // text column of the item labels
+    int marker_column;        // text column of the arrow left of the marked item
+};
+MenuGeometry menu_geometry(const PullDownMenu& menu, int display_mode);

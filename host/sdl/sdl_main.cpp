@@ -1,0 +1,197 @@
+// The editor's entry: reads the host options, opens the window, the sound and the pointer, runs
+// the program until it ends and gives its status back to the system.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "document/pool.h"
+#include "host/host.h"
+#include "host/sdl/sdl_host.h"
+#include "shell/shell.h"
+
+HostOptions host_options;
+
+namespace {
+
+const char USAGE[] =
+    "usage: zavotel [options] [word ...]\n"
+    "Draws line animations and plays them. Any word selects the joystick instead of the mouse.\n"
+    "\n"
+    "options:\n"
+    "  --help              show this help and exit\n"
+    "  --version           show the version and exit\n"
+    "  --fullscreen        start full screen\n"
+    "  --scale N           window of N times 320 x 240 pixels (1 to 16; default: the largest\n"
+    "                      that fits the desktop)\n"
+    "  --mouse-speed PCT   pointer speed in percent (1 to 1000, default 100: the arrow moves\n"
+    "                      with the hand)\n"
+    "  --no-sound          keep every tone silent (the timing stays)\n"
+    "  --pool-size KB      storage budget for the drawing in kilobytes (16 to 1048576,\n"
+    "                      default 16384)\n"
+    "\n"
+    "in the window:\n"
+    "  click               captures the mouse (the click itself is not passed on)\n"
+    "  Ctrl+F10            releases the mouse\n"
+    "  Alt+Enter, F11      toggle full screen\n"
+    "  closing the window  quits\n";
+
+enum class ParseResult { run, exit_ok, bad };
+
+// A whole decimal number from lo to hi, nothing else.
+bool parse_whole(const char* text, long lo, long hi, long* value) {
+    if (text == nullptr || *text == '\0') {
+        return false;
+    }
+    long v = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') {
+            return false;
+        }
+        v = v * 10 + (*p - '0');
+        if (v > hi) {
+            return false;
+        }
+    }
+    if (v < lo) {
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
+void complain(const std::string& line) {
+    std::fprintf(stderr, "zavotel: %s\n%s", line.c_str(), USAGE);
+}
+
+struct ValueOption {
+    const char* name;
+    long lo, hi;
+    const char* what;  // how the complaint names a good value
+};
+
+const ValueOption VALUE_OPTIONS[] = {
+    {"--scale", 1, 16, "a whole number from 1 to 16"},
+    {"--mouse-speed", 1, 1000, "a whole number of percent from 1 to 1000"},
+    {"--pool-size", 16, 1048576, "a whole number of kilobytes from 16 to 1048576"},
+};
+
+void apply_value(const ValueOption& option, long value) {
+    if (std::strcmp(option.name, "--scale") == 0) {
+        host_options.scale = static_cast<int>(value);
+    } else if (std::strcmp(option.name, "--mouse-speed") == 0) {
+        host_options.mouse_speed = static_cast<int>(value);
+    } else {
+        host_options.pool_kb = value;
+    }
+}
+
+ParseResult parse_options(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0) {
+            ++host_options.words;
+            continue;
+        }
+        std::string name = arg;
+        const char* value = nullptr;
+        std::size_t equals = arg.find('=');
+        if (equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = argv[i] + equals + 1;
+        }
+        if (name == "--help" || name == "--version" || name == "--fullscreen" ||
+            name == "--no-sound") {
+            if (value != nullptr) {
+                complain(name + " takes no value");
+                return ParseResult::bad;
+            }
+            if (name == "--help") {
+                std::fputs(USAGE, stdout);
+                return ParseResult::exit_ok;
+            }
+            if (name == "--version") {
+                std::puts("zavotel " ZAVOTEL_VERSION);
+                return ParseResult::exit_ok;
+            }
+            if (name == "--fullscreen") {
+                host_options.fullscreen = true;
+            } else {
+                host_options.sound = false;
+            }
+            continue;
+        }
+        const ValueOption* option = nullptr;
+        for (const ValueOption& o : VALUE_OPTIONS) {
+            if (name == o.name) {
+                option = &o;
+            }
+        }
+        if (option == nullptr) {
+            complain("unknown option " + name);
+            return ParseResult::bad;
+        }
+        if (value == nullptr && i + 1 < argc) {
+            value = argv[++i];
+        }
+        long number = 0;
+        if (!parse_whole(value, option->lo, option->hi, &number)) {
+            complain(name + " needs " + option->what);
+            return ParseResult::bad;
+        }
+        apply_value(*option, number);
+    }
+    return ParseResult::run;
+}
+
+void shut_down() {
+    audio_close();
+    input_close();
+    video_close();
+    SDL_Quit();
+}
+
+} // namespace
+
+double host_now_ms() {
+    static const Uint64 frequency = SDL_GetPerformanceFrequency();
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+           static_cast<double>(frequency);
+}
+
+void host_end_program(int status) { throw ProgramEnd{status}; }
+
+int main(int argc, char** argv) {
+    switch (parse_options(argc, argv)) {
+    case ParseResult::exit_ok:
+        return 0;
+    case ParseResult::bad:
+        return 2;
+    case ParseResult::run:
+        break;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "zavotel: no display found (DISPLAY is not set or the display "
+                             "cannot be opened)\n");
+        return 1;
+    }
+    if (!video_open()) {
+        SDL_Quit();
+        return 1;
+    }
+    if (host_options.pool_kb > 0) {
+        pool_set_budget(static_cast<std::size_t>(host_options.pool_kb) * 1024u);
+    }
+    input_open(host_options.words > 0);
+    if (host_options.sound) {
+        audio_open();
+    }
+    int status = 0;
+    try {
+        run_program(host_options.words + 1);
+    } catch (const ProgramEnd& end) {
+        status = end.status;
+    }
+    shut_down();
+    return status;
+}
