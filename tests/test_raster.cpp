@@ -108,6 +108,8 @@ const std::vector<SegmentCase> SEGMENT_CASES = {
     {0, 2, 5, 0, {{0, 2}, {1, 2}, {2, 1}, {3, 1}, {4, 0}, {5, 0}}},
     // Steep and rising: traced from the top end; from the bottom it would give (0, 2).
     {0, 4, 1, 0, {{1, 0}, {1, 1}, {1, 2}, {0, 3}, {0, 4}}},
+    // The same traced leftwards across a byte boundary.
+    {3, 4, 4, 0, {{4, 0}, {4, 1}, {4, 2}, {3, 3}, {3, 4}}},
     {0, 0, 2, 5, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},
     {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
     {0, 3, 3, 0, {{0, 3}, {1, 2}, {2, 1}, {3, 0}}},
@@ -156,6 +158,9 @@ TEST_F(ZavotelTest, RandomSegmentsMatchThePlaneWalkAndUndoThemselvesByXor) {
             EXPECT_EQ(lit.size(),
                       static_cast<size_t>(std::max(std::abs(x2 - x1), std::abs(y2 - y1)) + 1));
             EXPECT_EQ(lit, plane_segment(x1, y1, x2, y2));
+            for (const Pixel &p : lit) {
+                ASSERT_EQ(logical_pixel(screen, p.first, p.second), colour ? 3 : 2);
+            }
             draw_segment(x2, y2, x1, y1);
             EXPECT_TRUE(all_zero(screen));
         }

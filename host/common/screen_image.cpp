@@ -74,7 +74,9 @@ void render_text(const FrameBuffer& memory, ScreenImage& image) {
 
 } // namespace
 
-uint32_t rgbi_colour(int index) { return RGBI_COLOURS[index & 0x0F]; }
+uint32_t rgbi_colour(int index) {
+    return RGBI_COLOURS[index & 0x0F];
+}
 
 void colour_mode_palette(uint8_t colour_register, uint32_t colours[4]) {
     // Palette 0 is green, red, brown; palette 1 cyan, magenta, light grey; the intensity bit

@@ -10,11 +10,11 @@
 // What the user chose on the command line.
 struct HostOptions {
     bool fullscreen = false;
-    int scale = 0;           // window of scale x (320 x 240); 0: the largest that fits
-    int mouse_speed = 100;   // percent
+    int scale = 0;         // window of scale x (320 x 240); 0: the largest that fits
+    int mouse_speed = 100; // percent
     bool sound = true;
-    long pool_kb = 0;        // 0: the default budget
-    int words = 0;           // command-line words; any selects the joystick
+    long pool_kb = 0; // 0: the default budget
+    int words = 0;    // command-line words; any selects the joystick
 };
 
 extern HostOptions host_options;

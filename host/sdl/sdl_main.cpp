@@ -67,7 +67,7 @@ void complain(const std::string& line) {
 struct ValueOption {
     const char* name;
     long lo, hi;
-    const char* what;  // how the complaint names a good value
+    const char* what; // how the complaint names a good value
 };
 
 const ValueOption VALUE_OPTIONS[] = {
@@ -159,7 +159,9 @@ double host_now_ms() {
            static_cast<double>(frequency);
 }
 
-void host_end_program(int status) { throw ProgramEnd{status}; }
+void host_end_program(int status) {
+    throw ProgramEnd{status};
+}
 
 int main(int argc, char** argv) {
     switch (parse_options(argc, argv)) {

@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr double MIN_PRESENT_INTERVAL_MS = 4.0;  // at most 250 presentations a second
+constexpr double MIN_PRESENT_INTERVAL_MS = 4.0; // at most 250 presentations a second
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
-SDL_Texture* source = nullptr;    // the 640 x 200 image
-SDL_Texture* enlarged = nullptr;  // the whole-multiple enlargement
+SDL_Texture* source = nullptr;   // the 640 x 200 image
+SDL_Texture* enlarged = nullptr; // the whole-multiple enlargement
 int enlarged_width = 0;
 int enlarged_height = 0;
 
@@ -95,7 +95,8 @@ SDL_Texture* enlargement_for(const SDL_Rect& dest) {
     if (enlarged != nullptr) {
         SDL_DestroyTexture(enlarged);
     }
-    enlarged = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    enlarged =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     enlarged_width = w;
     enlarged_height = h;
     if (enlarged != nullptr) {
@@ -142,9 +143,8 @@ bool video_open() {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (renderer != nullptr) {
-        source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, SCREEN_IMAGE_WIDTH,
-                                   SCREEN_IMAGE_HEIGHT);
+        source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   SCREEN_IMAGE_WIDTH, SCREEN_IMAGE_HEIGHT);
     }
     if (source == nullptr) {
         std::fprintf(stderr, "zavotel: cannot draw in the window (%s)\n", SDL_GetError());
@@ -174,9 +174,13 @@ void video_close() {
     window = nullptr;
 }
 
-bool video_dirty() { return screen_differs(); }
+bool video_dirty() {
+    return screen_differs();
+}
 
-void video_invalidate() { shown_valid = false; }
+void video_invalidate() {
+    shown_valid = false;
+}
 
 void video_present(bool force) {
     if (renderer == nullptr || !screen_differs()) {
@@ -184,7 +188,7 @@ void video_present(bool force) {
     }
     double now = host_now_ms();
     if (!force && now - last_present_ms < MIN_PRESENT_INTERVAL_MS) {
-        return;  // still pending: a later poll shows it
+        return; // still pending: a later poll shows it
     }
     std::memcpy(shown_bytes.bytes, screen.bytes, sizeof screen.bytes);
     shown_mode = video.video_mode;
@@ -223,4 +227,6 @@ void video_picture_size(double* width, double* height) {
     *height = r.h > 0 ? r.h : 1;
 }
 
-SDL_Window* video_window() { return window; }
+SDL_Window* video_window() {
+    return window;
+}

@@ -1,0 +1,71 @@
+// The program's waits in real time: delays, tones, the display refresh and held pictures. While
+// one runs, input keeps arriving and the picture stays current, as the mouse's bytes kept arriving
+// while the old program busy-waited.
+#include <cmath>
+
+#include "host/host.h"
+#include "host/sdl/sdl_host.h"
+
+namespace {
+
+constexpr double REFRESH_MS = 1000.0 / 60.0;
+constexpr double LONGEST_SLEEP_MS = 10.0;
+
+// Waits until the host clock reaches `deadline_ms`. With `stop_on_input`, returns true as soon as
+// a key or a button change reached the program.
+bool wait_until(double deadline_ms, bool stop_on_input) {
+    for (;;) {
+        bool reached = input_pump();
+        video_present(false);
+        if (reached && stop_on_input) {
+            return true;
+        }
+        double left = deadline_ms - host_now_ms();
+        if (left < 0.5) {
+            return false;
+        }
+        double sleep = left < LONGEST_SLEEP_MS ? left : LONGEST_SLEEP_MS;
+        // A deferred picture or a held button change needs another look soon.
+        if ((video_dirty() || input_pending()) && sleep > 1.0) {
+            sleep = 1.0;
+        }
+        reached = input_wait(static_cast<int>(sleep));
+        if (reached && stop_on_input) {
+            video_present(false);
+            return true;
+        }
+    }
+}
+
+} // namespace
+
+void host_delay(int ms) {
+    if (ms <= 0) {
+        return;
+    }
+    wait_until(host_now_ms() + ms, false);
+}
+
+void host_tone(double hz, int ms) {
+    if (ms <= 0) {
+        return;
+    }
+    double start = host_now_ms();
+    audio_start_tone(hz, ms);
+    wait_until(start + ms, false);
+}
+
+void host_wait_retrace() {
+    double now = host_now_ms();
+    double next_tick = (std::floor(now / REFRESH_MS) + 1.0) * REFRESH_MS;
+    wait_until(next_tick, false);
+    video_present(true);
+}
+
+void host_hold_picture(int ms) {
+    video_present(true);
+    if (ms <= 0) {
+        return;
+    }
+    wait_until(host_now_ms() + ms, true);
+}
