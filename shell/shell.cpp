@@ -6,6 +6,7 @@
 #include "devices/raster.h"
 #include "devices/speaker.h"
 #include "devices/video.h"
+#include "document/document.h"
 #include "document/object_commands.h"
 #include "document/redraw.h"
 #include "host/host.h"
@@ -158,6 +159,18 @@ const KeyCommand* find_key_command(int key) {
     return nullptr;
 }
 
+void reset_program_state() {
+    video_init();
+    raster_init();
+    display_init();
+    pointer_init();
+    speaker_init();
+    console_init();
+    shell_init();
+    document_init();
+    build_menus();
+}
+
 void start_up(int argument_count) {
     init_path();
     raster.draw_target = &screen;
@@ -204,6 +217,7 @@ void main_loop_pass() {
 }
 
 void run_program(int argument_count) {
+    reset_program_state();
     start_up(argument_count);
     for (;;) main_loop_pass();
 }

@@ -25,12 +25,16 @@ extern ShellState shell;
 // Puts the shell state back to its initial values.
 void shell_init();
 
+// Puts every subsystem's state back to its initial values (the pool's budget stays). Called once
+// before start-up, and by tests before each case.
+void reset_program_state();
+
 // Start-up in its order, up to the first cursor mark. `argument_count` is the number of
 // command-line words plus one; 2 or more selects the joystick.
 void start_up(int argument_count);
 // One pass of the main loop.
 void main_loop_pass();
-// The program: start-up, then passes until quit_program ends it.
+// The program: the state reset, start-up, then passes until quit_program ends it.
 [[noreturn]] void run_program(int argument_count);
 
 // Called by every command that tracks the pointer: waits until no button is down or a key is

@@ -5,9 +5,16 @@
 #include <cstring>
 #include <string>
 
+#include "devices/display.h"
+#include "devices/pointer.h"
+#include "devices/raster.h"
+#include "devices/speaker.h"
+#include "devices/video.h"
+#include "document/document.h"
 #include "document/pool.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
+#include "shell/console.h"
 #include "shell/shell.h"
 
 HostOptions host_options;
@@ -144,6 +151,18 @@ ParseResult parse_options(int argc, char** argv) {
     return ParseResult::run;
 }
 
+// Every subsystem's state at its initial values, as at power-on.
+void init_state() {
+    video_init();
+    raster_init();
+    display_init();
+    pointer_init();
+    speaker_init();
+    console_init();
+    shell_init();
+    document_init();
+}
+
 void shut_down() {
     audio_close();
     input_close();
@@ -181,6 +200,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    init_state();
     if (host_options.pool_kb > 0) {
         pool_set_budget(static_cast<std::size_t>(host_options.pool_kb) * 1024u);
     }

@@ -1,0 +1,290 @@
+// The menu bar, messages and errors, the status line, and the value entry.
+#include <cstring>
+#include <string>
+
+#include "devices/display.h"
+#include "devices/pointer.h"
+#include "devices/raster.h"
+#include "devices/video.h"
+#include "document/document.h"
+#include "host/headless/headless.h"
+#include "shell/console.h"
+#include "shell/messages.h"
+#include "shell/shell.h"
+#include "tests/fixture.h"
+
+namespace {
+
+// The characters shown in `count` text cells of `row` from `column`, read back from the screen
+// by matching each cell against the font; '?' for a cell that holds no character.
+std::string row_text(int row, int column, int count) {
+    const bool colour = video.video_mode == VIDEO_MODE_COLOUR;
+    std::string text;
+    for (int col = column; col < column + count; ++col) {
+        uint8_t cell[8];
+        for (int line = 0; line < 8; ++line) {
+            const int at = row_offset(row * 8 + line) + col * (colour ? 2 : 1);
+            if (!colour) {
+                cell[line] = screen.bytes[at];
+                continue;
+            }
+            const int wide = screen.bytes[at] << 8 | screen.bytes[at + 1];
+            cell[line] = 0;
+            for (int i = 0; i < 8; ++i)
+                if ((wide >> (14 - 2 * i)) & 3) cell[line] |= static_cast<uint8_t>(0x80 >> i);
+        }
+        char found = '?';
+        for (int c = 32; c < 127 && found == '?'; ++c)
+            if (std::memcmp(font_glyph(static_cast<uint8_t>(c)), cell, 8) == 0)
+                found = static_cast<char>(c);
+        text += found;
+    }
+    return text;
+}
+
+// `text` followed by blanks to `width` characters.
+std::string padded(const std::string& text, size_t width) {
+    return text + std::string(width - text.size(), ' ');
+}
+
+bool screen_is(const FrameBuffer& expected) {
+    return std::memcmp(expected.bytes, screen.bytes, sizeof expected.bytes) == 0;
+}
+
+constexpr int ENTER = 13;
+
+class MessagesTest : public ZavotelTest {
+  protected:
+    void SetUp() override {
+        ZavotelTest::SetUp();
+        start_up(1);
+        // Something on the screen for the value entry to give back.
+        draw_segment(0, 0, 319, 199);
+        draw_segment(0, 150, 300, 20);
+        draw_menu_bar();
+    }
+
+    // Runs prompt_number while the script moves the pointer to `x` and then clicks the right
+    // button there.
+    static int slider_answer(const char* text, int max, int x, int preview = PREVIEW_NONE) {
+        headless_after(20, [x] { headless_mouse_to(x, 100, BUTTON_NONE); });
+        headless_after(60, [] { headless_mouse_packet(BUTTON_RIGHT); });
+        headless_after(80, [] { headless_mouse_packet(BUTTON_NONE); });
+        return prompt_number(text, max, preview);
+    }
+
+    // Runs prompt_number while the script types `keys` once the entry is running.
+    static int typed_answer(const char* text, int max, const char* keys) {
+        const std::string typed = keys;
+        headless_after(30, [typed] { headless_keys(typed.c_str()); });
+        return prompt_number(text, max, PREVIEW_NONE);
+    }
+};
+
+} // namespace
+
+TEST_F(MessagesTest, StatusLineShowsTheFourCountsAndTheEntryMode) {
+    const struct {
+        uint8_t display_mode;
+        int segments, objects, frames, current;
+        uint8_t line_mode;
+        const char* expected;
+    } cases[] = {
+        {DISPLAY_MONO, 12, 3, 5, 4, BUTTON_NONE,
+         "Lines= 12  Objects=3   Frames=5     Cur. frame=5 P"},
+        {DISPLAY_COLOUR, 7, 2, 1, 0, BUTTON_RIGHT, "Lines=  7  O=2 F=1 Cf=1 R"},
+        {DISPLAY_COLOUR, 499, 49, 500, 499, BUTTON_NONE, "Lines=499  O=49 F=500 Cf=500 P"},
+    };
+    for (const auto& c : cases) {
+        set_video_mode(c.display_mode == DISPLAY_COLOUR ? VIDEO_MODE_COLOUR : VIDEO_MODE_MONO);
+        display.display_mode = c.display_mode;
+        doc.workspace.seg_count = static_cast<int16_t>(c.segments);
+        doc.objects.object_count = static_cast<int16_t>(c.objects);
+        doc.frames.frame_count = static_cast<int16_t>(c.frames);
+        doc.current_frame = static_cast<int16_t>(c.current);
+        shell.line_mode = c.line_mode;
+        draw_status_line();
+        const size_t length = std::strlen(c.expected);
+        EXPECT_EQ(row_text(24, 9, static_cast<int>(length) + 1), padded(c.expected, length + 1));
+        EXPECT_EQ(row_text(24, 0, 9), padded("", 9));
+    }
+}
+
+TEST_F(MessagesTest, StatusLineIsNotClearedSoAShorterTextLeavesTheOldTail) {
+    doc.objects.object_count = 10;
+    draw_status_line();
+    doc.objects.object_count = 3;
+    draw_status_line();
+    EXPECT_EQ(row_text(24, 9, 27), "Lines=  0  O=3 F=0 Cf=1 PP ");
+}
+
+TEST_F(MessagesTest, MenuBarReplacesAMessageAndRewritesTheStatusLine) {
+    const struct {
+        void (*mode)();
+        int columns;
+        const char* bar;
+        const char* status;
+    } cases[] = {
+        {nullptr, 40, "  Gen  Frme Obj  Line Spec  Go", "Lines=  1  O=0 F=0 Cf=1 P"},
+        {set_mono_mode, 80, "    General    Frame      Obj      Line     Special     Go",
+         "Lines=  1  Objects=0   Frames=0     Cur. frame=1 P"},
+    };
+    for (const auto& c : cases) {
+        if (c.mode) c.mode();
+        show_message("A message that is longer than the menu bar's own text");
+        doc.workspace.seg_count = 1;
+        draw_menu_bar();
+        EXPECT_EQ(row_text(0, 0, c.columns), padded(c.bar, c.columns));
+        EXPECT_EQ(row_text(24, 9, static_cast<int>(std::strlen(c.status))), c.status);
+        doc.workspace.seg_count = 0;
+    }
+}
+
+TEST_F(MessagesTest, ShowMessageClearsTheRowAndLeavesTheCursorAfterTheText) {
+    show_message("Frame step size?");
+    EXPECT_EQ(row_text(0, 0, 40), padded("Frame step size?", 40));
+    EXPECT_EQ(video.text_row, 0);
+    EXPECT_EQ(video.text_column, 16);
+}
+
+TEST_F(MessagesTest, AnEmptyMessageChangesNothing) {
+    set_text_cursor(5, 7);
+    const FrameBuffer before = screen;
+    show_message("");
+    EXPECT_TRUE(screen_is(before));
+    EXPECT_EQ(video.text_row, 5);
+    EXPECT_EQ(video.text_column, 7);
+}
+
+TEST_F(MessagesTest, ShowErrorTagsTheMessageSoundsPausesAndBringsBackTheMenuBar) {
+    std::string during;
+    headless_after(10, [&during] { during = row_text(0, 0, 40); });
+    const size_t tones = headless_tones().size();
+    const size_t delays = headless_delays().size();
+    show_error("Can't open file");
+    EXPECT_EQ(during, padded("Can't open file ** ERROR **", 40));
+    ASSERT_EQ(headless_tones().size(), tones + 1);
+    EXPECT_NEAR(headless_tones().back().hz, 500.0, 1.0);
+    EXPECT_EQ(headless_tones().back().ms, 1000);
+    ASSERT_EQ(headless_delays().size(), delays + 1);
+    EXPECT_EQ(headless_delays().back().ms, 2000);
+    EXPECT_EQ(row_text(0, 0, 40), padded("  Gen  Frme Obj  Line Spec  Go", 40));
+}
+
+TEST_F(MessagesTest, SliderValuesAtTheEndsOfItsRange) {
+    const struct {
+        int max, x, expected;
+    } cases[] = {
+        {20, 295, 20},   {20, 315, 20},  {20, 1, 1},      {30, 148, 15},
+        {360, 630, 180}, {360, 1, -179}, {500, 590, 500}, {500, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "max " << c.max << " x " << c.x);
+        const FrameBuffer before = screen;
+        EXPECT_EQ(slider_answer("Frame step size?", c.max, c.x), c.expected);
+        EXPECT_EQ(pointer.x_limit, 315);
+        EXPECT_TRUE(screen_is(before));
+    }
+}
+
+TEST_F(MessagesTest, TheDoubledRangeIsOnlyThereWhileTheEntryRuns) {
+    int16_t limit_during = 0;
+    headless_after(40, [&limit_during] { limit_during = pointer.x_limit; });
+    slider_answer("", 360, 400);
+    EXPECT_EQ(limit_during, 630);
+    EXPECT_EQ(pointer.x_limit, 315);
+}
+
+TEST_F(MessagesTest, RightButtonDownAtTheFirstTestGivesTheSmallestValue) {
+    for (const auto& c : {std::pair{20, 1}, std::pair{360, -179}}) {
+        const FrameBuffer before = screen;
+        // The press arrives with the first poll after the screen was saved, before any reading
+        // of the pointer's position.
+        headless_after(0, [] {
+            headless_after(1, [] { headless_mouse_packet(BUTTON_RIGHT); });
+            headless_after(30, [] { headless_mouse_packet(BUTTON_NONE); });
+        });
+        EXPECT_EQ(prompt_number("Frame step size?", c.first, PREVIEW_NONE), c.second);
+        EXPECT_TRUE(screen_is(before));
+    }
+}
+
+TEST_F(MessagesTest, TheNumberFollowsThePointerOnRowOne) {
+    std::string at_right, after_moving_left_old, after_moving_left_new;
+    headless_after(20, [] { headless_mouse_to(295, 100, BUTTON_NONE); });
+    headless_after(40, [&] { at_right = row_text(1, 36, 4); });
+    headless_after(50, [] { headless_mouse_to(100, 100, BUTTON_NONE); });
+    headless_after(70, [&] {
+        after_moving_left_old = row_text(1, 36, 4);
+        after_moving_left_new = row_text(1, 12, 4);
+    });
+    headless_after(80, [] { headless_mouse_packet(BUTTON_RIGHT); });
+    headless_after(90, [] { headless_mouse_packet(BUTTON_NONE); });
+    EXPECT_EQ(prompt_number("Frame step size?", 20, PREVIEW_NONE), 7);
+    EXPECT_EQ(at_right, "20  ");
+    EXPECT_EQ(after_moving_left_old, "    ");
+    EXPECT_EQ(after_moving_left_new, "7   ");
+}
+
+TEST_F(MessagesTest, TypedNumbers) {
+    const struct {
+        const char* keys;
+        int max, expected;
+    } cases[] = {
+        {"12\r", 20, 12},       {"1x2\r", 20, 12},       {"\r", 20, 0},     {"q", 20, 0},
+        {"99\r", 5, 99},        {"0\r", 20, 0},          {"007\r", 500, 7}, {"32767\r", 20, 32767},
+        {"32768\r", 20, 32767}, {"999999\r", 20, 32767},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const FrameBuffer before = screen;
+        EXPECT_EQ(typed_answer("Frame step size?", c.max, c.keys), c.expected);
+        EXPECT_EQ(console.lookahead, 0);
+        EXPECT_EQ(pointer.x_limit, 315);
+        EXPECT_TRUE(screen_is(before));
+    }
+}
+
+TEST_F(MessagesTest, TypedDigitsShowAfterThePromptInColourAndAtColumn52InMonochrome) {
+    const struct {
+        void (*mode)();
+        int columns;
+        std::string row;
+    } cases[] = {
+        {nullptr, 40, "Color ? 25"},
+        {set_mono_mode, 80, "Color ? " + std::string(44, ' ') + "25"},
+    };
+    for (const auto& c : cases) {
+        if (c.mode) c.mode();
+        std::string during;
+        headless_after(30, [] { headless_keys("25"); });
+        headless_after(50, [&during, &c] { during = row_text(0, 0, c.columns); });
+        headless_after(60, [] { headless_key(ENTER); });
+        EXPECT_EQ(prompt_number("Color ? ", 3, PREVIEW_NONE), 25);
+        EXPECT_EQ(during, padded(c.row, c.columns));
+    }
+}
+
+TEST_F(MessagesTest, MaxZeroReturnsAtOnceShowingNothing) {
+    const FrameBuffer before = screen;
+    const FrameBuffer saved = offscreen_buffer;
+    const int waits = headless_retrace_waits();
+    EXPECT_EQ(prompt_number("Enter frame # ?", 0, PREVIEW_FRAME), 0);
+    EXPECT_TRUE(screen_is(before));
+    EXPECT_EQ(0, std::memcmp(saved.bytes, offscreen_buffer.bytes, sizeof saved.bytes));
+    EXPECT_EQ(headless_retrace_waits(), waits);
+}
+
+TEST_F(MessagesTest, PalettePreviewFollowsTheSliderAndStays) {
+    EXPECT_EQ(slider_answer("Enter palette number ?", 64, 295, PREVIEW_PALETTE), 64);
+    EXPECT_EQ(video.colour_register, 63);
+    EXPECT_EQ(slider_answer("Enter palette number ?", 64, 1, PREVIEW_PALETTE), 1);
+    EXPECT_EQ(video.colour_register, 0);
+}
+
+TEST_F(MessagesTest, ShowPreviewHintWritesAtTheTextCursor) {
+    set_mono_mode();
+    show_message("Enter frame # ?");
+    show_preview_hint();
+    EXPECT_EQ(row_text(0, 0, 44), "Enter frame # ?  Left button will show frame");
+}
