@@ -32,7 +32,9 @@ constexpr int REPEAT_DELETE_DELAY = 100;
 // motion and picks the segment nearest to it.
 constexpr int16_t DELETE_START = 1;
 
-int workspace_used() { return std::clamp<int>(doc.workspace.seg_count, 0, WORKSPACE_PLACES); }
+int workspace_used() {
+    return std::clamp<int>(doc.workspace.seg_count, 0, WORKSPACE_PLACES);
+}
 
 void empty_workspace() {
     doc.workspace.seg_count = 0;
@@ -89,9 +91,16 @@ void take_back_added_object(int count_before) {
     remove_object(count_before);
 }
 
+bool flash_button_down() {
+    return pointer.button_state == BUTTON_LEFT || pointer.button_state == BUTTON_RIGHT;
+}
+
 enum class FlashAnswer { accept, next };
 
 // Flashes the object loaded in the workspace (xor_mode is 1) until a key or a button answers.
+// Each state is held for a moment so that it shows; a hold is entered only while no button is
+// down and ends when one changes, so even a short click is seen, and the candidate is always
+// back on the screen when the answer is taken.
 FlashAnswer flash_until_answer() {
     for (;;) {
         int key = key_available();
@@ -99,19 +108,16 @@ FlashAnswer flash_until_answer() {
             read_key();
             return key == ' ' ? FlashAnswer::next : FlashAnswer::accept;
         }
+        if (flash_button_down()) break;
         draw_workspace();
-        host_hold_picture(FLASH_HOLD_MS);
+        if (!flash_button_down()) host_hold_picture(FLASH_HOLD_MS);
         draw_workspace();
-        host_hold_picture(FLASH_HOLD_MS);
-        if (pointer.button_state == BUTTON_LEFT) {
-            wait_button_release();
-            return FlashAnswer::accept;
-        }
-        if (pointer.button_state == BUTTON_RIGHT) {
-            wait_button_release();
-            return FlashAnswer::next;
-        }
+        if (!flash_button_down()) host_hold_picture(FLASH_HOLD_MS);
     }
+    const FlashAnswer answer =
+        pointer.button_state == BUTTON_LEFT ? FlashAnswer::accept : FlashAnswer::next;
+    wait_button_release();
+    return answer;
 }
 
 void draw_record(int index) {

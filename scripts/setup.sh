@@ -3,7 +3,7 @@
 zavotel_setup() {
     local packages="g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev"
     if [ "${1:-}" = test ]; then
-        packages="$packages xvfb xauth xdotool x11-apps imagemagick python3"
+        packages="$packages libpng-dev xvfb xauth xdotool x11-apps imagemagick python3"
     fi
     local missing=""
     for p in $packages; do

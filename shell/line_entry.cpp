@@ -53,8 +53,8 @@ int last_segment_index() {
 }
 
 // Puts `count` records at the end of the workspace's segments, ahead of a seed record.
-void put_records(const Segment *records, int count) {
-    Workspace &ws = doc.workspace;
+void put_records(const Segment* records, int count) {
+    Workspace& ws = doc.workspace;
     if (ws.seg_count < 0 || ws.seg_count + count > WORKSPACE_PLACES) return;
     int at = ws.seg_count;
     if (has_seed_record()) {
@@ -81,7 +81,7 @@ void add_segment_command() {
     const Shape s = stored_shape();
     const int last = last_segment_index();
     if (last >= 0) {
-        const Segment &r = doc.workspace.records[last];
+        const Segment& r = doc.workspace.records[last];
         if (r.x1 == s.x1 && r.y1 == s.y1 && r.x2 == s.x2 && r.y2 == s.y2) return;
     }
     append_entry();
@@ -92,7 +92,7 @@ void add_segment_command() {
 }
 
 void append_entry() {
-    Workspace &ws = doc.workspace;
+    Workspace& ws = doc.workspace;
     const bool box = shell.boxes_mode != 0;
     const int limit = box ? BOX_LIMIT : SEGMENT_LIMIT;
     if (ws.seg_count >= limit) {
@@ -122,14 +122,15 @@ void append_entry() {
 void update_band() {
     raster.xor_mode = 1;
     draw_entry_shape(shell.anchor_x, shell.anchor_y, shell.prev_cursor_x, shell.prev_cursor_y);
-    if (shell.command == COMMAND_ADD && addition_stored) {
+    if (shell.command != COMMAND_ADD) {
+        draw_entry_shape(shell.anchor_x, shell.anchor_y, shell.cursor_x, shell.cursor_y);
+    } else if (addition_stored) {
         // The finished segment or box, drawn as the workspace holds it.
         raster.xor_mode = 0;
         const Shape s = stored_shape();
         draw_entry_shape(s.x1, s.y1, s.x2, s.y2);
-    } else {
-        draw_entry_shape(shell.anchor_x, shell.anchor_y, shell.cursor_x, shell.cursor_y);
     }
+    // A refused addition draws nothing: the entry goes on from the cursor as if just opened.
     raster.xor_mode = 0;
 }
 

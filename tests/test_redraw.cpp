@@ -26,7 +26,8 @@ Segment seg(int x1, int y1, int x2, int y2) {
 void set_workspace(std::initializer_list<Segment> records, uint8_t seeds = 0, uint8_t c1 = 0,
                    uint8_t c2 = 0) {
     int i = 0;
-    for (const Segment& s : records) doc.workspace.records[i++] = s;
+    for (const Segment& s : records)
+        doc.workspace.records[i++] = s;
     doc.workspace.seg_count = static_cast<int16_t>(i);
     doc.workspace.seed_count = seeds;
     doc.workspace.fill_color1 = c1;
@@ -42,33 +43,36 @@ bool lit(const FrameBuffer& buffer, int x, int y) {
     return (buffer.bytes[row_offset(y) + (x >> 2)] & (raster.pixel_mask >> (2 * (x & 3)))) != 0;
 }
 
-// The drawing area as it should look: exactly these segments, drawn by OR on a blank buffer.
-FrameBuffer picture_of(const std::vector<Segment>& segments) {
+// The drawing area as it should look: exactly these segments, drawn on a blank buffer by OR, or
+// by XOR when `exclusive`.
+FrameBuffer picture_of(const std::vector<Segment>& segments, bool exclusive) {
     static FrameBuffer expected;
     std::memset(expected.bytes, 0, sizeof expected.bytes);
     FrameBuffer* saved_target = raster.draw_target;
     const uint8_t saved_xor = raster.xor_mode;
     raster.draw_target = &expected;
-    raster.xor_mode = 0;
-    for (const Segment& s : segments) draw_segment(s.x1, s.y1, s.x2, s.y2);
+    raster.xor_mode = exclusive ? 1 : 0;
+    for (const Segment& s : segments)
+        draw_segment(s.x1, s.y1, s.x2, s.y2);
     raster.draw_target = saved_target;
     raster.xor_mode = saved_xor;
     return expected;
 }
 
 // Compares the drawing area, between the menu bar and the status line.
-bool drawing_area_shows(const std::vector<Segment>& segments) {
-    const FrameBuffer expected = picture_of(segments);
+bool drawing_area_shows(const std::vector<Segment>& segments, bool exclusive = false) {
+    const FrameBuffer expected = picture_of(segments, exclusive);
     for (int y = 8; y < 192; ++y)
         if (std::memcmp(screen.bytes + row_offset(y), expected.bytes + row_offset(y), 80) != 0)
             return false;
     return true;
 }
 
+// Tones sounded near `hz` (the timer's divisor makes the pitch a little off).
 int tones_at(unsigned hz) {
     int n = 0;
     for (const ToneRecord& t : headless_tones())
-        if (static_cast<unsigned>(t.hz + 0.5) == hz) ++n;
+        if (t.hz > hz * 0.99 && t.hz < hz * 1.01) ++n;
     return n;
 }
 
@@ -90,7 +94,9 @@ class RedrawTest : public ZavotelTest {
 };
 
 // The workspace's first record identifies the object loaded in it in these tests.
-int loaded_x() { return doc.workspace.seg_count > 0 ? doc.workspace.records[0].x1 : -1; }
+int loaded_x() {
+    return doc.workspace.seg_count > 0 ? doc.workspace.records[0].x1 : -1;
+}
 
 // Three objects, vertical segments at x 10, 20 and 30, far apart.
 void three_objects() {
@@ -129,7 +135,8 @@ TEST_F(RedrawTest, XorDrawingNeverFillsAPaintedObject) {
     raster.xor_mode = 1;
     draw_workspace();
     EXPECT_TRUE(drawing_area_shows(
-        {seg(50, 50, 90, 50), seg(90, 50, 90, 90), seg(90, 90, 50, 90), seg(50, 90, 50, 50)}));
+        {seg(50, 50, 90, 50), seg(90, 50, 90, 90), seg(90, 90, 50, 90), seg(50, 90, 50, 50)},
+        true));
 }
 
 TEST_F(RedrawTest, RedrawAllDrawsEveryObjectAndEmptiesTheWorkspace) {
@@ -165,7 +172,8 @@ TEST_F(RedrawTest, CloseAndRedrawMakesTheWorkspaceTheNewestObject) {
 }
 
 TEST_F(RedrawTest, CloseAndRedrawWithAFullTableKeepsTheWorkspaceAndShowsIt) {
-    for (int i = 0; i < MAX_OBJECTS; ++i) add_object({seg(i, 30, i, 40)});
+    for (int i = 0; i < MAX_OBJECTS; ++i)
+        add_object({seg(i, 30, i, 40)});
     set_workspace({seg(0, 100, 300, 100), seg(100, 50, 100, 150)});
     close_and_redraw();
     EXPECT_EQ(tones_at(TONE_OBJECTS_FULL.frequency), 1);
@@ -250,7 +258,8 @@ TEST_F(RedrawTest, SpaceFlashesTheNextAndAnyOtherKeyChooses) {
 }
 
 TEST_F(RedrawTest, ChooseObjectWithAFullTableKeepsTheOpenWorkspace) {
-    for (int i = 0; i < MAX_OBJECTS; ++i) add_object({seg(i, 30, i, 40)});
+    for (int i = 0; i < MAX_OBJECTS; ++i)
+        add_object({seg(i, 30, i, 40)});
     set_workspace({seg(0, 100, 300, 100), seg(100, 50, 100, 150)});
     EXPECT_EQ(choose_object(), NO_OBJECT);
     EXPECT_EQ(tones_at(TONE_OBJECTS_FULL.frequency), 1);
@@ -401,7 +410,8 @@ TEST_F(RedrawTest, LineDeleteWithAFullTableKeepsTheWorkspaceAndEveryObject) {
         add_object({objects.back()});
     }
     Segment* blocks[MAX_OBJECTS];
-    for (int i = 0; i < MAX_OBJECTS; ++i) blocks[i] = doc.objects.entries[i].segments;
+    for (int i = 0; i < MAX_OBJECTS; ++i)
+        blocks[i] = doc.objects.entries[i].segments;
     const Segment across = seg(100, 100, 140, 100);
     const Segment down = seg(130, 70, 130, 130);
     set_workspace({across, down});
@@ -412,7 +422,8 @@ TEST_F(RedrawTest, LineDeleteWithAFullTableKeepsTheWorkspaceAndEveryObject) {
     line_delete();
 
     ASSERT_EQ(doc.objects.object_count, MAX_OBJECTS);
-    for (int i = 0; i < MAX_OBJECTS; ++i) EXPECT_EQ(doc.objects.entries[i].segments, blocks[i]);
+    for (int i = 0; i < MAX_OBJECTS; ++i)
+        EXPECT_EQ(doc.objects.entries[i].segments, blocks[i]);
     ASSERT_EQ(doc.workspace.seg_count, 1);
     EXPECT_EQ(doc.workspace.records[0].x1, 130);
     EXPECT_EQ(tones_at(TONE_OBJECTS_FULL.frequency), 0); // nothing was refused

@@ -1,0 +1,293 @@
+// The object and workspace commands: erase, initialize, change, delete, move and the temp buffer.
+#include <cstring>
+#include <vector>
+
+#include "devices/pointer.h"
+#include "devices/raster.h"
+#include "devices/speaker.h"
+#include "document/document.h"
+#include "document/object_commands.h"
+#include "document/pool.h"
+#include "host/headless/headless.h"
+#include "shell/menus.h"
+#include "shell/shell.h"
+#include "tests/fixture.h"
+
+namespace {
+
+class ObjectCommandsTest : public ZavotelTest {
+  protected:
+    // Puts `count` distinct records numbered from `first` into the workspace; with colours, the
+    // last record is the seed record.
+    static void fill_workspace(int count, int first = 0, uint8_t c1 = 0, uint8_t c2 = 0) {
+        Workspace& ws = doc.workspace;
+        for (int i = 0; i < count; ++i) {
+            const int n = first + i;
+            ws.records[i] =
+                Segment{static_cast<int16_t>(10 + n % 200), static_cast<uint8_t>(20 + n % 150),
+                        static_cast<int16_t>(30 + n % 200), static_cast<uint8_t>(40 + n % 150)};
+        }
+        ws.seg_count = static_cast<int16_t>(count);
+        ws.fill_color1 = c1;
+        ws.fill_color2 = c2;
+        ws.seed_count = static_cast<uint8_t>((c1 != 0) + (c2 != 0));
+    }
+
+    static void add_object(int count, int first = 0, uint8_t c1 = 0, uint8_t c2 = 0) {
+        fill_workspace(count, first, c1, c2);
+        ASSERT_EQ(close_object(), 0);
+    }
+
+    static std::vector<Segment> records_of(const ObjectEntry& e) {
+        return {e.segments, e.segments + e.seg_count};
+    }
+    static std::vector<Segment> temp_records() {
+        return {doc.temp.segments, doc.temp.segments + doc.temp.seg_count};
+    }
+
+    static bool same(const std::vector<Segment>& a, const std::vector<Segment>& b) {
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Segment)) == 0);
+    }
+
+    static int error_tones() {
+        int n = 0;
+        for (const ToneRecord& t : headless_tones())
+            n += t.ms == 1000 && t.hz > 490 && t.hz < 510;
+        return n;
+    }
+};
+
+TEST_F(ObjectCommandsTest, ChangeTakesAPaintedObjectBackWithItsSeeds) {
+    add_object(5, 0, 2, 3);
+    const std::vector<Segment> stored = records_of(doc.objects.entries[0]);
+    object_change();
+    const Workspace& ws = doc.workspace;
+    EXPECT_EQ(doc.objects.object_count, 0);
+    ASSERT_EQ(ws.seg_count, 5);
+    EXPECT_EQ(ws.seed_count, 2);
+    EXPECT_EQ(ws.fill_color1, 2);
+    EXPECT_EQ(ws.fill_color2, 3);
+    EXPECT_EQ(std::memcmp(ws.records, stored.data(), 5 * sizeof(Segment)), 0);
+    // Closed again, it is the same painted object.
+    ASSERT_EQ(close_object(), 0);
+    const ObjectEntry& again = doc.objects.entries[0];
+    EXPECT_EQ(again.fill_color1, 2);
+    EXPECT_EQ(again.fill_color2, 3);
+    EXPECT_TRUE(same(records_of(again), stored));
+}
+
+TEST_F(ObjectCommandsTest, DeleteRemovesTheOpenWorkspacesObject) {
+    fill_workspace(3);
+    object_delete();
+    EXPECT_EQ(doc.objects.object_count, 0);
+    EXPECT_EQ(doc.workspace.seg_count, 0);
+    EXPECT_EQ(pool_in_use(), 0u);
+}
+
+TEST_F(ObjectCommandsTest, CommandsKeepAnOpenWorkspaceThatCannotBeClosed) {
+    for (int i = 0; i < MAX_OBJECTS; ++i)
+        add_object(1, i);
+    const Command commands[] = {object_change, object_delete, object_move,
+                                to_temp,       add_to_temp,   from_temp};
+    for (Command command : commands) {
+        fill_workspace(4, 900);
+        const std::vector<Segment> open(doc.workspace.records, doc.workspace.records + 4);
+        command();
+        EXPECT_EQ(doc.objects.object_count, MAX_OBJECTS);
+        ASSERT_EQ(doc.workspace.seg_count, 4);
+        EXPECT_EQ(std::memcmp(doc.workspace.records, open.data(), 4 * sizeof(Segment)), 0);
+    }
+}
+
+TEST_F(ObjectCommandsTest, MoveKeepsTheIndexAndEndsAtThePointer) {
+    install_mouse();
+    add_object(3, 0, 1, 0); // object 0, painted: its seed record moves along
+    add_object(2, 50);      // object 1
+    const std::vector<Segment> before = records_of(doc.objects.entries[0]);
+    const std::vector<Segment> other = records_of(doc.objects.entries[1]);
+    // The newest object flashes first: the space bar passes it, another key takes object 0.
+    headless_after(50, [] { headless_key(' '); });
+    headless_after(100, [] { headless_key('x'); });
+    headless_after(200, [] { headless_mouse_to(150, 120, BUTTON_NONE); });
+    headless_after(300, [] { headless_mouse_to(160, 130, BUTTON_NONE); });
+    headless_after(400, [] { headless_mouse_packet(BUTTON_LEFT); });
+    headless_after(450, [] { headless_mouse_packet(BUTTON_NONE); });
+    object_move();
+    ASSERT_EQ(doc.objects.object_count, 2);
+    const std::vector<Segment> moved = records_of(doc.objects.entries[0]);
+    ASSERT_EQ(moved.size(), before.size());
+    EXPECT_EQ(moved[0].x1, 160);
+    EXPECT_EQ(moved[0].y1, 130);
+    const int dx = 160 - before[0].x1;
+    const int dy = 130 - before[0].y1;
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        EXPECT_EQ(moved[i].x1, before[i].x1 + dx);
+        EXPECT_EQ(moved[i].y1, static_cast<uint8_t>(before[i].y1 + dy));
+        EXPECT_EQ(moved[i].x2, before[i].x2 + dx);
+        EXPECT_EQ(moved[i].y2, static_cast<uint8_t>(before[i].y2 + dy));
+    }
+    EXPECT_EQ(doc.objects.entries[0].fill_color1, 1);
+    EXPECT_TRUE(same(records_of(doc.objects.entries[1]), other));
+    EXPECT_EQ(raster.xor_mode, 0);
+    EXPECT_EQ(doc.workspace.seg_count, 0);
+}
+
+struct TempCase {
+    uint8_t first_colour, last_colour;
+};
+
+TEST_F(ObjectCommandsTest, AddToTempTakesTheColoursOfTheObjectAddedLast) {
+    const TempCase cases[] = {{2, 0}, {0, 3}, {1, 2}};
+    for (const TempCase& c : cases) {
+        SetUp();
+        add_object(4, 0, c.first_colour);
+        to_temp();
+        ASSERT_EQ(doc.temp.seg_count, 4);
+        remove_object(0);
+        add_object(3, 100, c.last_colour);
+        const std::vector<Segment> last = records_of(doc.objects.entries[0]);
+        const std::vector<Segment> first = temp_records();
+        add_to_temp();
+        EXPECT_EQ(doc.objects.object_count, 1); // the object stays
+        ASSERT_EQ(doc.temp.seg_count, 7);
+        EXPECT_EQ(doc.temp.fill_color1, c.last_colour);
+        EXPECT_EQ(doc.temp.fill_color2, 0);
+        std::vector<Segment> want = first;
+        want.insert(want.end(), last.begin(), last.end());
+        EXPECT_TRUE(same(temp_records(), want));
+        // Pasted, the records become one object painted only when the last one was.
+        from_temp();
+        ASSERT_EQ(doc.objects.object_count, 2);
+        const ObjectEntry& pasted = doc.objects.entries[1];
+        EXPECT_EQ(pasted.fill_color1, c.last_colour);
+        EXPECT_TRUE(same(records_of(pasted), want));
+    }
+}
+
+TEST_F(ObjectCommandsTest, FromTempTwiceGivesTwoIdenticalObjects) {
+    add_object(6, 0, 3, 1);
+    to_temp();
+    remove_object(0);
+    from_temp();
+    from_temp();
+    ASSERT_EQ(doc.objects.object_count, 2);
+    const ObjectEntry& a = doc.objects.entries[0];
+    const ObjectEntry& b = doc.objects.entries[1];
+    EXPECT_NE(a.segments, b.segments);
+    EXPECT_NE(a.segments, doc.temp.segments);
+    EXPECT_EQ(a.fill_color1, 3);
+    EXPECT_EQ(a.fill_color2, 1);
+    EXPECT_EQ(b.fill_color1, 3);
+    EXPECT_EQ(b.fill_color2, 1);
+    EXPECT_TRUE(same(records_of(a), records_of(b)));
+    EXPECT_EQ(doc.temp.seg_count, 6);
+}
+
+TEST_F(ObjectCommandsTest, MemAllocFailureLeavesTheTempBufferUnchanged) {
+    const Command commands[] = {to_temp, add_to_temp};
+    for (Command command : commands) {
+        SetUp();
+        add_object(4, 0, 2);
+        to_temp();
+        remove_object(0);
+        add_object(5, 100);
+        const Segment* block = doc.temp.segments;
+        const std::vector<Segment> kept = temp_records();
+        pool_set_budget(pool_in_use());
+        command();
+        EXPECT_EQ(error_tones(), 1);
+        EXPECT_EQ(doc.temp.segments, block);
+        EXPECT_TRUE(same(temp_records(), kept));
+        EXPECT_EQ(doc.temp.fill_color1, 2);
+        EXPECT_EQ(doc.objects.object_count, 1);
+        EXPECT_EQ(doc.workspace.seg_count, 0);
+    }
+}
+
+TEST_F(ObjectCommandsTest, TempBufferLargerThanTheWorkspaceIsPastedInPieces) {
+    add_object(WORKSPACE_PLACES);
+    to_temp();
+    remove_object(0);
+    add_object(200, 1000, 2); // painted: its seed record ends the temp buffer
+    add_to_temp();
+    ASSERT_EQ(doc.temp.seg_count, 700);
+    const std::vector<Segment> all = temp_records();
+    remove_object(0);
+    from_temp();
+    ASSERT_EQ(doc.objects.object_count, 2);
+    const ObjectEntry& head = doc.objects.entries[0];
+    const ObjectEntry& tail = doc.objects.entries[1];
+    EXPECT_EQ(head.seg_count, WORKSPACE_PLACES);
+    EXPECT_EQ(head.fill_color1, 0);
+    EXPECT_EQ(tail.seg_count, 200);
+    EXPECT_EQ(tail.fill_color1, 2);
+    EXPECT_TRUE(same(records_of(head), {all.begin(), all.begin() + WORKSPACE_PLACES}));
+    EXPECT_TRUE(same(records_of(tail), {all.begin() + WORKSPACE_PLACES, all.end()}));
+
+    // With room for only one more object nothing is pasted, and the full table is signalled.
+    while (doc.objects.object_count < MAX_OBJECTS - 1)
+        add_object(1, doc.objects.object_count);
+    const std::size_t tones = headless_tones().size();
+    from_temp();
+    EXPECT_EQ(doc.objects.object_count, MAX_OBJECTS - 1);
+    ASSERT_EQ(headless_tones().size(), tones + 1);
+    EXPECT_EQ(headless_tones().back().ms, 500);
+}
+
+TEST_F(ObjectCommandsTest, EraseKeepsFramesAndReleasesOnlyUnlistedObjects) {
+    add_object(3);
+    ASSERT_EQ(store_frame(), 0);
+    const std::size_t with_frame = pool_in_use();
+    add_object(4, 10);
+    fill_workspace(2, 20);
+    shell.line_open = 1;
+    shell.fine_level = 2;
+    shell.prev_cursor_x = 70;
+    shell.prev_cursor_y = 80;
+    erase_workspace();
+    EXPECT_EQ(doc.objects.object_count, 0);
+    EXPECT_EQ(doc.workspace.seg_count, 0);
+    EXPECT_EQ(doc.frames.frame_count, 1);
+    EXPECT_EQ(pool_in_use(), with_frame);
+    EXPECT_EQ(doc.frames.entries[0].objects[0].seg_count, 3);
+    EXPECT_EQ(shell.line_open, 0);
+    EXPECT_EQ(shell.fine_level, 0);
+    EXPECT_EQ(shell.cursor_x, 70);
+    EXPECT_EQ(shell.anchor_y, 80);
+}
+
+TEST_F(ObjectCommandsTest, InitializeStartsOverButKeepsTheTempBuffer) {
+    add_object(5, 0, 1);
+    to_temp();
+    const std::vector<Segment> kept = temp_records();
+    ASSERT_EQ(store_frame(), 0);
+    doc.current_frame = 0;
+    add_object(2, 30);
+    toggle_manual_objects();
+    shell.line_mode = BUTTON_RIGHT;
+    shell.boxes_mode = 1;
+    shell.grid_size = 10;
+    shell.quick_status = 0;
+    raster.xor_mode = 1;
+    initialize();
+    EXPECT_EQ(doc.frames.frame_count, 0);
+    EXPECT_EQ(doc.objects.object_count, 0);
+    EXPECT_EQ(doc.workspace.seg_count, 0);
+    EXPECT_EQ(shell.line_mode, BUTTON_NONE);
+    EXPECT_EQ(shell.boxes_mode, 0);
+    EXPECT_EQ(shell.grid_size, 1);
+    EXPECT_EQ(shell.manual_objects, 1);
+    EXPECT_STREQ(menus.menus[MENU_SPECIAL].items[5].label, "*Auto obj");
+    EXPECT_EQ(shell.quick_status, 0);
+    EXPECT_EQ(raster.xor_mode, 1);
+    EXPECT_TRUE(same(temp_records(), kept));
+    EXPECT_EQ(doc.temp.fill_color1, 1);
+    // The kept records paste as before.
+    raster.xor_mode = 0;
+    from_temp();
+    ASSERT_EQ(doc.objects.object_count, 1);
+    EXPECT_TRUE(same(records_of(doc.objects.entries[0]), kept));
+}
+
+} // namespace
