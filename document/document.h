@@ -4,16 +4,15 @@
 
 #include <cstdint>
 
-#pragma pack(push, 1)
-// Six bytes, the same in memory and in the animation file.
+// A line segment. In the animation file it takes six bytes in this field order (x1 and x2 16-bit
+// little-endian, y1 and y2 one byte each); in memory its fields are naturally aligned, so that they
+// can be read and referenced like any other integer.
 struct Segment {
     int16_t x1;
     uint8_t y1;
     int16_t x2;
     uint8_t y2;
 };
-#pragma pack(pop)
-static_assert(sizeof(Segment) == 6);
 
 constexpr int WORKSPACE_PLACES = 500;
 constexpr int MAX_OBJECTS = 49;

@@ -45,11 +45,11 @@ uint8_t seeds_of(uint8_t colour1, uint8_t colour2) {
 // Moves the workspace so that record 0's first point lies at (x, y); every other point, seed
 // record included, moves by the same amount. y fields keep their low 8 bits.
 void move_workspace_to(int x, int y) {
-    Workspace &ws = doc.workspace;
+    Workspace& ws = doc.workspace;
     const int dx = ws.records[0].x1 - x;
     const int dy = ws.records[0].y1 - y;
     for (int i = 0; i < ws.seg_count; ++i) {
-        Segment &s = ws.records[i];
+        Segment& s = ws.records[i];
         s.x1 = static_cast<int16_t>(s.x1 - dx);
         s.y1 = static_cast<uint8_t>(s.y1 - dy);
         s.x2 = static_cast<int16_t>(s.x2 - dx);
@@ -57,13 +57,13 @@ void move_workspace_to(int x, int y) {
     }
 }
 
-Segment *new_temp_block(int records) {
+Segment* new_temp_block(int records) {
     if (records > TEMP_MAX_RECORDS) return nullptr;
-    return static_cast<Segment *>(pool_alloc(static_cast<std::size_t>(records) * sizeof(Segment)));
+    return static_cast<Segment*>(pool_alloc(static_cast<std::size_t>(records) * sizeof(Segment)));
 }
 
-void set_temp(Segment *block, int records, uint8_t colour1, uint8_t colour2) {
-    TempBuffer &temp = doc.temp;
+void set_temp(Segment* block, int records, uint8_t colour1, uint8_t colour2) {
+    TempBuffer& temp = doc.temp;
     pool_release(temp.segments);
     temp.segments = block;
     temp.seg_count = static_cast<uint16_t>(records);
@@ -73,7 +73,7 @@ void set_temp(Segment *block, int records, uint8_t colour1, uint8_t colour2) {
 
 // Puts `count` temp records from `first` into the workspace with these colours.
 void load_temp_piece(int first, int count, uint8_t colour1, uint8_t colour2) {
-    Workspace &ws = doc.workspace;
+    Workspace& ws = doc.workspace;
     if (count > 0)
         std::memcpy(ws.records, doc.temp.segments + first,
                     static_cast<std::size_t>(count) * sizeof(Segment));
@@ -164,7 +164,7 @@ void to_temp() {
     if (!workspace_closed()) return;
     const int n = choose_object();
     load_object(n);
-    Workspace &ws = doc.workspace;
+    Workspace& ws = doc.workspace;
     if (ws.seg_count == 0) {
         draw_menu_bar();
         return;
@@ -173,7 +173,7 @@ void to_temp() {
     const uint8_t colour1 = ws.fill_color1;
     const uint8_t colour2 = ws.fill_color2;
     empty_workspace();
-    Segment *block = new_temp_block(count);
+    Segment* block = new_temp_block(count);
     if (block == nullptr) {
         show_error("Mem alloc");
         return;
@@ -187,14 +187,14 @@ void add_to_temp() {
     if (!workspace_closed()) return;
     const int n = choose_object();
     load_object(n);
-    Workspace &ws = doc.workspace;
+    Workspace& ws = doc.workspace;
     if (ws.seg_count == 0) {
         draw_menu_bar();
         return;
     }
     const int kept = doc.temp.seg_count;
     const int count = ws.seg_count;
-    Segment *block = new_temp_block(kept + count);
+    Segment* block = new_temp_block(kept + count);
     if (block == nullptr) {
         show_error("Mem alloc");
         empty_workspace();
@@ -210,7 +210,7 @@ void add_to_temp() {
 
 void from_temp() {
     if (!workspace_closed()) return;
-    const TempBuffer &temp = doc.temp;
+    const TempBuffer& temp = doc.temp;
     const int total = temp.seg_count;
     // A temp buffer larger than the workspace is pasted as several objects of at most 500
     // records; the last one takes the colours, and with them the seed record at the end. The

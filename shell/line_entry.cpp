@@ -129,17 +129,21 @@ void update_band() {
         raster.xor_mode = 0;
         const Shape s = stored_shape();
         draw_entry_shape(s.x1, s.y1, s.x2, s.y2);
+    } else {
+        // A refused addition: the anchor's pixel is flipped back, so the picture is as it was
+        // before the band, and the entry goes on from the cursor as if just opened there.
+        draw_entry_shape(shell.anchor_x, shell.anchor_y, shell.anchor_x, shell.anchor_y);
     }
-    // A refused addition draws nothing: the entry goes on from the cursor as if just opened.
     raster.xor_mode = 0;
 }
 
 void end_line_entry() {
     if (!shell.line_open) return;
     raster.xor_mode = 1;
-    // The band's erase below flips the anchor pixel once more than the band set it; this flip
-    // evens that out, so an entry ended right after it opened leaves no dot.
-    xor_screen_pixel(shell.anchor_x, shell.anchor_y);
+    // A band's erase from the anchor to the anchor itself flips the anchor pixel once for a
+    // segment; this flip evens that out, so an entry ended right after it opened leaves no dot.
+    // The same erase of a box flips the point four times and needs no such help.
+    if (shell.boxes_mode == 0) xor_screen_pixel(shell.anchor_x, shell.anchor_y);
     shell.cursor_x = shell.prev_cursor_x;
     shell.cursor_y = shell.prev_cursor_y;
     draw_entry_shape(shell.anchor_x, shell.anchor_y, shell.cursor_x, shell.cursor_y);

@@ -40,19 +40,19 @@ void command_pending() {
 
 // Each menu's initial labels and handlers, item by item. The item arrays in `menus` are built
 // from these, so a toggle can rewrite its label while these keep the initial one.
-const char *const general_labels[] = {"Erase wrksp", "Initialize", "Path name", "Recall",
+const char* const general_labels[] = {"Erase wrksp", "Initialize", "Path name", "Recall",
                                       "Store",       "Delete",     "Quit"};
 const Command general_handlers[] = {erase_workspace, initialize,      command_pending,
                                     command_pending, command_pending, command_pending,
                                     quit_program};
 
-const char *const frame_labels[] = {"Add",      "Redraw",  "Get Prev.", "Get Next", "Get First",
+const char* const frame_labels[] = {"Add",      "Redraw",  "Get Prev.", "Get Next", "Get First",
                                     "Get Last", "Get # ?", "Delete",    "Update",   "Translate"};
 const Command frame_handlers[] = {
     command_pending, command_pending, command_pending, command_pending, command_pending,
     command_pending, command_pending, command_pending, command_pending, command_pending};
 
-const char *const obj_labels[] = {"Add",       "Delete",    "Move",      "Change", "Shrink/grow",
+const char* const obj_labels[] = {"Add",       "Delete",    "Move",      "Change", "Shrink/grow",
                                   "Rotate",    "Reflect x", "Reflect y", "Paint",  "Smooth",
                                   "To   temp", "+ to temp", "From temp"};
 const Command obj_handlers[] = {object_add,      object_delete,   object_move,     object_change,
@@ -60,32 +60,32 @@ const Command obj_handlers[] = {object_add,      object_delete,   object_move,  
                                 command_pending, command_pending, to_temp,         add_to_temp,
                                 from_temp};
 
-const char *const line_labels[] = {"Delete", "Grid size", "*Rubberband", "*Boxes"};
+const char* const line_labels[] = {"Delete", "Grid size", "*Rubberband", "*Boxes"};
 const Command line_handlers[] = {line_delete, ask_grid_size, toggle_line_mode, toggle_boxes};
 
-const char *const special_labels[] = {"Interp all", "Interpolate", "*B & W mode",
+const char* const special_labels[] = {"Interp all", "Interpolate", "*B & W mode",
                                       "Palette",    "*Save intrp", "*Auto obj"};
 const Command special_handlers[] = {command_pending, command_pending,      set_colour_mode,
                                     command_pending, toggle_interp_saving, toggle_manual_objects};
 
-const char *const go_labels[] = {"Animate", "Merge"};
+const char* const go_labels[] = {"Animate", "Merge"};
 const Command go_handlers[] = {command_pending, command_pending};
 
 // The Shrink menu is opened by the shrink command in the Obj menu's column; its items choose the
 // axes to shrink (both, x, y). Until the transforms provide that setting they only beep.
-const char *const shrink_labels[] = {"Shrink x & y", "Shrink x", "Shrink y"};
+const char* const shrink_labels[] = {"Shrink x & y", "Shrink x", "Shrink y"};
 const Command shrink_handlers[] = {command_pending, command_pending, command_pending};
 
 struct MenuTable {
     int column;
     int item_count;
-    const char *const *labels;
-    const Command *handlers;
+    const char* const* labels;
+    const Command* handlers;
     int band_left, band_right; // cursor x that opens the menu from the bar; 0, 0: not on the bar
 };
 
 template <std::size_t N>
-constexpr MenuTable table(int column, const char *const (&labels)[N], const Command (&handlers)[N],
+constexpr MenuTable table(int column, const char* const (&labels)[N], const Command (&handlers)[N],
                           int band_left, int band_right) {
     static_assert(N <= MENU_MAX_ITEMS);
     return {column, static_cast<int>(N), labels, handlers, band_left, band_right};
@@ -106,13 +106,13 @@ void raise_cursor_to_items() {
     shell.cursor_y = std::max(shell.cursor_y, MENU_TOP_Y);
 }
 
-bool inside_box(const MenuGeometry &box) {
+bool inside_box(const MenuGeometry& box) {
     return shell.cursor_y < box.bottom && box.left < shell.cursor_x && shell.cursor_x < box.right;
 }
 
 } // namespace
 
-MenuGeometry menu_geometry(const PullDownMenu &menu, int display_mode) {
+MenuGeometry menu_geometry(const PullDownMenu& menu, int display_mode) {
     const int c = menu.column;
     const int m = display_mode;
     MenuGeometry box{};
@@ -126,8 +126,8 @@ MenuGeometry menu_geometry(const PullDownMenu &menu, int display_mode) {
 
 void build_menus() {
     for (int k = 0; k < MENU_COUNT; ++k) {
-        const MenuTable &from = menu_tables[k];
-        PullDownMenu &menu = menus.menus[k];
+        const MenuTable& from = menu_tables[k];
+        PullDownMenu& menu = menus.menus[k];
         menu = PullDownMenu{};
         menu.item_count = from.item_count;
         menu.column = from.column;
@@ -142,7 +142,7 @@ void build_menus() {
 void check_menu_bar() {
     if (pointer.button_state != BUTTON_RIGHT || shell.cursor_y > MENU_BAR_LAST_Y) return;
     for (int k = 0; k < MENU_COUNT; ++k) {
-        const MenuTable &place = menu_tables[k];
+        const MenuTable& place = menu_tables[k];
         if (place.band_right == 0) continue;
         if (shell.cursor_x >= place.band_left && shell.cursor_x <= place.band_right) {
             pull_down(menus.menus[k]);
@@ -151,7 +151,7 @@ void check_menu_bar() {
     }
 }
 
-void pull_down(PullDownMenu &menu) {
+void pull_down(PullDownMenu& menu) {
     const MenuGeometry box = menu_geometry(menu, display.display_mode);
     const int last_item = menu.item_count - 1;
 
@@ -213,9 +213,9 @@ void toggle_interp_saving() {
                    shell.show_interp_only == 1 ? "*Save Intrp" : "*Show Intrp");
 }
 
-void set_menu_label(MenuIndex menu, int item, const char *label) {
+void set_menu_label(MenuIndex menu, int item, const char* label) {
     if (menu < 0 || menu >= MENU_COUNT) return;
-    PullDownMenu &target = menus.menus[menu];
+    PullDownMenu& target = menus.menus[menu];
     if (item < 0 || item >= target.item_count) return;
     target.items[item].label = label;
 }

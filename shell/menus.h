@@ -4,7 +4,7 @@
 #include "shell/shell.h"
 
 struct MenuItem {
-    const char *label;
+    const char* label;
     Command handler;
 };
 
@@ -35,12 +35,12 @@ extern MenuState menus;
 
 void build_menus();
 void check_menu_bar();
-void pull_down(PullDownMenu &menu);
+void pull_down(PullDownMenu& menu);
 void mark_menu_item(int index, int unmark, int column);
 void toggle_manual_objects();
 void toggle_interp_saving();
 // Sets the label of one item; the toggles of other parts use it.
-void set_menu_label(MenuIndex menu, int item, const char *label);
+void set_menu_label(MenuIndex menu, int item, const char* label);
 
 // Where a pull-down sits in a display mode, in logical units and text columns.
 struct MenuGeometry {
@@ -48,4 +48,4 @@ struct MenuGeometry {
     int label_column;        // text column of the item labels
     int marker_column;       // text column of the arrow left of the marked item
 };
-MenuGeometry menu_geometry(const PullDownMenu &menu, int display_mode);
+MenuGeometry menu_geometry(const PullDownMenu& menu, int display_mode);

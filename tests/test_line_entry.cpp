@@ -41,14 +41,19 @@ std::string records(std::initializer_list<Segment> segments) {
 }
 
 // True when the drawing area (pixel rows 8 to 191) shows exactly these segments drawn by OR,
-// the cursor mark apart.
-bool drawing_area_shows(std::initializer_list<Segment> segments) {
+// then the `flipped` ones drawn by XOR, the cursor mark apart.
+bool drawing_area_shows(std::initializer_list<Segment> segments,
+                        std::initializer_list<Segment> flipped = {}) {
     static FrameBuffer expected;
     std::memset(expected.bytes, 0, sizeof expected.bytes);
     FrameBuffer* target = raster.draw_target;
     raster.draw_target = &expected;
     for (const Segment& s : segments)
         draw_segment(s.x1, s.y1, s.x2, s.y2);
+    raster.xor_mode = 1;
+    for (const Segment& s : flipped)
+        draw_segment(s.x1, s.y1, s.x2, s.y2);
+    raster.xor_mode = 0;
     raster.draw_target = target;
     draw_cursor(shell.prev_cursor_x, shell.prev_cursor_y);
     bool same = true;
@@ -156,9 +161,12 @@ TEST_F(LineEntryTest, RubberBandClicksChainSegmentsAndTheRightButtonLeavesNoBand
 TEST_F(LineEntryTest, TheBandShowsWhileTheEntryIsOpen) {
     rubber_band();
     click(10, 10);
+    // The band's pixel at the anchor stays dark until the entry ends or a segment is added.
     move(60, 30);
-    EXPECT_TRUE(drawing_area_shows({{10, 10, 60, 30}}));
+    EXPECT_TRUE(drawing_area_shows({}, {{10, 10, 60, 30}, {10, 10, 10, 10}}));
     move(30, 80);
+    EXPECT_TRUE(drawing_area_shows({}, {{10, 10, 30, 80}, {10, 10, 10, 10}}));
+    click(30, 80);
     EXPECT_TRUE(drawing_area_shows({{10, 10, 30, 80}}));
 }
 

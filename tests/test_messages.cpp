@@ -51,6 +51,19 @@ bool screen_is(const FrameBuffer& expected) {
     return std::memcmp(expected.bytes, screen.bytes, sizeof expected.bytes) == 0;
 }
 
+// Looks every millisecond whether the screen has been saved into the off-screen buffer; at the
+// first look that finds it, presses the right button (and releases it a little later).
+void press_right_once_the_screen_is_saved() {
+    headless_after(1, [] {
+        if (std::memcmp(offscreen_buffer.bytes, screen.bytes, sizeof screen.bytes) != 0) {
+            press_right_once_the_screen_is_saved();
+            return;
+        }
+        headless_mouse_packet(BUTTON_RIGHT);
+        headless_after(30, [] { headless_mouse_packet(BUTTON_NONE); });
+    });
+}
+
 constexpr int ENTER = 13;
 
 class MessagesTest : public ZavotelTest {
@@ -200,10 +213,8 @@ TEST_F(MessagesTest, RightButtonDownAtTheFirstTestGivesTheSmallestValue) {
         const FrameBuffer before = screen;
         // The press arrives with the first poll after the screen was saved, before any reading
         // of the pointer's position.
-        headless_after(0, [] {
-            headless_after(1, [] { headless_mouse_packet(BUTTON_RIGHT); });
-            headless_after(30, [] { headless_mouse_packet(BUTTON_NONE); });
-        });
+        std::memset(offscreen_buffer.bytes, 0x55, sizeof offscreen_buffer.bytes);
+        press_right_once_the_screen_is_saved();
         EXPECT_EQ(prompt_number("Frame step size?", c.first, PREVIEW_NONE), c.second);
         EXPECT_TRUE(screen_is(before));
     }

@@ -117,15 +117,15 @@ TEST_F(ObjectCommandsTest, MoveKeepsTheIndexAndEndsAtThePointer) {
     ASSERT_EQ(doc.objects.object_count, 2);
     const std::vector<Segment> moved = records_of(doc.objects.entries[0]);
     ASSERT_EQ(moved.size(), before.size());
-    EXPECT_EQ(moved[0].x1, 160);
-    EXPECT_EQ(moved[0].y1, 130);
+    EXPECT_EQ(+moved[0].x1, 160);
+    EXPECT_EQ(+moved[0].y1, 130);
     const int dx = 160 - before[0].x1;
     const int dy = 130 - before[0].y1;
     for (std::size_t i = 0; i < moved.size(); ++i) {
-        EXPECT_EQ(moved[i].x1, before[i].x1 + dx);
-        EXPECT_EQ(moved[i].y1, static_cast<uint8_t>(before[i].y1 + dy));
-        EXPECT_EQ(moved[i].x2, before[i].x2 + dx);
-        EXPECT_EQ(moved[i].y2, static_cast<uint8_t>(before[i].y2 + dy));
+        EXPECT_EQ(+moved[i].x1, before[i].x1 + dx);
+        EXPECT_EQ(+moved[i].y1, +static_cast<uint8_t>(before[i].y1 + dy));
+        EXPECT_EQ(+moved[i].x2, before[i].x2 + dx);
+        EXPECT_EQ(+moved[i].y2, +static_cast<uint8_t>(before[i].y2 + dy));
     }
     EXPECT_EQ(doc.objects.entries[0].fill_color1, 1);
     EXPECT_TRUE(same(records_of(doc.objects.entries[1]), other));

@@ -83,7 +83,8 @@ class RedrawTest : public ZavotelTest {
         set_colour_mode();
         install_mouse();
     }
-    // Presses and releases a button `ms` from now, holding it for `hold` ms.
+    // Presses and releases a button `ms` from now, holding it for `hold` ms. line_delete looks at
+    // the buttons once per blink of about 100 ms, so its clicks are held longer than that.
     static void click_at(uint64_t ms, uint8_t button, uint64_t hold = 20) {
         headless_after(ms, [button] { headless_mouse_packet(button); });
         headless_after(ms + hold, [] { headless_mouse_packet(BUTTON_NONE); });
@@ -103,6 +104,7 @@ void three_objects() {
     add_object({seg(10, 50, 10, 90)});
     add_object({seg(20, 50, 20, 90)});
     add_object({seg(30, 50, 30, 90)});
+    redraw_all();
 }
 
 } // namespace
@@ -257,6 +259,33 @@ TEST_F(RedrawTest, SpaceFlashesTheNextAndAnyOtherKeyChooses) {
     EXPECT_EQ(key_available(), 0); // the keys were consumed
 }
 
+// True when text cell (0, column) of the top row holds no lit pixel.
+bool top_row_cell_blank(int column) {
+    const int width = display.display_mode == DISPLAY_COLOUR ? 2 : 1;
+    for (int y = 0; y < 8; ++y)
+        for (int b = 0; b < width; ++b)
+            if (screen.bytes[row_offset(y) + width * column + b] != 0) return false;
+    return true;
+}
+
+TEST_F(RedrawTest, TheFlashPromptGetsItsTailOnlyOnTheWideMonochromeRow) {
+    // "Right button will flash objects" takes columns 0 to 30; the tail follows at once.
+    for (bool mono : {false, true}) {
+        SCOPED_TRACE(mono ? "monochrome" : "colour");
+        if (mono) set_mono_mode();
+        three_objects();
+        headless_after(50, [] { headless_key('a'); });
+        ASSERT_EQ(choose_object(), 2);
+        EXPECT_FALSE(top_row_cell_blank(30));
+        EXPECT_EQ(top_row_cell_blank(33), !mono); // the 'L' of ", Left will ..."
+        if (mono) {
+            EXPECT_FALSE(top_row_cell_blank(64));
+        }
+        while (doc.objects.object_count > 0)
+            remove_object(0);
+    }
+}
+
 TEST_F(RedrawTest, ChooseObjectWithAFullTableKeepsTheOpenWorkspace) {
     for (int i = 0; i < MAX_OBJECTS; ++i)
         add_object({seg(i, 30, i, 40)});
@@ -336,7 +365,7 @@ TEST_F(RedrawTest, LineDeleteOfOneOfTwoCrossingSegmentsLeavesExactlyTheOther) {
 
     move_at(100, 118, 100); // nearest to the horizontal segment's midpoint (120, 100)
     click_at(300, BUTTON_LEFT, 140);
-    click_at(800, BUTTON_RIGHT);
+    click_at(800, BUTTON_RIGHT, 140);
     line_delete();
 
     EXPECT_EQ(doc.objects.object_count, 1);
@@ -382,7 +411,7 @@ TEST_F(RedrawTest, LineDeleteOnAnObjectLeavesTheRestAsTheNewestObject) {
     click_at(350, BUTTON_LEFT);
     move_at(600, 125, 120);
     click_at(800, BUTTON_LEFT, 140);
-    click_at(1300, BUTTON_RIGHT);
+    click_at(1300, BUTTON_RIGHT, 140);
     line_delete();
     EXPECT_EQ(doc.workspace.seg_count, 0);
     ASSERT_EQ(doc.objects.object_count, 2);
@@ -418,7 +447,7 @@ TEST_F(RedrawTest, LineDeleteWithAFullTableKeepsTheWorkspaceAndEveryObject) {
 
     move_at(100, 118, 100);
     click_at(300, BUTTON_LEFT, 140);
-    click_at(800, BUTTON_RIGHT);
+    click_at(800, BUTTON_RIGHT, 140);
     line_delete();
 
     ASSERT_EQ(doc.objects.object_count, MAX_OBJECTS);
