@@ -26,7 +26,8 @@ namespace {
 constexpr int FLASH_HOLD_MS = 100;
 // The blink of the segment under the pointer in line_delete: its off state lasts this long.
 constexpr int BLINK_OFF_DELAY = 70;
-// Holding the left button in line_delete deletes one segment per this many delay units.
+// line_delete pauses this many delay units after each deletion, so that holding the left button
+// deletes one segment after another at a pace the user can follow.
 constexpr int REPEAT_DELETE_DELAY = 100;
 // line_delete's cursor mark starts here, so that the first reading of the pointer counts as
 // motion and picks the segment nearest to it.

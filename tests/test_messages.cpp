@@ -51,11 +51,17 @@ bool screen_is(const FrameBuffer& expected) {
     return std::memcmp(expected.bytes, screen.bytes, sizeof expected.bytes) == 0;
 }
 
-// Looks every millisecond whether the screen has been saved into the off-screen buffer; at the
-// first look that finds it, presses the right button (and releases it a little later).
+constexpr uint8_t UNSAVED = 0x55;
+
+// Looks every millisecond whether the screen has been saved into the off-screen buffer (which
+// the caller filled with UNSAVED); at the first look that finds it, presses the right button and
+// releases it a little later.
 void press_right_once_the_screen_is_saved() {
     headless_after(1, [] {
-        if (std::memcmp(offscreen_buffer.bytes, screen.bytes, sizeof screen.bytes) != 0) {
+        bool saved = false;
+        for (uint8_t b : offscreen_buffer.bytes)
+            saved = saved || b != UNSAVED;
+        if (!saved) {
             press_right_once_the_screen_is_saved();
             return;
         }
@@ -213,7 +219,7 @@ TEST_F(MessagesTest, RightButtonDownAtTheFirstTestGivesTheSmallestValue) {
         const FrameBuffer before = screen;
         // The press arrives with the first poll after the screen was saved, before any reading
         // of the pointer's position.
-        std::memset(offscreen_buffer.bytes, 0x55, sizeof offscreen_buffer.bytes);
+        std::memset(offscreen_buffer.bytes, UNSAVED, sizeof offscreen_buffer.bytes);
         press_right_once_the_screen_is_saved();
         EXPECT_EQ(prompt_number("Frame step size?", c.first, PREVIEW_NONE), c.second);
         EXPECT_TRUE(screen_is(before));
@@ -298,4 +304,48 @@ TEST_F(MessagesTest, ShowPreviewHintWritesAtTheTextCursor) {
     show_message("Enter frame # ?");
     show_preview_hint();
     EXPECT_EQ(row_text(0, 0, 44), "Enter frame # ?  Left button will show frame");
+}
+
+TEST_F(MessagesTest, FramePreviewDrawsTheChosenFrameWhileTheLeftButtonIsHeld) {
+    // Three frames, each one segment starting at (50f + 10, 100).
+    for (int f = 0; f < 3; ++f) {
+        doc.objects.object_count = 0;
+        doc.workspace.records[0] = {static_cast<int16_t>(50 * f + 10), 100,
+                                    static_cast<int16_t>(50 * f + 40), 150};
+        doc.workspace.seg_count = 1;
+        ASSERT_EQ(store_frame(), 0);
+    }
+    doc.objects.object_count = 0;
+    draw_menu_bar();
+    const auto lit = [](int x, int y) {
+        return (screen.bytes[row_offset(y) + x / 4] & (0xC0 >> 2 * (x & 3))) != 0;
+    };
+    struct Seen {
+        int frame;
+        bool first, last;
+        std::string row0;
+    };
+    Seen at_left{}, at_right{};
+    const auto look = [&lit](Seen& seen) {
+        seen = {doc.current_frame, lit(10, 100), lit(110, 100), row_text(0, 0, 28)};
+    };
+    const FrameBuffer before = screen;
+    headless_after(20, [] { headless_mouse_to(1, 100, BUTTON_LEFT); });
+    headless_after(40, [&] { look(at_left); });
+    headless_after(50, [] { headless_mouse_to(295, 100, BUTTON_LEFT); });
+    headless_after(70, [&] { look(at_right); });
+    headless_after(80, [] { headless_mouse_packet(BUTTON_NONE); });
+    headless_after(90, [] { headless_mouse_packet(BUTTON_RIGHT); });
+    headless_after(100, [] { headless_mouse_packet(BUTTON_NONE); });
+    EXPECT_EQ(prompt_number("Enter frame # ?", doc.frames.frame_count, PREVIEW_FRAME), 3);
+    EXPECT_EQ(at_left.frame, 0);
+    EXPECT_TRUE(at_left.first);
+    EXPECT_FALSE(at_left.last);
+    EXPECT_EQ(at_left.row0, "Enter frame # ?  Left button");
+    EXPECT_EQ(at_right.frame, 2);
+    EXPECT_FALSE(at_right.first);
+    EXPECT_TRUE(at_right.last);
+    EXPECT_EQ(at_right.row0, "Enter frame # ?  Left button");
+    EXPECT_TRUE(screen_is(before));
+    EXPECT_EQ(doc.current_frame, 2); // the last previewed frame stays the working one
 }

@@ -283,6 +283,7 @@ TEST_F(RedrawTest, TheFlashPromptGetsItsTailOnlyOnTheWideMonochromeRow) {
         }
         while (doc.objects.object_count > 0)
             remove_object(0);
+        doc.workspace.seg_count = 0; // the chosen object is still loaded
     }
 }
 

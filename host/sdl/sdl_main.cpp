@@ -1,5 +1,6 @@
 // The editor's entry: reads the host options, opens the window, the sound and the pointer, runs
 // the program until it ends and gives its status back to the system.
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,6 +164,36 @@ void init_state() {
     document_init();
 }
 
+bool set_in_environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Starts SDL's video on a real display. Unless the user names a video driver, only the desktop's
+// display servers count: SDL's window-less fallback drivers would run the editor unseen.
+bool open_display() {
+    bool driver_chosen = set_in_environment("SDL_VIDEODRIVER");
+    if (!driver_chosen) {
+        if (!set_in_environment("DISPLAY") && !set_in_environment("WAYLAND_DISPLAY")) {
+            return false;
+        }
+        if (!set_in_environment("WAYLAND_DISPLAY")) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        }
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool window_less = driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+                       std::strcmp(driver, "dummy") == 0;
+    if (window_less && !driver_chosen) {
+        SDL_Quit();
+        return false;
+    }
+    return true;
+}
+
 void shut_down() {
     audio_close();
     input_close();
@@ -183,6 +214,8 @@ void host_end_program(int status) {
 }
 
 int main(int argc, char** argv) {
+    // The character set of the user's locale, for the window title; numbers stay in the C form.
+    std::setlocale(LC_CTYPE, "");
     switch (parse_options(argc, argv)) {
     case ParseResult::exit_ok:
         return 0;
@@ -191,7 +224,7 @@ int main(int argc, char** argv) {
     case ParseResult::run:
         break;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!open_display()) {
         std::fprintf(stderr, "zavotel: no display found (DISPLAY is not set or the display "
                              "cannot be opened)\n");
         return 1;

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <langinfo.h>
 
 #include "devices/video.h"
 #include "host/common/screen_image.h"
@@ -209,13 +212,18 @@ void video_toggle_fullscreen() {
 }
 
 void video_update_title() {
-    const char* title = "Zavotel — click in the window to capture the mouse";
+    // A dash the window manager can show: the locale's character set must hold it.
+    const char* codeset = nl_langinfo(CODESET);
+    bool utf8 = std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0;
+    std::string title = utf8 ? "Zavotel \u2014 " : "Zavotel - ";
     if (input_joystick_mode()) {
-        title = "Zavotel — joystick";
+        title += "joystick";
     } else if (input_captured()) {
-        title = "Zavotel — mouse captured; Ctrl+F10 releases it";
+        title += "mouse captured; Ctrl+F10 releases it";
+    } else {
+        title += "click in the window to capture the mouse";
     }
-    SDL_SetWindowTitle(window, title);
+    SDL_SetWindowTitle(window, title.c_str());
 }
 
 void video_picture_size(double* width, double* height) {
