@@ -1,0 +1,270 @@
+#!/usr/bin/env bash
+# End-to-end check of the editor's window under a virtual X server: the host options, the window,
+# capturing the mouse, the arrow following relative pointer motion in the 4:3 picture, resizing,
+# and quitting with q. Usage: window_test.sh PATH_TO_ZAVOTEL. Exits 77 (skipped) when the X tools
+# are missing.
+#
+# The steps are small functions over shared variables (DISPLAY, WID, the picture rectangle), so
+# further checks can be added as steps: take a screenshot, then ask screen_probe.py about it.
+
+set -u
+
+BIN=${1:?usage: window_test.sh PATH_TO_ZAVOTEL}
+HERE=$(cd "$(dirname "$0")" && pwd)
+PROBE="$HERE/screen_probe.py"
+SKIP=77
+TOLERANCE=2 # screen pixels of slack around an expected position
+
+# Window titles are UTF-8; xdotool matches them only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+APP_PID=""
+WID=""
+SHOT=""
+
+cleanup() {
+    if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then
+        kill "$APP_PID" 2>/dev/null
+        wait "$APP_PID" 2>/dev/null
+    fi
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$WORK/editor.err" ]; then
+        echo "--- the editor's stderr:" >&2
+        cat "$WORK/editor.err" >&2
+    fi
+    exit 1
+}
+
+step() { echo "== $*"; }
+
+require_tools() {
+    local tool
+    for tool in Xvfb xdotool xwd convert python3; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIP: $tool is not installed"
+            exit $SKIP
+        fi
+    done
+    [ -x "$BIN" ] || fail "no editor at $BIN"
+}
+
+# Runs the editor without a display and expects `status` and a first stderr line matching
+# `pattern`.
+expect_refusal() {
+    local status=$1 pattern=$2
+    shift 2
+    local got
+    env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" "$@" >"$WORK/refusal.out" 2>"$WORK/refusal.err"
+    got=$?
+    [ "$got" -eq "$status" ] || fail "zavotel $* exited with $got, expected $status"
+    head -n 1 "$WORK/refusal.err" | grep -q -- "$pattern" ||
+        fail "zavotel $*: first line of stderr was '$(head -n 1 "$WORK/refusal.err")'"
+}
+
+check_options() {
+    step "host options"
+    "$BIN" --version | grep -q '^zavotel [0-9]' || fail "--version"
+    "$BIN" --help | grep -q -- '--mouse-speed' || fail "--help"
+    expect_refusal 2 '^zavotel: unknown option --foo$' --foo
+    expect_refusal 2 '^zavotel: --scale needs a whole number from 1 to 16$' --scale 0
+    expect_refusal 2 '^zavotel: --scale needs' --scale
+    expect_refusal 2 '^zavotel: --mouse-speed needs' --mouse-speed 5x
+    expect_refusal 2 '^zavotel: --pool-size needs' --pool-size=-1
+    expect_refusal 1 '^zavotel: no display found' --no-sound
+}
+
+start_xvfb() {
+    step "starting Xvfb"
+    local n
+    for n in $(seq 99 160); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        local tries
+        for tries in $(seq 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+            export DISPLAY=":$n"
+            return
+        fi
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=""
+    done
+    fail "could not start Xvfb on any display from :99 to :160"
+}
+
+start_editor() {
+    step "starting the editor $*"
+    "$BIN" --no-sound "$@" >"$WORK/editor.out" 2>"$WORK/editor.err" &
+    APP_PID=$!
+    local tries
+    for tries in $(seq 100); do
+        # xdotool's name search misses UTF-8 titles; the class is plain ASCII.
+        WID=$(xdotool search --classname '^zavotel$' 2>/dev/null | head -n 1)
+        [ -n "$WID" ] && break
+        kill -0 "$APP_PID" 2>/dev/null || fail "the editor ended before its window appeared"
+        sleep 0.1
+    done
+    [ -n "$WID" ] || fail "no window of the editor appeared"
+    title | grep -q '^Zavotel' || fail "window title '$(title)'"
+    # The title banner holds the text screen for a second before the drawing screen comes.
+    sleep 1.5
+}
+
+# Sets WIN_X, WIN_Y, WIN_W, WIN_H and the picture rectangle PIC_X, PIC_Y, PIC_W, PIC_H (screen
+# coordinates): the largest 4:3 rectangle in the window, centred.
+read_geometry() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$WID")"
+    WIN_X=$X WIN_Y=$Y WIN_W=$WIDTH WIN_H=$HEIGHT
+    if [ $((WIN_W * 3)) -gt $((WIN_H * 4)) ]; then
+        PIC_H=$WIN_H
+        PIC_W=$((WIN_H * 4 / 3))
+    else
+        PIC_W=$WIN_W
+        PIC_H=$((WIN_W * 3 / 4))
+    fi
+    PIC_X=$((WIN_X + (WIN_W - PIC_W) / 2))
+    PIC_Y=$((WIN_Y + (WIN_H - PIC_H) / 2))
+}
+
+# Screen coordinates of the left or top edge of logical pixel column x or row y.
+screen_x() { echo $((PIC_X + $1 * PIC_W / 320)); }
+screen_y() { echo $((PIC_Y + $1 * PIC_H / 200)); }
+
+screenshot() {
+    SHOT="$WORK/$1.ppm"
+    xwd -root -silent | convert xwd:- "ppm:$SHOT" || fail "screenshot $1"
+}
+
+# The bounding box of the lit pixels in the drawing area (below the menu bar, above the status
+# line), as "min_x min_y max_x max_y count".
+drawing_area_box() {
+    local top bottom
+    top=$(screen_y 9)
+    bottom=$(screen_y 191)
+    python3 "$PROBE" bright-box "$SHOT" "$PIC_X" "$top" "$PIC_W" $((bottom - top))
+}
+
+near() { [ $(($1 - $2)) -le $TOLERANCE ] && [ $(($2 - $1)) -le $TOLERANCE ]; }
+
+# The cursor arrow is the only thing in the empty drawing area; its tip is at logical (x, y) and
+# it covers x .. x + 4 and y - 4 .. y. Retries for a moment while the picture catches up.
+expect_arrow_at() {
+    local x=$1 y=$2 want box tries
+    want="$(screen_x "$x") $(screen_y $((y - 4))) $(($(screen_x $((x + 5))) - 1)) $(($(screen_y $((y + 1))) - 1))"
+    for tries in $(seq 20); do
+        screenshot "arrow"
+        box=$(drawing_area_box)
+        set -- $box
+        if [ "$box" != none ]; then
+            local w1 w2 w3 w4
+            read -r w1 w2 w3 w4 <<<"$want"
+            if near "$1" "$w1" && near "$2" "$w2" && near "$3" "$w3" && near "$4" "$w4"; then
+                echo "   arrow at logical ($x, $y): lit box $1,$2 .. $3,$4"
+                return
+            fi
+        fi
+        sleep 0.1
+    done
+    fail "arrow expected at logical ($x, $y), screen box $want; lit box in the drawing area: $box"
+}
+
+title() { xdotool getwindowname "$WID"; }
+
+capture_mouse() {
+    step "capturing the mouse"
+    title | grep -q 'click in the window' || fail "title before capture: '$(title)'"
+    xdotool windowfocus --sync "$WID"
+    xdotool mousemove --window "$WID" $((WIN_W / 2)) $((WIN_H / 2)) click 1
+    local tries
+    for tries in $(seq 30); do
+        title | grep -q 'mouse captured; Ctrl+F10 releases it' && return
+        sleep 0.1
+    done
+    fail "title after the click: '$(title)'"
+}
+
+# Moves the host pointer by (dx, dy) screen pixels in steps of at most 4 pixels, which the X
+# server passes on without acceleration.
+move_mouse() {
+    local dx=$1 dy=$2 sx sy
+    while [ "$dx" -ne 0 ] || [ "$dy" -ne 0 ]; do
+        sx=$((dx > 4 ? 4 : (dx < -4 ? -4 : dx)))
+        sy=$((dy > 4 ? 4 : (dy < -4 ? -4 : dy)))
+        xdotool mousemove_relative -- "$sx" "$sy"
+        dx=$((dx - sx))
+        dy=$((dy - sy))
+        sleep 0.01
+    done
+}
+
+# Logical units that `pixels` of motion give across a picture `size` pixels long covering `units`
+# logical pixels (fractions are carried, so the total is the whole part of the exact sum).
+units_for() { echo $(($1 * $3 / $2)); }
+
+quit_with_q() {
+    step "quitting with q"
+    xdotool windowfocus --sync "$WID"
+    xdotool key --clearmodifiers q
+    local tries status
+    for tries in $(seq 50); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$APP_PID" 2>/dev/null && fail "the editor did not end within 5 s of q"
+    wait "$APP_PID"
+    status=$?
+    APP_PID=""
+    [ "$status" -eq 0 ] || fail "the editor ended with status $status"
+}
+
+main() {
+    require_tools
+    check_options
+    start_xvfb
+    start_editor
+    read_geometry
+    echo "   window ${WIN_W}x${WIN_H} at $WIN_X,$WIN_Y; picture ${PIC_W}x${PIC_H} at $PIC_X,$PIC_Y"
+
+    capture_mouse
+    step "the capturing click is not passed on: the arrow alone, at the start position"
+    expect_arrow_at 100 100
+
+    step "relative motion moves the arrow with the hand"
+    local x=100 y=100
+    move_mouse 48 48
+    x=$((x + $(units_for 48 "$PIC_W" 320)))
+    y=$((y + $(units_for 48 "$PIC_H" 200)))
+    expect_arrow_at "$x" "$y"
+
+    step "a resized window keeps the 4:3 picture centred, and the motion follows its size"
+    xdotool windowsize "$WID" 1000 500
+    sleep 0.5
+    read_geometry
+    echo "   window ${WIN_W}x${WIN_H}; picture ${PIC_W}x${PIC_H} at $PIC_X,$PIC_Y"
+    expect_arrow_at "$x" "$y"
+    move_mouse -40 -24
+    x=$((x - $(units_for 40 "$PIC_W" 320)))
+    y=$((y - $(units_for 24 "$PIC_H" 200)))
+    expect_arrow_at "$x" "$y"
+
+    quit_with_q
+    echo "PASS"
+}
+
+main
