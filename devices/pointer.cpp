@@ -16,6 +16,16 @@ int16_t add_signed(int16_t value, uint8_t byte, int sign) {
     return static_cast<int16_t>(value + sign * static_cast<int8_t>(byte));
 }
 
+// Button 1 wins when both are pressed.
+void take_joystick_buttons(const JoystickReading& stick) {
+    if (stick.button1)
+        pointer.button_state = BUTTON_LEFT;
+    else if (stick.button2)
+        pointer.button_state = BUTTON_RIGHT;
+    else
+        pointer.button_state = BUTTON_NONE;
+}
+
 } // namespace
 
 void pointer_init() {
@@ -86,14 +96,14 @@ PointerPosition read_pointer() {
 
 PointerPosition read_joystick() {
     const JoystickReading stick = host_read_joystick();
-    if (stick.button1)
-        pointer.button_state = BUTTON_LEFT;
-    else if (stick.button2)
-        pointer.button_state = BUTTON_RIGHT;
-    else
-        pointer.button_state = BUTTON_NONE;
+    take_joystick_buttons(stick);
     const PointerPosition position{static_cast<int16_t>(stick.x), static_cast<int16_t>(stick.y)};
     pointer.pointer_x = position.x;
     pointer.pointer_y = position.y;
     return position;
+}
+
+void poll_input() {
+    host_poll();
+    if (pointer.joystick_present) take_joystick_buttons(host_read_joystick());
 }

@@ -18,6 +18,7 @@ struct PointerState {
     uint8_t packets_ready;     // complete packets since read_pointer last took a position
     int16_t mouse_present;     // 1 once install_mouse has run; 0: the joystick is read
     int16_t x_limit;           // largest x the mouse reaches; doubled by the value entry
+    int16_t joystick_present;  // 1 when the joystick drives the pointer (a word on the command line)
 };
 
 extern PointerState pointer;
@@ -44,3 +45,8 @@ PointerPosition read_pointer();
 
 // Called by read_pointer when no mouse is installed: one reading of the stick.
 PointerPosition read_joystick();
+
+// Called by every input poll that is no pointer reading (key_available): takes in what the
+// devices sent. The mouse's bytes arrive by themselves; the joystick's buttons are read here, so
+// that loops waiting on button_state see them change as they would see the mouse's.
+void poll_input();

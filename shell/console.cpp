@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "devices/pointer.h"
 #include "devices/video.h"
 #include "host/host.h"
 
@@ -31,7 +32,7 @@ int take_lookahead() {
 void console_init() { console = {}; }
 
 int key_available() {
-    host_poll();
+    poll_input();
     console.lookahead = host_read_key();
     return console.lookahead;
 }

@@ -176,6 +176,7 @@ void start_up(int argument_count) {
     raster.draw_target = &screen;
     set_colour_mode();
     if (argument_count >= 2) {
+        pointer.joystick_present = 1;
         shell.cursor_x = shell.cursor_y = POINTER_START;
         shell.prev_cursor_x = shell.prev_cursor_y = POINTER_START;
     } else {

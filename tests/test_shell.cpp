@@ -74,6 +74,17 @@ TEST_F(ZavotelTest, AnyWordSelectsTheJoystickWhichStartsAt100) {
     EXPECT_TRUE(drawing_area_holds_only_the_mark_at(40, 60));
 }
 
+TEST_F(ZavotelTest, WaitingLoopsSeeTheJoysticksButtons) {
+    start_up(2);
+    headless_joystick(40, 60, false, true);
+    main_loop_pass();
+    ASSERT_EQ(pointer.button_state, BUTTON_RIGHT);
+    headless_after(30, [] { headless_joystick(40, 60, false, false); });
+    wait_button_release();
+    EXPECT_EQ(pointer.button_state, BUTTON_NONE);
+    EXPECT_GE(headless_now(), 30u);
+}
+
 TEST_F(MainLoopTest, WithoutInputTheScreenStaysAsItIs) {
     FrameBuffer before = screen;
     for (int i = 0; i < 200; ++i) main_loop_pass();

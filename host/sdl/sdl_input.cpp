@@ -330,6 +330,22 @@ bool is_button_event(const SDL_Event& e) {
     return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
 }
 
+// Gives the program the queued events in order, stopping at a button change that must wait for
+// the previous one to be seen; true when a key or a button change reached the program.
+bool hand_over() {
+    bool reached = false;
+    while (!events.empty()) {
+        if (is_button_event(events.front()) && holding_buttons()) {
+            break;
+        }
+        SDL_Event next = events.front();
+        events.pop_front();
+        reached = handle(next) || reached;
+    }
+    flush_motion();
+    return reached;
+}
+
 } // namespace
 
 void input_open(bool joystick) {
@@ -362,25 +378,17 @@ bool input_pump() {
     while (SDL_PollEvent(&e)) {
         take_in(e);
     }
-    bool reached = false;
-    while (!events.empty()) {
-        if (is_button_event(events.front()) && holding_buttons()) {
-            break;
-        }
-        SDL_Event next = events.front();
-        events.pop_front();
-        reached = handle(next) || reached;
-    }
-    flush_motion();
-    return reached;
+    return hand_over();
 }
 
 bool input_wait(int ms) {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, ms)) {
         take_in(e);
+        return input_pump();
     }
-    return input_pump();
+    // The wait has pumped SDL already: only what the host holds is left.
+    return hand_over();
 }
 
 bool input_pending() {
@@ -401,6 +409,7 @@ bool input_joystick_mode() {
 
 void host_poll() {
     static double last_return_ms = 0.0;
+    static bool last_poll_idle = false;
     double start = host_now_ms();
     // A program that worked for a while since its last poll is busy, not waiting for input.
     bool spinning = start - last_return_ms < 2.0;
@@ -408,17 +417,17 @@ void host_poll() {
     if (polls_since_change < BUTTON_HOLD_POLLS) {
         ++polls_since_change;
     }
-    input_pump();
+    if (spinning && last_poll_idle && !input_pending() && !video_dirty()) {
+        // Idle: wait for input (any event ends the wait at once); after 100 ms without any the
+        // wait grows.
+        input_wait(start - last_activity_ms < 100.0 ? 1 : 10);
+    } else {
+        input_pump();
+    }
     video_present(false);
     audio_idle();
-    bool idle =
+    last_poll_idle =
         spinning && last_activity_ms == activity_before && !input_pending() && !video_dirty();
-    if (idle) {
-        // Any event ends the wait at once; after 100 ms without anything the wait grows.
-        int ms = host_now_ms() - last_activity_ms < 100.0 ? 1 : 10;
-        input_wait(ms);
-        video_present(false);
-    }
     last_return_ms = host_now_ms();
 }
 
