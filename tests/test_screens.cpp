@@ -1,4 +1,6 @@
 // Whole screens against golden images.
+#include <string>
+
 #include "devices/pointer.h"
 #include "host/headless/headless.h"
 #include "shell/shell.h"
@@ -15,4 +17,69 @@ TEST_F(ZavotelTest, TheStartUpScreenInMonochrome) {
     headless_key(']');
     main_loop_pass();
     EXPECT_EQ("", compare_screen_with_golden("start_mono"));
+}
+
+namespace {
+
+class ScreenTest : public ZavotelTest {
+  protected:
+    void SetUp() override {
+        ZavotelTest::SetUp();
+        start_up(1);
+    }
+    static void move(int x, int y, uint8_t buttons = BUTTON_NONE) {
+        headless_mouse_to(x, y, buttons);
+        main_loop_pass();
+    }
+    static void click(int x, int y) {
+        headless_mouse_to(x, y, BUTTON_LEFT);
+        headless_after(5, [] { headless_mouse_packet(BUTTON_NONE); });
+        main_loop_pass();
+    }
+    static void right_click() {
+        headless_mouse_packet(BUTTON_RIGHT);
+        main_loop_pass();
+        headless_mouse_packet(BUTTON_NONE);
+        main_loop_pass();
+    }
+    // Opens the menu under (x, 5) with the right button, points at (px, py) and compares the
+    // screen with the golden image while the menu is open; then leaves it downwards.
+    static std::string open_menu_and_compare(int x, int px, int py, const std::string& golden) {
+        std::string result = "the menu did not open";
+        move(x, 5);
+        headless_mouse_packet(BUTTON_RIGHT);
+        headless_after(5, [] { headless_mouse_packet(BUTTON_NONE); });
+        headless_after(20, [px, py] { headless_mouse_to(px, py, BUTTON_NONE); });
+        headless_after(100, [&result, golden] { result = compare_screen_with_golden(golden); });
+        headless_after(120, [] { headless_mouse_to(300, 180, BUTTON_NONE); });
+        main_loop_pass();
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(ScreenTest, ADrawingWithItsCountsInColour) {
+    shell.line_mode = BUTTON_RIGHT;
+    click(40, 40);
+    click(140, 40);
+    click(90, 120);
+    click(40, 40);
+    right_click();
+    shell.boxes_mode = 1;
+    click(180, 60);
+    click(260, 150);
+    right_click();
+    move(200, 100);
+    EXPECT_EQ("", compare_screen_with_golden("drawing_colour"));
+}
+
+TEST_F(ScreenTest, TheGeneralMenuOpenInColour) {
+    EXPECT_EQ("", open_menu_and_compare(30, 50, 30, "menu_general_colour"));
+}
+
+TEST_F(ScreenTest, TheObjMenuOpenInMonochrome) {
+    headless_key(']');
+    main_loop_pass();
+    EXPECT_EQ("", open_menu_and_compare(110, 100, 60, "menu_obj_mono"));
 }
