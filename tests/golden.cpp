@@ -37,9 +37,9 @@ bool read_png(const std::string& path, std::vector<uint8_t>& rgb, int& width, in
 
 } // namespace
 
-std::string compare_screen_with_golden(const std::string& name) {
+std::string compare_screen_with_golden(const std::string& name, const FrameBuffer& memory) {
     auto image = std::make_unique<ScreenImage>();
-    render_current_screen(*image);
+    render_screen_image(memory, video.video_mode, video.colour_register, *image);
     std::string path = golden_path(name);
     if (std::getenv("ZAVOTEL_UPDATE_GOLDEN")) {
         return write_png(path, *image) ? "" : "cannot write " + path;

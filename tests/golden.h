@@ -4,6 +4,8 @@
 
 #include <string>
 
-// Compares the screen as the adapter shows it now with tests/data/<name>.png. Returns an empty
-// string when they match, else what differs.
-std::string compare_screen_with_golden(const std::string& name);
+#include "devices/video.h"
+
+// Compares `memory` (the screen unless given) as the adapter shows it in the current mode with
+// tests/data/<name>.png. Returns an empty string when they match, else what differs.
+std::string compare_screen_with_golden(const std::string& name, const FrameBuffer& memory = screen);

@@ -43,14 +43,15 @@ class ScreenTest : public ZavotelTest {
         main_loop_pass();
     }
     // Opens the menu under (x, 5) with the right button, points at (px, py) and compares the
-    // screen with the golden image while the menu is open; then leaves it downwards.
+    // picture the host shows with the golden image while the menu is open; then leaves it
+    // downwards.
     static std::string open_menu_and_compare(int x, int px, int py, const std::string& golden) {
         std::string result = "the menu did not open";
         move(x, 5);
         headless_mouse_packet(BUTTON_RIGHT);
         headless_after(5, [] { headless_mouse_packet(BUTTON_NONE); });
         headless_after(20, [px, py] { headless_mouse_to(px, py, BUTTON_NONE); });
-        headless_after(100, [&result, golden] { result = compare_screen_with_golden(golden); });
+        headless_after(100, [&result, golden] { result = compare_screen_with_golden(golden, headless_shown_screen()); });
         headless_after(120, [] { headless_mouse_to(300, 180, BUTTON_NONE); });
         main_loop_pass();
         return result;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devices/pointer.h"
+#include "host/common/presentation.h"
 #include "host/host.h"
 
 namespace {
@@ -33,6 +34,8 @@ struct HeadlessState {
     // Motion not yet sent because it did not fit into a signed byte.
     int carry_x = 0;
     int carry_y = 0;
+    PresentationClock presentation;
+    FrameBuffer shown{};
 };
 
 HeadlessState host;
@@ -75,6 +78,16 @@ int8_t take_signed_byte(int& motion) {
     int part = std::clamp(motion, -128, 127);
     motion -= part;
     return static_cast<int8_t>(part);
+}
+
+void show_screen() { host.shown = screen; }
+
+// A rest shows the picture as it stands at its start, and again at its end.
+template <typename Wait> void rest(Wait wait) {
+    show_screen();
+    wait();
+    show_screen();
+    note_rest(host.presentation, host.now);
 }
 
 } // namespace
@@ -125,7 +138,12 @@ int headless_end_status() { return host.end_status; }
 
 // The platform services.
 
-void host_poll() { advance(1); }
+void host_poll() {
+    advance(1);
+    if (poll_may_show(host.presentation, host.now)) show_screen();
+}
+
+const FrameBuffer& headless_shown_screen() { return host.shown; }
 
 int host_read_key() {
     if (host.keys.empty()) return 0;
@@ -136,12 +154,12 @@ int host_read_key() {
 
 void host_delay(int ms) {
     host.delays.push_back({ms, host.now});
-    advance(static_cast<uint64_t>(std::max(ms, 0)));
+    rest([ms] { advance(static_cast<uint64_t>(std::max(ms, 0))); });
 }
 
 void host_tone(double hz, int ms) {
     host.tones.push_back({hz, ms, host.now});
-    advance(static_cast<uint64_t>(std::max(ms, 0)));
+    rest([ms] { advance(static_cast<uint64_t>(std::max(ms, 0))); });
 }
 
 void host_wait_retrace() {
@@ -150,18 +168,20 @@ void host_wait_retrace() {
     uint64_t period_us = 16667;
     uint64_t now_us = host.now * 1000;
     uint64_t next_us = (now_us / period_us + 1) * period_us;
-    advance((next_us + 999) / 1000 - host.now);
+    rest([&] { advance((next_us + 999) / 1000 - host.now); });
 }
 
 void host_hold_picture(int ms) {
     // A hold ends early when input arrives; on the virtual clock input arrives only from the
     // script, so the hold runs until the next scripted action or its end.
     uint64_t end = host.now + static_cast<uint64_t>(std::max(ms, 0));
-    while (host.now < end && host.keys.empty()) {
-        size_t pending = host.script.size();
-        advance(1);
-        if (host.script.size() != pending) break;
-    }
+    rest([&] {
+        while (host.now < end && host.keys.empty()) {
+            size_t pending = host.script.size();
+            advance(1);
+            if (host.script.size() != pending) break;
+        }
+    });
 }
 
 void host_mouse_start() { host.mouse_running = true; }

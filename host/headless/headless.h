@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "devices/video.h"
+
 // Thrown when the virtual clock passes the limit: a program loop is waiting for input that the
 // script never gives.
 struct HeadlessTimeout : std::runtime_error {
@@ -50,6 +52,10 @@ struct DelayRecord {
     int ms;
     uint64_t at;
 };
+// The screen as the host last showed it: taken at the moments a real host would take it for
+// showing (see host/common/presentation.h).
+const FrameBuffer& headless_shown_screen();
+
 const std::vector<ToneRecord>& headless_tones();
 const std::vector<DelayRecord>& headless_delays();
 int headless_retrace_waits();
