@@ -1,5 +1,6 @@
 // Shared declarations of the SDL2 host's parts: the entry and its options (sdl_main.cpp), the
-// window and its picture (sdl_video.cpp), input (sdl_input.cpp), the waits (sdl_wait.cpp) and the
+// window and its picture (sdl_video.cpp), input and the program's polls (sdl_input.cpp), the
+// keyboard (sdl_keyboard.cpp), the joystick (sdl_joystick.cpp), the waits (sdl_wait.cpp) and the
 // tone synthesis (sdl_audio.cpp). Everything runs on the main thread except the audio callback.
 #pragma once
 
@@ -37,7 +38,6 @@ void video_toggle_fullscreen();
 void video_update_title();
 // The size of the picture's rectangle in window coordinates (for the pointer's mapping).
 void video_picture_size(double* width, double* height);
-SDL_Window* video_window();
 
 // Input (sdl_input.cpp).
 void input_open(bool joystick);
@@ -49,11 +49,27 @@ bool input_pump();
 bool input_wait(int ms);
 // True while input is queued in the host but held back (a button change waits its turn).
 bool input_pending();
-// The time of the last input event or presentation, for the idle back-off.
-double input_last_activity();
+// A presentation counts as activity for the idle back-off, as input does.
 void input_note_activity();
+// Ctrl+F10: gives the host pointer back; buttons the program saw down are let go.
+void input_release_capture();
 bool input_captured();
 bool input_joystick_mode();
+
+// The keyboard (sdl_keyboard.cpp). Each returns true when a character reached the program.
+bool keyboard_key_down(const SDL_Keysym& key);
+bool keyboard_text(const char* text);
+void keyboard_clear();
+
+// The joystick (sdl_joystick.cpp): opened in joystick mode, with one warning when none is there.
+void joystick_open();
+void joystick_close();
+// A joystick was plugged in or pulled out.
+void joystick_device_event(const SDL_Event& e);
+
+// The waits (sdl_wait.cpp). Whether a poll may show the screen now: not while a recent rest of
+// the program (a delay, tone, hold or refresh wait) has shown it.
+bool poll_may_show();
 
 // Sound (sdl_audio.cpp).
 void audio_open();

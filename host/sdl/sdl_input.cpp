@@ -1,8 +1,8 @@
-// Input: the host's pointer becomes the serial mouse's five-byte packets, typed characters go into
-// a queue for the program, and the host's own keys (full screen, releasing the mouse) are handled
-// here. The joystick, when chosen, is read from the first game controller or joystick.
+// Input: SDL's events are taken in here and handed to the program in order. The host's pointer
+// becomes the serial mouse's five-byte packets while it is captured; keys go to sdl_keyboard.cpp,
+// joystick devices to sdl_joystick.cpp. Every poll of the program lands in host_poll, which also
+// keeps the picture current and lets an idle program sleep.
 #include <cmath>
-#include <cstdio>
 #include <deque>
 
 #include "devices/pointer.h"
@@ -17,11 +17,9 @@ namespace {
 // about 40 ms for a packet).
 constexpr double BUTTON_HOLD_MS = 25.0;
 constexpr int BUTTON_HOLD_POLLS = 2;
-constexpr std::size_t KEY_QUEUE_LIMIT = 256;
 
 // Input events in arrival order that the program has not been given yet.
 std::deque<SDL_Event> events;
-std::deque<int> keys;
 
 bool joystick_mode = false;
 bool mouse_running = false;
@@ -33,9 +31,6 @@ double motion_y = 0.0;         // and y downwards
 double hold_until_ms = 0.0;
 int polls_since_change = BUTTON_HOLD_POLLS;
 double last_activity_ms = 0.0;
-
-SDL_GameController* controller = nullptr;
-SDL_Joystick* stick = nullptr;
 
 uint8_t button_bit(Uint8 sdl_button) {
     switch (sdl_button) {
@@ -134,101 +129,6 @@ void set_capture(bool on) {
     video_update_title();
 }
 
-void push_key(int c) {
-    if (keys.size() < KEY_QUEUE_LIMIT) {
-        keys.push_back(c);
-    }
-}
-
-void open_stick() {
-    for (int i = 0; i < SDL_NumJoysticks() && controller == nullptr && stick == nullptr; ++i) {
-        if (SDL_IsGameController(i)) {
-            controller = SDL_GameControllerOpen(i);
-        } else {
-            stick = SDL_JoystickOpen(i);
-        }
-    }
-}
-
-void close_stick() {
-    if (controller != nullptr) {
-        SDL_GameControllerClose(controller);
-    }
-    if (stick != nullptr) {
-        SDL_JoystickClose(stick);
-    }
-    controller = nullptr;
-    stick = nullptr;
-}
-
-// The host's own keys; true when the key was one of them.
-bool host_key(const SDL_Keysym& key) {
-    bool alt = (key.mod & KMOD_ALT) != 0;
-    bool ctrl = (key.mod & KMOD_CTRL) != 0;
-    if (key.sym == SDLK_F11 || (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))) {
-        video_toggle_fullscreen();
-        return true;
-    }
-    if (ctrl && key.sym == SDLK_F10) {
-        if (captured) {
-            set_capture(false);
-        }
-        return true;
-    }
-    return false;
-}
-
-// Keys that give the program a control character; true when one was queued.
-bool control_key(const SDL_Keysym& key) {
-    bool alt = (key.mod & KMOD_ALT) != 0;
-    bool ctrl = (key.mod & KMOD_CTRL) != 0;
-    int c = 0;
-    switch (key.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        c = 13;
-        break;
-    case SDLK_BACKSPACE:
-        c = 8;
-        break;
-    case SDLK_ESCAPE:
-        c = 27;
-        break;
-    case SDLK_TAB:
-        c = 9;
-        break;
-    default:
-        if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-            c = key.sym - SDLK_a + 1;
-        }
-        break;
-    }
-    if (c == 0) {
-        return false;
-    }
-    push_key(c);
-    return true;
-}
-
-// Typed characters: printable ASCII only, and none while Ctrl or the left Alt makes a shortcut of
-// the key (AltGr, which some layouts report as Ctrl with the right Alt, still types).
-bool typed_text(const char* text) {
-    SDL_Keymod mod = SDL_GetModState();
-    bool altgr = (mod & KMOD_RALT) != 0 || (mod & KMOD_MODE) != 0;
-    if ((mod & KMOD_LALT) != 0 || ((mod & KMOD_CTRL) != 0 && !altgr)) {
-        return false;
-    }
-    bool any = false;
-    for (const char* p = text; *p != '\0'; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 32 && c <= 126) {
-            push_key(c);
-            any = true;
-        }
-    }
-    return any;
-}
-
 bool mouse_button(const SDL_MouseButtonEvent& e, bool down) {
     uint8_t bit = button_bit(e.button);
     if (joystick_mode || bit == 0 || e.which == SDL_TOUCH_MOUSEID) {
@@ -281,17 +181,8 @@ bool handle_at_once(const SDL_Event& e) {
         video_invalidate();
         return true;
     case SDL_JOYDEVICEADDED:
-        if (joystick_mode && controller == nullptr && stick == nullptr) {
-            open_stick();
-        }
-        return true;
     case SDL_JOYDEVICEREMOVED:
-        if ((stick != nullptr && SDL_JoystickInstanceID(stick) == e.jdevice.which) ||
-            (controller != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
-                                          controller)) == e.jdevice.which)) {
-            close_stick();
-            open_stick();
-        }
+        joystick_device_event(e);
         return true;
     default:
         return false;
@@ -304,9 +195,9 @@ bool handle(const SDL_Event& e) {
     case SDL_QUIT:
         quit_program();
     case SDL_KEYDOWN:
-        return !host_key(e.key.keysym) && control_key(e.key.keysym);
+        return keyboard_key_down(e.key.keysym);
     case SDL_TEXTINPUT:
-        return typed_text(e.text.text);
+        return keyboard_text(e.text.text);
     case SDL_MOUSEBUTTONDOWN:
         return mouse_button(e.button, true);
     case SDL_MOUSEBUTTONUP:
@@ -354,23 +245,18 @@ void input_open(bool joystick) {
     if (!joystick) {
         return;
     }
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-        open_stick();
-    }
-    if (controller == nullptr && stick == nullptr) {
-        std::fprintf(stderr, "zavotel: no joystick found; the pointer stays at (100, 100)\n");
-    }
+    joystick_open();
     video_update_title();
 }
 
 void input_close() {
-    close_stick();
+    joystick_close();
     if (captured) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
     }
     captured = false;
     events.clear();
-    keys.clear();
+    keyboard_clear();
 }
 
 bool input_pump() {
@@ -394,12 +280,15 @@ bool input_wait(int ms) {
 bool input_pending() {
     return !events.empty();
 }
-double input_last_activity() {
-    return last_activity_ms;
-}
 void input_note_activity() {
     last_activity_ms = host_now_ms();
 }
+void input_release_capture() {
+    if (captured) {
+        set_capture(false);
+    }
+}
+
 bool input_captured() {
     return captured;
 }
@@ -418,26 +307,18 @@ void host_poll() {
         ++polls_since_change;
     }
     if (spinning && last_poll_idle && !input_pending() && !video_dirty()) {
-        // Idle: wait for input (any event ends the wait at once); after 100 ms without any the
-        // wait grows.
-        input_wait(start - last_activity_ms < 100.0 ? 1 : 10);
+        // Idle: wait for input. Any event ends the wait at once, so the length only sets how
+        // often an idle program wakes: 1 ms at first, 10 ms after 100 ms, 20 ms after 2 s.
+        double quiet = start - last_activity_ms;
+        input_wait(quiet < 100.0 ? 1 : (quiet < 2000.0 ? 10 : 20));
     } else {
         input_pump();
     }
-    video_present(false);
+    if (poll_may_show()) video_present(false);
     audio_idle();
     last_poll_idle =
         spinning && last_activity_ms == activity_before && !input_pending() && !video_dirty();
     last_return_ms = host_now_ms();
-}
-
-int host_read_key() {
-    if (keys.empty()) {
-        return 0;
-    }
-    int c = keys.front();
-    keys.pop_front();
-    return c;
 }
 
 void host_mouse_start() {
@@ -447,28 +328,4 @@ void host_mouse_start() {
 
 void host_mouse_stop() {
     mouse_running = false;
-}
-
-JoystickReading host_read_joystick() {
-    int ax = 0;
-    int ay = 0;
-    bool b1 = false;
-    bool b2 = false;
-    if (controller != nullptr) {
-        ax = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
-        ay = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
-        b1 = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_A) != 0;
-        b2 = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_B) != 0;
-    } else if (stick != nullptr) {
-        ax = SDL_JoystickNumAxes(stick) > 0 ? SDL_JoystickGetAxis(stick, 0) : 0;
-        ay = SDL_JoystickNumAxes(stick) > 1 ? SDL_JoystickGetAxis(stick, 1) : 0;
-        b1 = SDL_JoystickGetButton(stick, 0) != 0;
-        b2 = SDL_JoystickGetButton(stick, 1) != 0;
-    } else {
-        return {100, 100, false, false};
-    }
-    // The stick's counts: x in even steps from 0 to 314, y from 0 to 191.
-    int x = 2 * ((ax + 32768) * 157 / 65535);
-    int y = (ay + 32768) * 191 / 65535;
-    return {x, y, b1, b2};
 }

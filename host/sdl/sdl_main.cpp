@@ -6,16 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "devices/video.h"
-#include "document/document.h"
 #include "document/pool.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
-#include "shell/console.h"
 #include "shell/shell.h"
 
 HostOptions host_options;
@@ -152,18 +145,6 @@ ParseResult parse_options(int argc, char** argv) {
     return ParseResult::run;
 }
 
-// Every subsystem's state at its initial values, as at power-on.
-void init_state() {
-    video_init();
-    raster_init();
-    display_init();
-    pointer_init();
-    speaker_init();
-    console_init();
-    shell_init();
-    document_init();
-}
-
 bool set_in_environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
@@ -233,7 +214,6 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    init_state();
     if (host_options.pool_kb > 0) {
         pool_set_budget(static_cast<std::size_t>(host_options.pool_kb) * 1024u);
     }

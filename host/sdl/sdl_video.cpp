@@ -234,7 +234,3 @@ void video_picture_size(double* width, double* height) {
     *width = r.w > 0 ? r.w : 1;
     *height = r.h > 0 ? r.h : 1;
 }
-
-SDL_Window* video_window() {
-    return window;
-}

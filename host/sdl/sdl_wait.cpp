@@ -3,6 +3,7 @@
 // while the old program busy-waited.
 #include <cmath>
 
+#include "host/common/presentation.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
 
@@ -10,6 +11,12 @@ namespace {
 
 constexpr double REFRESH_MS = 1000.0 / 60.0;
 constexpr double LONGEST_SLEEP_MS = 10.0;
+
+PresentationClock presentation;
+
+void end_rest() {
+    note_rest(presentation, static_cast<uint64_t>(host_now_ms()));
+}
 
 // Waits until the host clock reaches `deadline_ms`. With `stop_on_input`, returns true as soon as
 // a key or a button change reached the program.
@@ -39,11 +46,17 @@ bool wait_until(double deadline_ms, bool stop_on_input) {
 
 } // namespace
 
+bool poll_may_show() {
+    return poll_may_show(presentation, static_cast<uint64_t>(host_now_ms()));
+}
+
 void host_delay(int ms) {
     if (ms <= 0) {
         return;
     }
+    video_present(true);
     wait_until(host_now_ms() + ms, false);
+    end_rest();
 }
 
 void host_tone(double hz, int ms) {
@@ -52,7 +65,9 @@ void host_tone(double hz, int ms) {
     }
     double start = host_now_ms();
     audio_start_tone(hz, ms);
+    video_present(true);
     wait_until(start + ms, false);
+    end_rest();
 }
 
 void host_wait_retrace() {
@@ -60,12 +75,11 @@ void host_wait_retrace() {
     double next_tick = (std::floor(now / REFRESH_MS) + 1.0) * REFRESH_MS;
     wait_until(next_tick, false);
     video_present(true);
+    end_rest();
 }
 
 void host_hold_picture(int ms) {
     video_present(true);
-    if (ms <= 0) {
-        return;
-    }
-    wait_until(host_now_ms() + ms, true);
+    if (ms > 0) wait_until(host_now_ms() + ms, true);
+    end_rest();
 }

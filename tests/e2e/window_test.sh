@@ -217,20 +217,51 @@ move_mouse() {
 # logical pixels (fractions are carried, so the total is the whole part of the exact sum).
 units_for() { echo $(($1 * $3 / $2)); }
 
-quit_with_q() {
-    step "quitting with q"
-    xdotool windowfocus --sync "$WID"
-    xdotool key --clearmodifiers q
+release_mouse() {
+    step "Ctrl+F10 releases the mouse"
+    xdotool key --clearmodifiers ctrl+F10
+    local tries
+    for tries in $(seq 30); do
+        title | grep -q 'click in the window' && return
+        sleep 0.1
+    done
+    fail "title after Ctrl+F10: '$(title)'"
+}
+
+# Waits up to 5 s for the editor to end and expects status 0.
+expect_clean_exit() {
     local tries status
     for tries in $(seq 50); do
         kill -0 "$APP_PID" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$APP_PID" 2>/dev/null && fail "the editor did not end within 5 s of q"
+    kill -0 "$APP_PID" 2>/dev/null && fail "the editor did not end within 5 s of $1"
     wait "$APP_PID"
     status=$?
     APP_PID=""
-    [ "$status" -eq 0 ] || fail "the editor ended with status $status"
+    [ "$status" -eq 0 ] || fail "the editor ended with status $status after $1"
+}
+
+quit_with_q() {
+    step "quitting with q"
+    xdotool windowfocus --sync "$WID"
+    xdotool key --clearmodifiers q
+    expect_clean_exit q
+}
+
+# With a word on the command line the joystick is read; without one attached the pointer stays
+# at (100, 100) and one warning says so. A request to close (SDL turns SIGTERM into one, as it
+# does the window's close button) quits like q.
+check_joystick_mode() {
+    step "joystick mode without a joystick"
+    start_editor stick
+    read_geometry
+    title | grep -q 'joystick' || fail "title in joystick mode: '$(title)'"
+    [ "$(grep -c 'no joystick found' "$WORK/editor.err")" -eq 1 ] || fail "joystick warning"
+    expect_arrow_at 100 100
+    step "a close request quits"
+    kill -TERM "$APP_PID"
+    expect_clean_exit "a close request"
 }
 
 main() {
@@ -263,7 +294,13 @@ main() {
     y=$((y - $(units_for 24 "$PIC_H" 200)))
     expect_arrow_at "$x" "$y"
 
+    release_mouse
+    move_mouse 20 20
+    sleep 0.3
+    expect_arrow_at "$x" "$y"
+
     quit_with_q
+    check_joystick_mode
     echo "PASS"
 }
 

@@ -1,0 +1,108 @@
+// The keyboard: typed characters and the control keys the program knows go into a queue that
+// host_read_key empties oldest first; keys without a character never reach the program, and the
+// host's own functions live on them (full screen, releasing the mouse).
+#include <deque>
+
+#include "host/host.h"
+#include "host/sdl/sdl_host.h"
+
+namespace {
+
+constexpr std::size_t KEY_QUEUE_LIMIT = 256;
+
+std::deque<int> keys;
+
+void push_key(int c) {
+    if (keys.size() < KEY_QUEUE_LIMIT) {
+        keys.push_back(c);
+    }
+}
+
+// The host's own keys; true when the key was one of them.
+bool host_key(const SDL_Keysym& key) {
+    bool alt = (key.mod & KMOD_ALT) != 0;
+    bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    if (key.sym == SDLK_F11 || (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))) {
+        video_toggle_fullscreen();
+        return true;
+    }
+    if (ctrl && key.sym == SDLK_F10) {
+        input_release_capture();
+        return true;
+    }
+    return false;
+}
+
+// Keys that give the program a control character; true when one was queued.
+bool control_key(const SDL_Keysym& key) {
+    bool alt = (key.mod & KMOD_ALT) != 0;
+    bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    int c = 0;
+    switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        c = 13;
+        break;
+    case SDLK_BACKSPACE:
+        c = 8;
+        break;
+    case SDLK_ESCAPE:
+        c = 27;
+        break;
+    case SDLK_TAB:
+        c = 9;
+        break;
+    default:
+        if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+            c = key.sym - SDLK_a + 1;
+        }
+        break;
+    }
+    if (c == 0) {
+        return false;
+    }
+    push_key(c);
+    return true;
+}
+
+// Typed characters: printable ASCII only, and none while Ctrl or the left Alt makes a shortcut of
+// the key (AltGr, which some layouts report as Ctrl with the right Alt, still types).
+bool typed_text(const char* text) {
+    SDL_Keymod mod = SDL_GetModState();
+    bool altgr = (mod & KMOD_RALT) != 0 || (mod & KMOD_MODE) != 0;
+    if ((mod & KMOD_LALT) != 0 || ((mod & KMOD_CTRL) != 0 && !altgr)) {
+        return false;
+    }
+    bool any = false;
+    for (const char* p = text; *p != '\0'; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 32 && c <= 126) {
+            push_key(c);
+            any = true;
+        }
+    }
+    return any;
+}
+
+} // namespace
+
+bool keyboard_key_down(const SDL_Keysym& key) {
+    return !host_key(key) && control_key(key);
+}
+
+bool keyboard_text(const char* text) {
+    return typed_text(text);
+}
+
+void keyboard_clear() {
+    keys.clear();
+}
+
+int host_read_key() {
+    if (keys.empty()) {
+        return 0;
+    }
+    int c = keys.front();
+    keys.pop_front();
+    return c;
+}
