@@ -7,6 +7,13 @@ about a rectangle of it. Used by the end-to-end scripts.
       (default 60): prints "min_x min_y max_x max_y count", or "none"
   screen_probe.py pixel IMAGE X Y
       prints "r g b"
+  screen_probe.py text IMAGE FONT PX PY PW PH COLUMNS ROW COLUMN COUNT
+      reads COUNT characters of text row ROW from COLUMN off the picture at PX, PY (PW x PH
+      screen pixels, showing 640 x 200 image pixels; COLUMNS 40 or 80 text columns), using the
+      font table FONT (lines "code b0 .. b7" in hex); '?' for a cell that is no character
+  screen_probe.py segment IMAGE PX PY PW PH X1 Y1 X2 Y2
+      how many of the logical pixels along the segment (x 0..319, y 0..199) show lit, within
+      one logical pixel: prints "lit total"
 """
 import sys
 
@@ -55,12 +62,75 @@ def pixel(path, x, y):
     return "%d %d %d" % (pixels[i], pixels[i + 1], pixels[i + 2])
 
 
+def load_font(path):
+    glyphs = {}
+    with open(path) as f:
+        for line in f:
+            fields = line.split()
+            code = int(fields[0])
+            if code < 32 or code > 126:
+                continue  # control codes and the rest: blank, or not text
+            rows = tuple(int(v, 16) for v in fields[1:9])
+            glyphs.setdefault(rows, chr(code))
+    return glyphs
+
+
+def lit_at(image, sx, sy, level=60):
+    width, height, pixels = image
+    if not (0 <= sx < width and 0 <= sy < height):
+        return False
+    i = (sy * width + sx) * 3
+    return max(pixels[i], pixels[i + 1], pixels[i + 2]) > level
+
+
+def text(path, font, px, py, pw, ph, columns, row, column, count):
+    image = read_ppm(path)
+    glyphs = load_font(font)
+    cell_width = 640 // columns  # image pixels a text column takes
+    out = []
+    for c in range(column, column + count):
+        rows = []
+        for line in range(8):
+            iy = row * 8 + line
+            sy = py + int((iy + 0.5) * ph / 200)
+            bits = 0
+            for i in range(8):
+                ix = c * cell_width + i * cell_width // 8
+                sx = px + int((ix + 0.5) * pw / 640)
+                if lit_at(image, sx, sy):
+                    bits |= 0x80 >> i
+            rows.append(bits)
+        out.append(glyphs.get(tuple(rows), "?"))
+    return "".join(out)
+
+
+def segment(path, px, py, pw, ph, x1, y1, x2, y2):
+    image = read_ppm(path)
+    steps = max(abs(x2 - x1), abs(y2 - y1), 1)
+    lit = 0
+    for k in range(steps + 1):
+        lx = x1 + (x2 - x1) * k / steps
+        ly = y1 + (y2 - y1) * k / steps
+        found = False
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                sx = px + int((lx + dx + 0.5) * pw / 320)
+                sy = py + int((ly + dy + 0.5) * ph / 200)
+                found = found or lit_at(image, sx, sy)
+        lit += found
+    return "%d %d" % (lit, steps + 1)
+
+
 def main(argv):
     if len(argv) >= 7 and argv[1] == "bright-box":
         args = [int(a) for a in argv[3:]]
         print(bright_box(argv[2], *args))
     elif len(argv) == 5 and argv[1] == "pixel":
         print(pixel(argv[2], int(argv[3]), int(argv[4])))
+    elif len(argv) == 12 and argv[1] == "text":
+        print(text(argv[2], argv[3], *[int(a) for a in argv[4:]]))
+    elif len(argv) == 11 and argv[1] == "segment":
+        print(segment(argv[2], *[int(a) for a in argv[3:]]))
     else:
         sys.exit(__doc__)
 

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # End-to-end check of the editor's window under a virtual X server: the host options, the window,
 # capturing the mouse, the arrow following relative pointer motion in the 4:3 picture, resizing,
-# and quitting with q. Usage: window_test.sh PATH_TO_ZAVOTEL. Exits 77 (skipped) when the X tools
-# are missing.
+# quitting with q, and drawing: a freehand line, an object, the Line menu's rubber band, with
+# the status line read back off the screenshot. Usage: window_test.sh PATH_TO_ZAVOTEL
+# [PATH_TO_FONT_TABLE] (without the font table the drawing checks are skipped). Exits 77
+# (skipped) when the X tools are missing.
 #
 # The steps are small functions over shared variables (DISPLAY, WID, the picture rectangle), so
 # further checks can be added as steps: take a screenshot, then ask screen_probe.py about it.
 
 set -u
 
-BIN=${1:?usage: window_test.sh PATH_TO_ZAVOTEL}
+BIN=${1:?usage: window_test.sh PATH_TO_ZAVOTEL [PATH_TO_FONT_TABLE]}
+FONT_TABLE_BIN=${2:-}
 HERE=$(cd "$(dirname "$0")" && pwd)
 PROBE="$HERE/screen_probe.py"
 SKIP=77
@@ -264,6 +267,128 @@ check_joystick_mode() {
     expect_clean_exit "a close request"
 }
 
+# The logical position the pointer was last sent to; kept by home_pointer and go_to.
+LX=100
+LY=100
+
+# Sends the pointer to logical (1, 1): the mouse stops at the screen's edges, so enough motion
+# up and to the left lands exactly there.
+home_pointer() {
+    local i
+    for i in $(seq 30); do
+        xdotool mousemove_relative -- -24 -24
+    done
+    sleep 0.2
+    LX=1
+    LY=1
+}
+
+# Moves the pointer to about logical (x, y) (within a unit: the host carries fractions).
+go_to() {
+    local x=$1 y=$2 px py
+    px=$(((x - LX) * PIC_W / 320))
+    py=$(((y - LY) * PIC_H / 200))
+    move_mouse "$px" "$py"
+    LX=$x
+    LY=$y
+    sleep 0.05
+}
+
+# The text of `count` cells of text row `row` from `column`, read off the last screenshot.
+screen_text() {
+    python3 "$PROBE" text "$SHOT" "$WORK/font.txt" "$PIC_X" "$PIC_Y" "$PIC_W" "$PIC_H" 40 "$@"
+}
+
+# Fails unless most of the logical pixels along the segment are lit in the last screenshot.
+expect_segment() {
+    local lit total
+    read -r lit total <<<"$(python3 "$PROBE" segment "$SHOT" "$PIC_X" "$PIC_Y" "$PIC_W" "$PIC_H" "$@")"
+    [ $((lit * 10)) -ge $((total * 9)) ] || fail "segment $* shows $lit of $total pixels lit"
+    echo "   segment $*: $lit of $total pixels lit"
+}
+
+expect_status() {
+    local want=$1 got tries
+    for tries in $(seq 20); do
+        screenshot "status"
+        got=$(screen_text 24 9 ${#want})
+        [ "$got" = "$want" ] && {
+            echo "   status line: '$got'"
+            return
+        }
+        sleep 0.1
+    done
+    fail "status line '$got', expected '$want'"
+}
+
+click_left() {
+    xdotool mousedown 1
+    sleep 0.08
+    xdotool mouseup 1
+    sleep 0.15
+}
+
+check_drawing() {
+    if [ -z "$FONT_TABLE_BIN" ]; then
+        echo "   (no font table given: the drawing checks are skipped)"
+        return
+    fi
+    "$FONT_TABLE_BIN" >"$WORK/font.txt" || fail "font table"
+    step "drawing: a freehand line with the left button held"
+    start_editor
+    read_geometry
+    capture_mouse
+    expect_status "Lines=  0  O=0 F=0 Cf=1 P"
+    home_pointer
+    go_to 40 60
+    xdotool mousedown 1
+    sleep 0.1
+    go_to 200 60
+    xdotool mouseup 1
+    sleep 0.3
+    screenshot "freehand"
+    expect_segment 44 60 196 60
+    local count
+    count=$(screen_text 24 15 3)
+    [ "${count// /}" -ge 1 ] 2>/dev/null || fail "segment count '$count' after the freehand line"
+    echo "   segments in the workspace: $count"
+
+    step "z closes the workspace into an object"
+    xdotool key --clearmodifiers z
+    expect_status "Lines=  0  O=1 F=0 Cf=1 P"
+    expect_segment 44 60 196 60
+
+    step "the Line menu's *Rubberband, three clicks and the right button"
+    go_to 150 5
+    xdotool mousedown 3
+    sleep 0.15
+    xdotool mouseup 3
+    sleep 0.1
+    go_to 233 28 # right of the label, inside the box
+    sleep 0.2
+    screenshot "menu"
+    [ "$(screen_text 3 18 11)" = "*Rubberband" ] || fail "Line menu item 2 reads '$(screen_text 3 18 11)'"
+    click_left
+    expect_status "Lines=  0  O=1 F=0 Cf=1 R"
+    go_to 60 100
+    click_left
+    go_to 120 100
+    click_left
+    go_to 120 160
+    click_left
+    go_to 200 170
+    xdotool click 3
+    sleep 0.3
+    expect_status "Lines=  2  O=1 F=0 Cf=1 R"
+    expect_segment 60 100 120 100
+    expect_segment 120 100 120 160
+    # No band is left from the last point to the pointer.
+    local lit total
+    read -r lit total <<<"$(python3 "$PROBE" segment "$SHOT" "$PIC_X" "$PIC_Y" "$PIC_W" "$PIC_H" 125 162 190 168)"
+    [ "$lit" -le 2 ] || fail "a band is left on the screen ($lit pixels lit)"
+    quit_with_q
+}
+
 main() {
     require_tools
     check_options
@@ -301,6 +426,7 @@ main() {
 
     quit_with_q
     check_joystick_mode
+    check_drawing
     echo "PASS"
 }
 
