@@ -16,7 +16,7 @@ void set_masks(bool colour) {
 }
 
 // Arguments: segment end points, and 1 for the colour masks or 0 for the monochrome ones.
-void BM_DrawSegment(benchmark::State &state) {
+void BM_DrawSegment(benchmark::State& state) {
     const int x1 = static_cast<int>(state.range(0)), y1 = static_cast<int>(state.range(1));
     const int x2 = static_cast<int>(state.range(2)), y2 = static_cast<int>(state.range(3));
     set_masks(state.range(4) != 0);
@@ -38,7 +38,7 @@ BENCHMARK(BM_DrawSegment)
     ->Args({160, 0, 160, 199, 1})        // the full-screen vertical
     ->Args({-1000, -600, 1320, 800, 1}); // mostly off screen
 
-void BM_CopyToScreen(benchmark::State &state) {
+void BM_CopyToScreen(benchmark::State& state) {
     raster_init();
     raster.draw_target = &offscreen_buffer;
     for (auto _ : state) {

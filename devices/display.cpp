@@ -12,9 +12,13 @@ namespace {
 constexpr int DISPLAY_ITEM = 2;
 }
 
-void display_init() { display.display_mode = DISPLAY_MONO; }
+void display_init() {
+    display.display_mode = DISPLAY_MONO;
+}
 
-void set_colour_register(int value) { video.colour_register = static_cast<uint8_t>(value); }
+void set_colour_register(int value) {
+    video.colour_register = static_cast<uint8_t>(value);
+}
 
 void set_colour_mode() {
     if (display.display_mode == DISPLAY_COLOUR) {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-constexpr uint8_t DISPLAY_MONO = 1;    // adapter mode 6, 640 x 200, 80 text columns
-constexpr uint8_t DISPLAY_COLOUR = 2;  // adapter mode 4, 320 x 200, 40 text columns
+constexpr uint8_t DISPLAY_MONO = 1;   // adapter mode 6, 640 x 200, 80 text columns
+constexpr uint8_t DISPLAY_COLOUR = 2; // adapter mode 4, 320 x 200, 40 text columns
 
 struct DisplayState {
     uint8_t display_mode;

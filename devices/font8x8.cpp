@@ -886,7 +886,7 @@ constexpr GlyphArt GLYPHS[] = {
 
 using Font = std::array<std::array<uint8_t, 8>, 256>;
 
-constexpr bool well_formed(const GlyphArt &art) {
+constexpr bool well_formed(const GlyphArt& art) {
     if (art.rows.size() != 64) {
         return false;
     }
@@ -899,7 +899,7 @@ constexpr bool well_formed(const GlyphArt &art) {
 }
 
 constexpr bool all_well_formed() {
-    for (const GlyphArt &art : GLYPHS) {
+    for (const GlyphArt& art : GLYPHS) {
         if (!well_formed(art)) {
             return false;
         }
@@ -911,7 +911,7 @@ static_assert(all_well_formed(), "every glyph is eight rows of eight 'X' or '.' 
 // Codes without a drawing keep the blank glyph.
 constexpr Font build_font() {
     Font font{};
-    for (const GlyphArt &art : GLYPHS) {
+    for (const GlyphArt& art : GLYPHS) {
         for (int row = 0; row < 8; ++row) {
             uint8_t bits = 0;
             for (int column = 0; column < 8; ++column) {
@@ -929,6 +929,6 @@ constexpr Font FONT = build_font();
 
 } // namespace
 
-const uint8_t *font_glyph(uint8_t c) {
+const uint8_t* font_glyph(uint8_t c) {
     return FONT[c].data();
 }

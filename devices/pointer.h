@@ -10,15 +10,15 @@ constexpr uint8_t BUTTON_LEFT = 0x83;
 constexpr uint8_t BUTTON_RIGHT = 0x86;
 
 struct PointerState {
-    uint8_t button_state;      // packet byte 0: the current button code
-    uint8_t packet_bytes[4];   // packet bytes 1 to 4: the last movement bytes received
-    int16_t mouse_x, mouse_y;  // position accumulated by the receive handler
+    uint8_t button_state;         // packet byte 0: the current button code
+    uint8_t packet_bytes[4];      // packet bytes 1 to 4: the last movement bytes received
+    int16_t mouse_x, mouse_y;     // position accumulated by the receive handler
     int16_t pointer_x, pointer_y; // the position last handed out by read_pointer
-    int16_t packet_index;      // slot 0..4 that the next received byte goes to
-    uint8_t packets_ready;     // complete packets since read_pointer last took a position
-    int16_t mouse_present;     // 1 once install_mouse has run; 0: the joystick is read
-    int16_t x_limit;           // largest x the mouse reaches; doubled by the value entry
-    int16_t joystick_present;  // 1 when the joystick drives the pointer (a word on the command line)
+    int16_t packet_index;         // slot 0..4 that the next received byte goes to
+    uint8_t packets_ready;        // complete packets since read_pointer last took a position
+    int16_t mouse_present;        // 1 once install_mouse has run; 0: the joystick is read
+    int16_t x_limit;              // largest x the mouse reaches; doubled by the value entry
+    int16_t joystick_present; // 1 when the joystick drives the pointer (a word on the command line)
 };
 
 extern PointerState pointer;

@@ -31,7 +31,7 @@ uint8_t pixel_bits(int x) {
     return static_cast<uint8_t>(raster.pixel_mask >> (2 * (x & 3)));
 }
 
-void combine(uint8_t *bytes, int offset, uint8_t mask, bool exclusive) {
+void combine(uint8_t* bytes, int offset, uint8_t mask, bool exclusive) {
     if (exclusive) {
         bytes[offset] ^= mask;
     } else {
@@ -50,7 +50,7 @@ struct Pen {
     bool placed; // offset and mask are valid (the pen has been on screen)
 };
 
-void move_right(Pen &pen) {
+void move_right(Pen& pen) {
     ++pen.x;
     if (!pen.placed) {
         return;
@@ -62,7 +62,7 @@ void move_right(Pen &pen) {
     }
 }
 
-void move_left(Pen &pen) {
+void move_left(Pen& pen) {
     --pen.x;
     if (!pen.placed) {
         return;
@@ -74,7 +74,7 @@ void move_left(Pen &pen) {
     }
 }
 
-void move_down(Pen &pen) {
+void move_down(Pen& pen) {
     ++pen.y;
     if (!pen.placed) {
         return;
@@ -85,7 +85,7 @@ void move_down(Pen &pen) {
     }
 }
 
-void move_up(Pen &pen) {
+void move_up(Pen& pen) {
     --pen.y;
     if (!pen.placed) {
         return;
@@ -107,7 +107,7 @@ struct Walk {
     int minor; // x-major: -1 up or +1 down; y-major: -1 left or +1 right
 };
 
-void step(Pen &pen, const Walk &walk, bool diagonal) {
+void step(Pen& pen, const Walk& walk, bool diagonal) {
     if (walk.x_major) {
         move_right(pen);
         if (diagonal) {
@@ -124,7 +124,7 @@ void step(Pen &pen, const Walk &walk, bool diagonal) {
 // Walks the segment from (x, y). The visible part of a segment is one unbroken run of its pixels
 // (x and y each change monotonically), so the pen's address is set once where the run begins and
 // the walk stops where it ends.
-void trace(FrameBuffer &target, int64_t x, int64_t y, Walk walk) {
+void trace(FrameBuffer& target, int64_t x, int64_t y, Walk walk) {
     const bool exclusive = (raster.xor_mode & 1) != 0;
     Pen pen{x, y, 0, 0, false};
     for (int64_t i = 0;; ++i) {
@@ -218,7 +218,7 @@ void draw_cursor(int x, int y) {
 void copy_to_screen() {
     // Odd-row word first, then the even-row word at the same place, so both fields of the picture
     // are renewed together from the top down.
-    const uint8_t *from = raster.draw_target->bytes;
+    const uint8_t* from = raster.draw_target->bytes;
     for (int i = 0; i < FRAME_BUFFER_SIZE / 4; ++i) {
         std::memmove(screen.bytes + BANK_SIZE + 2 * i, from + BANK_SIZE + 2 * i, 2);
         std::memmove(screen.bytes + 2 * i, from + 2 * i, 2);

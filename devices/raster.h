@@ -8,10 +8,10 @@
 #include "devices/video.h"
 
 struct RasterState {
-    FrameBuffer* draw_target;  // the buffer that segments, the cursor, clears and fills work on
-    uint8_t xor_mode;          // bit 0 set: pixels are combined by exclusive OR, else by OR
-    uint8_t pixel_mask;        // mask of a byte's leftmost logical pixel: 0xC0 colour, 0x80 mono
-    uint8_t right_pixel_mask;  // mask of its rightmost logical pixel: 0x03 colour, 0x02 mono
+    FrameBuffer* draw_target; // the buffer that segments, the cursor, clears and fills work on
+    uint8_t xor_mode;         // bit 0 set: pixels are combined by exclusive OR, else by OR
+    uint8_t pixel_mask;       // mask of a byte's leftmost logical pixel: 0xC0 colour, 0x80 mono
+    uint8_t right_pixel_mask; // mask of its rightmost logical pixel: 0x03 colour, 0x02 mono
 };
 
 extern RasterState raster;
@@ -53,4 +53,6 @@ void clear_to_line_end();
 void clear_swatch_band();
 
 // Byte offset of the start of pixel row y in a frame buffer.
-constexpr int row_offset(int y) { return (y & 1) * 8192 + (y >> 1) * 80; }
+constexpr int row_offset(int y) {
+    return (y & 1) * 8192 + (y >> 1) * 80;
+}

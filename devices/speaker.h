@@ -4,8 +4,8 @@
 #include <cstdint>
 
 struct SpeakerState {
-    uint8_t port61;    // the speaker gate port: bits 0 and 1 set while a tone sounds
-    uint16_t divisor;  // the timer divisor of the last tone: 1193181 / frequency
+    uint8_t port61;   // the speaker gate port: bits 0 and 1 set while a tone sounds
+    uint16_t divisor; // the timer divisor of the last tone: 1193181 / frequency
 };
 
 extern SpeakerState speaker;
@@ -38,4 +38,6 @@ constexpr ToneSpec TONE_DELETE_FAILED{1000, 30};
 constexpr ToneSpec TONE_DELETE_PAUSE{30000, 70};
 constexpr ToneSpec TONE_PALETTE_MONO{2000, 20};
 
-inline void tone(ToneSpec t) { tone(t.frequency, t.duration); }
+inline void tone(ToneSpec t) {
+    tone(t.frequency, t.duration);
+}

@@ -40,7 +40,7 @@ int cell_offset(int row, int line, int column) {
 void blank_cells(int row, int left, int right) {
     const int count = right - left + 1;
     if (!graphics_mode()) {
-        uint8_t *cell = screen.bytes + cell_offset(row, 0, left);
+        uint8_t* cell = screen.bytes + cell_offset(row, 0, left);
         for (int i = 0; i < count; ++i) {
             cell[2 * i] = BLANK_CHAR;
             cell[2 * i + 1] = BLANK_ATTRIBUTE;
@@ -72,11 +72,11 @@ uint16_t widen(uint8_t bits, uint8_t colour) {
 }
 
 void draw_glyph(int row, int column, uint8_t c, uint8_t attr) {
-    const uint8_t *glyph = font_glyph(c);
+    const uint8_t* glyph = font_glyph(c);
     const bool exclusive = (attr & 0x80) != 0;
     const uint8_t colour = attr & 3;
     for (int line = 0; line < 8; ++line) {
-        uint8_t *cell = screen.bytes + cell_offset(row, line, column);
+        uint8_t* cell = screen.bytes + cell_offset(row, line, column);
         uint8_t piece[2] = {glyph[line], 0};
         if (video.video_mode == VIDEO_MODE_COLOUR) {
             const uint16_t wide = widen(glyph[line], colour);
@@ -166,7 +166,7 @@ void bios_write_char(uint8_t c, uint8_t attr, int count) {
             draw_glyph(row, col, c, attr);
             continue;
         }
-        uint8_t *cell = screen.bytes + cell_offset(row, 0, col);
+        uint8_t* cell = screen.bytes + cell_offset(row, 0, col);
         cell[0] = c;
         cell[1] = attr;
     }

@@ -19,7 +19,7 @@ constexpr int VIDEO_MODE_COLOUR = 4;
 constexpr int VIDEO_MODE_MONO = 6;
 
 struct VideoState {
-    uint8_t video_mode;      // 3 text (80 x 25), 4 colour graphics (320 x 200), 6 monochrome (640 x 200)
+    uint8_t video_mode; // 3 text (80 x 25), 4 colour graphics (320 x 200), 6 monochrome (640 x 200)
     uint8_t colour_register; // the colour select register
     uint8_t text_row;        // the text cursor on page 0
     uint8_t text_column;

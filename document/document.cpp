@@ -22,9 +22,9 @@ bool valid_object(int index) {
 }
 
 // True when some stored frame's object block lists `block`.
-bool listed_by_frame(const Segment *block) {
+bool listed_by_frame(const Segment* block) {
     for (int f = 0; f < doc.frames.frame_count; f++) {
-        const FrameEntry &frame = doc.frames.entries[f];
+        const FrameEntry& frame = doc.frames.entries[f];
         for (int o = 0; o < frame.object_count; o++)
             if (frame.objects[o].segments == block) return true;
     }
@@ -32,7 +32,7 @@ bool listed_by_frame(const Segment *block) {
 }
 
 // Gives `block` back to the pool unless a stored frame still lists it.
-void release_block(Segment *block) {
+void release_block(Segment* block) {
     if (!block || listed_by_frame(block)) return;
     pool_release(block);
 }
@@ -45,14 +45,14 @@ void document_init() {
 }
 
 int close_object() {
-    Workspace &ws = doc.workspace;
+    Workspace& ws = doc.workspace;
     const int count = workspace_used();
     if (count == 0) return 0;
     if (doc.objects.object_count >= MAX_OBJECTS) {
         tone(TONE_OBJECTS_FULL);
         return 0;
     }
-    auto *block = static_cast<Segment *>(pool_alloc(count * sizeof(Segment)));
+    auto* block = static_cast<Segment*>(pool_alloc(count * sizeof(Segment)));
     if (!block) {
         show_error("memory allocation");
         return -1;
@@ -61,7 +61,7 @@ int close_object() {
     if (ws.seed_count < 2) ws.fill_color2 = 0;
     if (ws.seed_count < 1) ws.fill_color1 = 0;
     std::memcpy(block, ws.records, count * sizeof(Segment));
-    ObjectEntry &entry = doc.objects.entries[doc.objects.object_count++];
+    ObjectEntry& entry = doc.objects.entries[doc.objects.object_count++];
     entry.seg_count = static_cast<uint16_t>(count);
     entry.segments = block;
     entry.fill_color1 = ws.fill_color1;
@@ -75,7 +75,7 @@ void replace_object(int index) {
     if (!valid_object(index) || workspace_used() == 0) return;
     // The new block is made before the old one goes, so that a failed allocation leaves the
     // entry listing its old, still valid block.
-    Segment *old_block = doc.objects.entries[index].segments;
+    Segment* old_block = doc.objects.entries[index].segments;
     const int16_t remembered = doc.objects.object_count;
     doc.objects.object_count = static_cast<int16_t>(index);
     const int result = close_object();
@@ -84,13 +84,13 @@ void replace_object(int index) {
 }
 
 void load_object(int index) {
-    Workspace &ws = doc.workspace;
+    Workspace& ws = doc.workspace;
     if (!valid_object(index)) {
         ws.seg_count = 0;
         ws.seed_count = 0;
         return;
     }
-    const ObjectEntry &entry = doc.objects.entries[index];
+    const ObjectEntry& entry = doc.objects.entries[index];
     const int count = std::min<int>(entry.seg_count, WORKSPACE_PLACES);
     ws.seg_count = static_cast<int16_t>(count);
     ws.fill_color1 = entry.fill_color1;
@@ -108,13 +108,13 @@ int store_frame() {
     // A failure to close the workspace has been reported already; it ends the store too.
     if (close_object() != 0) return -1;
     const int count = std::clamp<int>(doc.objects.object_count, 0, MAX_OBJECTS);
-    auto *block = static_cast<ObjectEntry *>(pool_alloc(count * sizeof(ObjectEntry)));
+    auto* block = static_cast<ObjectEntry*>(pool_alloc(count * sizeof(ObjectEntry)));
     if (!block) {
         show_error("memory allocation");
         return -1;
     }
     if (count > 0) std::memcpy(block, doc.objects.entries, count * sizeof(ObjectEntry));
-    FrameEntry &frame = doc.frames.entries[doc.frames.frame_count++];
+    FrameEntry& frame = doc.frames.entries[doc.frames.frame_count++];
     frame.object_count = static_cast<uint16_t>(count);
     frame.objects = block;
     return 0;
@@ -122,7 +122,7 @@ int store_frame() {
 
 void load_frame(int index) {
     if (index < 0 || index >= doc.frames.frame_count) return;
-    const FrameEntry &frame = doc.frames.entries[index];
+    const FrameEntry& frame = doc.frames.entries[index];
     const int count = std::min<int>(frame.object_count, MAX_OBJECTS);
     doc.objects.object_count = static_cast<int16_t>(count);
     if (count > 0) std::memcpy(doc.objects.entries, frame.objects, count * sizeof(ObjectEntry));
@@ -135,7 +135,7 @@ void release_segments(int index) {
 }
 
 void remove_object(int index) {
-    ObjectTable &table = doc.objects;
+    ObjectTable& table = doc.objects;
     if (!valid_object(index)) return;
     release_segments(index);
     table.object_count--;
@@ -145,7 +145,7 @@ void remove_object(int index) {
 }
 
 int reserve_object() {
-    ObjectTable &table = doc.objects;
+    ObjectTable& table = doc.objects;
     if (table.object_count >= MAX_OBJECTS) {
         tone(TONE_OBJECTS_FULL);
         return NO_OBJECT;
@@ -158,7 +158,7 @@ int reserve_object() {
 void reset_storage() {
     // The temp buffer keeps its records across the reset: they are copied aside, the pool is
     // emptied, and they go into a fresh block.
-    TempBuffer &temp = doc.temp;
+    TempBuffer& temp = doc.temp;
     std::vector<Segment> kept;
     if (temp.seg_count > 0 && temp.segments)
         kept.assign(temp.segments, temp.segments + temp.seg_count);
@@ -166,7 +166,7 @@ void reset_storage() {
     temp.segments = nullptr;
     temp.seg_count = 0;
     if (kept.empty()) return;
-    auto *block = static_cast<Segment *>(pool_alloc(kept.size() * sizeof(Segment)));
+    auto* block = static_cast<Segment*>(pool_alloc(kept.size() * sizeof(Segment)));
     if (!block) return;
     std::memcpy(block, kept.data(), kept.size() * sizeof(Segment));
     temp.segments = block;

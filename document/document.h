@@ -21,15 +21,15 @@ constexpr int NO_OBJECT = -1;
 
 struct Workspace {
     Segment records[WORKSPACE_PLACES];
-    int16_t seg_count;    // records in use, seed record included
-    uint8_t fill_color1;  // colour of the first paint seed; 0 = none
-    uint8_t fill_color2;  // colour of the second paint seed
-    uint8_t seed_count;   // 0, 1 or 2; when not 0 the last record is the seed record
+    int16_t seg_count;   // records in use, seed record included
+    uint8_t fill_color1; // colour of the first paint seed; 0 = none
+    uint8_t fill_color2; // colour of the second paint seed
+    uint8_t seed_count;  // 0, 1 or 2; when not 0 the last record is the seed record
 };
 
 struct ObjectEntry {
     uint16_t seg_count;
-    Segment* segments;  // a pool block, never changed after it is made, shared with frames
+    Segment* segments; // a pool block, never changed after it is made, shared with frames
     uint8_t fill_color1;
     uint8_t fill_color2;
 };
@@ -41,7 +41,7 @@ struct ObjectTable {
 
 struct FrameEntry {
     uint16_t object_count;
-    ObjectEntry* objects;  // a pool block owned by this frame alone
+    ObjectEntry* objects; // a pool block owned by this frame alone
 };
 
 struct FrameTable {
@@ -51,7 +51,7 @@ struct FrameTable {
 
 struct TempBuffer {
     uint16_t seg_count;
-    Segment* segments;  // a pool block owned by the temp buffer alone
+    Segment* segments; // a pool block owned by the temp buffer alone
     uint8_t fill_color1;
     uint8_t fill_color2;
 };

@@ -7,16 +7,16 @@ namespace {
 // Every block carries this header in front of its bytes; it links the block into the list of
 // held blocks so that pool_reset can free them all, and records what the block counts.
 struct alignas(std::max_align_t) BlockHeader {
-    BlockHeader *prev;
-    BlockHeader *next;
+    BlockHeader* prev;
+    BlockHeader* next;
     std::size_t charge; // bytes this block counts against the budget, header included
 };
 
-BlockHeader *held = nullptr;
+BlockHeader* held = nullptr;
 std::size_t budget = POOL_DEFAULT_BUDGET;
 std::size_t in_use = 0;
 
-void unlink(BlockHeader *header) {
+void unlink(BlockHeader* header) {
     if (header->prev)
         header->prev->next = header->next;
     else
@@ -26,12 +26,12 @@ void unlink(BlockHeader *header) {
 
 } // namespace
 
-void *pool_alloc(std::size_t bytes) {
+void* pool_alloc(std::size_t bytes) {
     constexpr std::size_t overhead = sizeof(BlockHeader);
     if (bytes > budget || overhead > budget - bytes) return nullptr;
     const std::size_t charge = bytes + overhead;
     if (in_use > budget || charge > budget - in_use) return nullptr;
-    auto *header = static_cast<BlockHeader *>(std::malloc(charge));
+    auto* header = static_cast<BlockHeader*>(std::malloc(charge));
     if (!header) return nullptr;
     header->prev = nullptr;
     header->next = held;
@@ -42,9 +42,9 @@ void *pool_alloc(std::size_t bytes) {
     return header + 1;
 }
 
-void pool_release(void *block) {
+void pool_release(void* block) {
     if (!block) return;
-    auto *header = static_cast<BlockHeader *>(block) - 1;
+    auto* header = static_cast<BlockHeader*>(block) - 1;
     unlink(header);
     in_use -= header->charge;
     std::free(header);
@@ -52,7 +52,7 @@ void pool_release(void *block) {
 
 void pool_reset() {
     while (held) {
-        BlockHeader *next = held->next;
+        BlockHeader* next = held->next;
         std::free(held);
         held = next;
     }

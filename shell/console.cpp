@@ -29,7 +29,9 @@ int take_lookahead() {
 }
 } // namespace
 
-void console_init() { console = {}; }
+void console_init() {
+    console = {};
+}
 
 int key_available() {
     poll_input();
@@ -57,7 +59,8 @@ void write_char(int c) {
 }
 
 void write_text(const char* text) {
-    for (; *text != '\0'; ++text) write_char(static_cast<unsigned char>(*text));
+    for (; *text != '\0'; ++text)
+        write_char(static_cast<unsigned char>(*text));
 }
 
 void print_formatted(const char* format, ...) {

@@ -2,7 +2,7 @@
 #pragma once
 
 struct ConsoleState {
-    int lookahead;  // the character key_available saw, or 0
+    int lookahead; // the character key_available saw, or 0
 };
 
 extern ConsoleState console;

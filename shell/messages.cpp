@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr const char *MENU_BAR_COLOUR = "  Gen  Frme Obj  Line Spec  Go";
-constexpr const char *MENU_BAR_MONO = "    General    Frame      Obj      Line     Special     Go";
-constexpr const char *STATUS_COLOUR = "Lines=%3d  O=%d F=%d Cf=%d ";
-constexpr const char *STATUS_MONO = "Lines=%3d  Objects=%d   Frames=%d     Cur. frame=%d ";
-constexpr const char *ERROR_TAG = " ** ERROR **";
-constexpr const char *PREVIEW_HINT = "  Left button will show frame";
-constexpr const char *NUMBER_BLANKS = "    ";
+constexpr const char* MENU_BAR_COLOUR = "  Gen  Frme Obj  Line Spec  Go";
+constexpr const char* MENU_BAR_MONO = "    General    Frame      Obj      Line     Special     Go";
+constexpr const char* STATUS_COLOUR = "Lines=%3d  O=%d F=%d Cf=%d ";
+constexpr const char* STATUS_MONO = "Lines=%3d  Objects=%d   Frames=%d     Cur. frame=%d ";
+constexpr const char* ERROR_TAG = " ** ERROR **";
+constexpr const char* PREVIEW_HINT = "  Left button will show frame";
+constexpr const char* NUMBER_BLANKS = "    ";
 
 constexpr int STATUS_ROW = 24;
 constexpr int STATUS_COLUMN = 9;
@@ -91,14 +91,14 @@ void draw_status_line() {
     write_char(shell.line_mode == BUTTON_NONE ? 'P' : 'R');
 }
 
-void show_message(const char *text) {
+void show_message(const char* text) {
     if (text[0] == '\0') return;
     set_text_cursor(0, 0);
     clear_to_line_end();
     write_text(text);
 }
 
-void show_error(const char *text) {
+void show_error(const char* text) {
     show_message(text);
     write_text(ERROR_TAG);
     tone(TONE_ERROR);
@@ -106,7 +106,7 @@ void show_error(const char *text) {
     draw_menu_bar();
 }
 
-int prompt_number(const char *text, int max, int preview) {
+int prompt_number(const char* text, int max, int preview) {
     if (max == 0) return 0;
     save_screen();
     show_message(text);

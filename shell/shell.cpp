@@ -35,10 +35,18 @@ void run_bracketed(Command command) {
     draw_cursor(shell.cursor_x, shell.cursor_y);
 }
 
-void toggle_xor_mode() { raster.xor_mode = static_cast<uint8_t>(1 - raster.xor_mode); }
-void toggle_quick_status() { shell.quick_status = static_cast<int16_t>(1 - shell.quick_status); }
-void toggle_step_mode() { shell.step_mode = static_cast<int16_t>(1 - shell.step_mode); }
-void colour_register_white() { set_colour_register(15); }
+void toggle_xor_mode() {
+    raster.xor_mode = static_cast<uint8_t>(1 - raster.xor_mode);
+}
+void toggle_quick_status() {
+    shell.quick_status = static_cast<int16_t>(1 - shell.quick_status);
+}
+void toggle_step_mode() {
+    shell.step_mode = static_cast<int16_t>(1 - shell.step_mode);
+}
+void colour_register_white() {
+    set_colour_register(15);
+}
 
 void colour_mode_key() {
     if (display.display_mode == DISPLAY_MONO) run_bracketed(set_colour_mode);
@@ -85,7 +93,9 @@ void fine_mode_command() {
     draw_menu_bar();
 }
 
-void quit_command() { quit_program(); }
+void quit_command() {
+    quit_program();
+}
 
 const KeyCommand key_table[] = {
     {'b', toggle_boxes, Mark::bracketed},
@@ -220,7 +230,8 @@ void main_loop_pass() {
 void run_program(int argument_count) {
     reset_program_state();
     start_up(argument_count);
-    for (;;) main_loop_pass();
+    for (;;)
+        main_loop_pass();
 }
 
 void wait_button_release() {

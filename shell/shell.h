@@ -4,20 +4,20 @@
 #include <cstdint>
 
 struct ShellState {
-    int16_t command;  // the current pass's command: 0 none, 32 add a segment, 112 end the entry
-    int16_t cursor_x, cursor_y;            // after grid snapping and high-resolution scaling
-    int16_t prev_cursor_x, prev_cursor_y;  // where the cursor mark is drawn now
-    int16_t anchor_x, anchor_y;            // start of the rubber band
-    int16_t line_open;                     // 1 while a line entry is open
-    uint8_t line_mode;   // the button code that ends an entry: 0x87 pen, 0x86 rubber band
-    int16_t boxes_mode;  // 1: each addition is a box of four segments
-    int16_t grid_size;   // snapping step, at least 1
-    int16_t fine_level;  // high-resolution level 0..5; 0 off
-    int16_t fine_origin_x, fine_origin_y;  // top-left of the high-resolution window
-    int16_t quick_status;      // 1: only commands rewrite the status line; 0: every pass does
-    int16_t step_mode;         // stepped playback
-    int16_t manual_objects;    // 1: finished entries stay in the workspace; 0: each is closed
-    int16_t show_interp_only;  // 1: in-between frames are only shown; 0: they are stored
+    int16_t command; // the current pass's command: 0 none, 32 add a segment, 112 end the entry
+    int16_t cursor_x, cursor_y;           // after grid snapping and high-resolution scaling
+    int16_t prev_cursor_x, prev_cursor_y; // where the cursor mark is drawn now
+    int16_t anchor_x, anchor_y;           // start of the rubber band
+    int16_t line_open;                    // 1 while a line entry is open
+    uint8_t line_mode;  // the button code that ends an entry: 0x87 pen, 0x86 rubber band
+    int16_t boxes_mode; // 1: each addition is a box of four segments
+    int16_t grid_size;  // snapping step, at least 1
+    int16_t fine_level; // high-resolution level 0..5; 0 off
+    int16_t fine_origin_x, fine_origin_y; // top-left of the high-resolution window
+    int16_t quick_status;     // 1: only commands rewrite the status line; 0: every pass does
+    int16_t step_mode;        // stepped playback
+    int16_t manual_objects;   // 1: finished entries stay in the workspace; 0: each is closed
+    int16_t show_interp_only; // 1: in-between frames are only shown; 0: they are stored
 };
 
 extern ShellState shell;
@@ -48,10 +48,10 @@ using Command = void (*)();
 
 // How a key command treats the cursor mark and an open line entry.
 enum class Mark {
-    none,       // q and the empty command
-    own,        // leaves the picture and an open entry as they are, or handles them itself
-    bracketed,  // the entry is ended and the mark erased first, the mark drawn again after
-    tail,       // the blank: the pass's tail finishes the addition
+    none,      // q and the empty command
+    own,       // leaves the picture and an open entry as they are, or handles them itself
+    bracketed, // the entry is ended and the mark erased first, the mark drawn again after
+    tail,      // the blank: the pass's tail finishes the addition
 };
 
 struct KeyCommand {

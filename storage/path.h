@@ -2,7 +2,7 @@
 #pragma once
 
 struct PathState {
-    char path[256];  // the directory of all animation files, ending in a slash
+    char path[256]; // the directory of all animation files, ending in a slash
 };
 
 extern PathState storage_path;

@@ -12,5 +12,9 @@ void reset_everything() {
 }
 } // namespace
 
-void ZavotelTest::SetUp() { reset_everything(); }
-void ZavotelTest::TearDown() { reset_everything(); }
+void ZavotelTest::SetUp() {
+    reset_everything();
+}
+void ZavotelTest::TearDown() {
+    reset_everything();
+}

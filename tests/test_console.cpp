@@ -22,7 +22,7 @@ TEST_F(ZavotelTest, ReadKeyEchoTakesTheLookAheadWithoutEcho) {
     EXPECT_EQ(read_key_echo(), '7');
     EXPECT_EQ(screen.bytes[0], ' ');
     headless_key('8');
-    EXPECT_EQ(read_key_echo(), '8');  // waited for and echoed
+    EXPECT_EQ(read_key_echo(), '8'); // waited for and echoed
     EXPECT_EQ(screen.bytes[0], '8');
 }
 
@@ -61,6 +61,7 @@ TEST_F(ZavotelTest, PrintFormattedCutsAtItsBuffer) {
     print_formatted("%3d|%-4d|%02d|%s", 7, 12, 5, long_text);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(screen.bytes), 1), " ");
     const char expected[] = "  7|12  |05|x";
-    for (int i = 0; expected[i]; ++i) EXPECT_EQ(screen.bytes[i * 2], expected[i]) << i;
+    for (int i = 0; expected[i]; ++i)
+        EXPECT_EQ(screen.bytes[i * 2], expected[i]) << i;
     EXPECT_EQ(video.text_row * 80 + video.text_column, 135);
 }

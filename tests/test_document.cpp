@@ -29,14 +29,14 @@ void add_object(int count, int first = 0) {
     ASSERT_EQ(close_object(), 0);
 }
 
-bool same_records(const Segment *a, const Segment *b, int count) {
+bool same_records(const Segment* a, const Segment* b, int count) {
     return std::memcmp(a, b, count * sizeof(Segment)) == 0;
 }
 
 // Deletes the last stored frame the way the frame commands do: its object block is released, the
 // segment blocks stay for the working table's rule.
 void drop_last_frame() {
-    FrameEntry &frame = doc.frames.entries[--doc.frames.frame_count];
+    FrameEntry& frame = doc.frames.entries[--doc.frames.frame_count];
     pool_release(frame.objects);
     frame = FrameEntry{};
 }
@@ -45,7 +45,7 @@ void drop_last_frame() {
 
 TEST_F(ZavotelTest, PoolHoldsBlocksToItsBudget) {
     EXPECT_EQ(pool_budget(), POOL_DEFAULT_BUDGET);
-    void *a = pool_alloc(100);
+    void* a = pool_alloc(100);
     ASSERT_NE(a, nullptr);
     const std::size_t one = pool_in_use();
     EXPECT_GT(one, 100u); // the block's bytes plus its overhead
@@ -54,7 +54,7 @@ TEST_F(ZavotelTest, PoolHoldsBlocksToItsBudget) {
     EXPECT_EQ(pool_alloc(100), nullptr);
     EXPECT_EQ(pool_in_use(), one);
     pool_set_budget(2 * one);
-    void *b = pool_alloc(100);
+    void* b = pool_alloc(100);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(pool_in_use(), 2 * one);
 
@@ -89,7 +89,7 @@ TEST_F(ZavotelTest, CloseObjectStoresOnlyTheColoursOfExistingSeeds) {
         ASSERT_EQ(close_object(), 0);
 
         ASSERT_EQ(doc.objects.object_count, 1);
-        const ObjectEntry &e = doc.objects.entries[0];
+        const ObjectEntry& e = doc.objects.entries[0];
         EXPECT_EQ(e.seg_count, 4);
         EXPECT_TRUE(same_records(e.segments, records.data(), 4));
         EXPECT_EQ(e.fill_color1, c.stored1);
@@ -193,7 +193,7 @@ TEST_F(ZavotelTest, ReplaceObjectKeepsThePlaceAndReleasesTheOldBlock) {
 TEST_F(ZavotelTest, ReplaceObjectKeepsABlockAFrameLists) {
     add_object(2, 0);
     ASSERT_EQ(store_frame(), 0);
-    Segment *framed = doc.objects.entries[0].segments;
+    Segment* framed = doc.objects.entries[0].segments;
     const std::size_t held = pool_in_use();
 
     fill_workspace(2, 40);
@@ -221,7 +221,7 @@ TEST_F(ZavotelTest, FramesShareSegmentBlocksUntilNoTableListsThem) {
     add_object(3);
     ASSERT_EQ(store_frame(), 0);
     const std::size_t held = pool_in_use();
-    Segment *block = doc.objects.entries[0].segments;
+    Segment* block = doc.objects.entries[0].segments;
 
     remove_object(0);
     EXPECT_EQ(doc.objects.object_count, 0);
@@ -246,7 +246,7 @@ TEST_F(ZavotelTest, StoreFrameClosesTheWorkspaceAndSnapshotsTheTable) {
 
     EXPECT_EQ(doc.workspace.seg_count, 0);
     ASSERT_EQ(doc.frames.frame_count, 1);
-    const FrameEntry &frame = doc.frames.entries[0];
+    const FrameEntry& frame = doc.frames.entries[0];
     ASSERT_EQ(frame.object_count, 2);
     EXPECT_NE(frame.objects, doc.objects.entries);
     EXPECT_EQ(frame.objects[1].segments, doc.objects.entries[1].segments);
@@ -315,7 +315,7 @@ TEST_F(ZavotelTest, ExhaustedPoolFailsStoreFrameAfterClosingTheWorkspace) {
     add_object(2, 0);
     fill_workspace(3, 10);
     // Room for the new object's segment block, none for the frame's object block.
-    void *probe = pool_alloc(3 * sizeof(Segment));
+    void* probe = pool_alloc(3 * sizeof(Segment));
     ASSERT_NE(probe, nullptr);
     pool_set_budget(pool_in_use());
     pool_release(probe);
@@ -381,7 +381,7 @@ TEST_F(ZavotelTest, LoadFrameMakesItsObjectsTheWorkingTable) {
 TEST_F(ZavotelTest, TempBufferSurvivesResetStorage) {
     add_object(3);
     ASSERT_EQ(store_frame(), 0);
-    auto *block = static_cast<Segment *>(pool_alloc(2 * sizeof(Segment)));
+    auto* block = static_cast<Segment*>(pool_alloc(2 * sizeof(Segment)));
     ASSERT_NE(block, nullptr);
     block[0] = Segment{5, 6, 7, 8};
     block[1] = Segment{-9, 250, 300, 199};

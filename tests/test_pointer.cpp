@@ -6,7 +6,7 @@
 
 namespace {
 
-void receive(const std::vector<uint8_t> &bytes) {
+void receive(const std::vector<uint8_t>& bytes) {
     for (uint8_t b : bytes)
         mouse_receive_byte(b);
 }
@@ -61,7 +61,7 @@ TEST_F(ZavotelTest, MouseIsHeldAtEveryEdgeAndMovesBackAtOnce) {
         {0, -150, 100, 1, 0, 5},
         {0, 150, 100, 191, 0, -5},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
         pointer_init();
         install_mouse();

@@ -34,11 +34,11 @@ void mono_screen() {
 
 // The two bits of logical pixel (x, y): its colour in colour mode; in monochrome the left bit is
 // the line pixel 2x and the right bit the never-drawn pixel 2x + 1.
-int logical_pixel(const FrameBuffer &buffer, int x, int y) {
+int logical_pixel(const FrameBuffer& buffer, int x, int y) {
     return (buffer.bytes[row_offset(y) + (x >> 2)] >> (6 - 2 * (x & 3))) & 3;
 }
 
-PixelSet lit_pixels(const FrameBuffer &buffer) {
+PixelSet lit_pixels(const FrameBuffer& buffer) {
     PixelSet lit;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
@@ -50,7 +50,7 @@ PixelSet lit_pixels(const FrameBuffer &buffer) {
     return lit;
 }
 
-bool all_zero(const FrameBuffer &buffer) {
+bool all_zero(const FrameBuffer& buffer) {
     return std::all_of(std::begin(buffer.bytes), std::end(buffer.bytes),
                        [](uint8_t b) { return b == 0; });
 }
@@ -88,9 +88,9 @@ PixelSet plane_segment(int x1, int y1, int x2, int y2) {
     return set;
 }
 
-PixelSet visible(const PixelSet &pixels) {
+PixelSet visible(const PixelSet& pixels) {
     PixelSet inside;
-    for (const Pixel &p : pixels) {
+    for (const Pixel& p : pixels) {
         if (p.first >= 0 && p.first < 320 && p.second >= 0 && p.second < 200) {
             inside.insert(p);
         }
@@ -123,7 +123,7 @@ const std::vector<SegmentCase> SEGMENT_CASES = {
 
 TEST_F(ZavotelTest, SegmentSetsItsPixelsWhicheverEndComesFirstInBothModes) {
     for (bool colour : {true, false}) {
-        for (const SegmentCase &c : SEGMENT_CASES) {
+        for (const SegmentCase& c : SEGMENT_CASES) {
             for (bool reversed : {false, true}) {
                 colour ? colour_screen() : mono_screen();
                 reversed ? draw_segment(c.x2, c.y2, c.x1, c.y1)
@@ -132,7 +132,7 @@ TEST_F(ZavotelTest, SegmentSetsItsPixelsWhicheverEndComesFirstInBothModes) {
                              << (colour ? "colour " : "mono ") << c.x1 << "," << c.y1 << " - "
                              << c.x2 << "," << c.y2 << (reversed ? " reversed" : ""));
                 EXPECT_EQ(lit_pixels(screen), c.pixels);
-                for (const Pixel &p : c.pixels) {
+                for (const Pixel& p : c.pixels) {
                     EXPECT_EQ(logical_pixel(screen, p.first, p.second), colour ? 3 : 2);
                 }
             }
@@ -158,7 +158,7 @@ TEST_F(ZavotelTest, RandomSegmentsMatchThePlaneWalkAndUndoThemselvesByXor) {
             EXPECT_EQ(lit.size(),
                       static_cast<size_t>(std::max(std::abs(x2 - x1), std::abs(y2 - y1)) + 1));
             EXPECT_EQ(lit, plane_segment(x1, y1, x2, y2));
-            for (const Pixel &p : lit) {
+            for (const Pixel& p : lit) {
                 ASSERT_EQ(logical_pixel(screen, p.first, p.second), colour ? 3 : 2);
             }
             draw_segment(x2, y2, x1, y1);
@@ -204,7 +204,7 @@ TEST_F(ZavotelTest, RectangleCornersCancelUnderXorAndStayLitUnderOr) {
     raster.xor_mode = 1;
     draw_rectangle(10, 10, 20, 15);
     const PixelSet xored = lit_pixels(screen);
-    for (const Pixel &p : corners) {
+    for (const Pixel& p : corners) {
         EXPECT_EQ(xored.count(p), 0u);
     }
     EXPECT_EQ(xored.size(), 2u * 9 + 2u * 4); // the sides without their corners
@@ -213,7 +213,7 @@ TEST_F(ZavotelTest, RectangleCornersCancelUnderXorAndStayLitUnderOr) {
     raster.xor_mode = 0;
     draw_rectangle(10, 10, 20, 15);
     const PixelSet ored = lit_pixels(screen);
-    for (const Pixel &p : corners) {
+    for (const Pixel& p : corners) {
         EXPECT_EQ(ored.count(p), 1u);
     }
     EXPECT_EQ(ored.size(), xored.size() + 4);
@@ -285,7 +285,7 @@ TEST_F(ZavotelTest, XorScreenPixelIgnoresTheDrawTargetAndXorMode) {
 TEST_F(ZavotelTest, SaveDrawRestoreGivesBackTheScreenWithItsText) {
     colour_screen();
     bios_set_cursor(0, 0);
-    for (const char *p = "  Gen  Frme"; *p; ++p) {
+    for (const char* p = "  Gen  Frme"; *p; ++p) {
         bios_teletype(static_cast<uint8_t>(*p));
     }
     draw_segment(0, 100, 319, 150);
@@ -352,10 +352,10 @@ TEST_F(ZavotelTest, SegmentsPartlyOffScreenDrawOnlyTheirVisiblePixels) {
         {320, 0, 400, 100},
         {-10, 5, 5, -10},
     };
-    GuardedBuffer *guarded = new GuardedBuffer{};
+    GuardedBuffer* guarded = new GuardedBuffer{};
     for (bool colour : {true, false}) {
         colour ? colour_screen() : mono_screen();
-        for (const Case &c : cases) {
+        for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2);
             std::memset(guarded, 0, sizeof *guarded);
             raster.draw_target = &guarded->buffer;
@@ -411,7 +411,7 @@ TEST_F(ZavotelTest, ClearToLineEndBlanksFromTheCursorAndLeavesItInPlace) {
         int columns;
         int cell_bytes;
     };
-    for (const Case &c : {Case{DISPLAY_COLOUR, VIDEO_MODE_COLOUR, 40, 2},
+    for (const Case& c : {Case{DISPLAY_COLOUR, VIDEO_MODE_COLOUR, 40, 2},
                           Case{DISPLAY_MONO, VIDEO_MODE_MONO, 80, 1}}) {
         set_video_mode(c.video_mode);
         display.display_mode = c.display_mode;

@@ -51,7 +51,9 @@ class ScreenTest : public ZavotelTest {
         headless_mouse_packet(BUTTON_RIGHT);
         headless_after(5, [] { headless_mouse_packet(BUTTON_NONE); });
         headless_after(20, [px, py] { headless_mouse_to(px, py, BUTTON_NONE); });
-        headless_after(100, [&result, golden] { result = compare_screen_with_golden(golden, headless_shown_screen()); });
+        headless_after(100, [&result, golden] {
+            result = compare_screen_with_golden(golden, headless_shown_screen());
+        });
         headless_after(120, [] { headless_mouse_to(300, 180, BUTTON_NONE); });
         main_loop_pass();
         return result;

@@ -23,7 +23,8 @@ class MainLoopTest : public ZavotelTest {
     // Moves the mouse to (x, y) with these buttons and runs passes until the loop has seen it.
     static void move_to(int x, int y, uint8_t buttons = BUTTON_NONE, int passes = 2) {
         headless_mouse_to(x, y, buttons);
-        for (int i = 0; i < passes; ++i) main_loop_pass();
+        for (int i = 0; i < passes; ++i)
+            main_loop_pass();
     }
     static void press_key(int c) {
         headless_key(c);
@@ -87,9 +88,10 @@ TEST_F(ZavotelTest, WaitingLoopsSeeTheJoysticksButtons) {
 
 TEST_F(MainLoopTest, WithoutInputTheScreenStaysAsItIs) {
     FrameBuffer before = screen;
-    for (int i = 0; i < 200; ++i) main_loop_pass();
+    for (int i = 0; i < 200; ++i)
+        main_loop_pass();
     EXPECT_EQ(0, std::memcmp(before.bytes, screen.bytes, sizeof before.bytes));
-    EXPECT_TRUE(headless_tones().size() == 1);  // the banner's pause only
+    EXPECT_TRUE(headless_tones().size() == 1); // the banner's pause only
 }
 
 TEST_F(MainLoopTest, TheMarkFollowsThePointer) {
@@ -105,7 +107,7 @@ TEST_F(MainLoopTest, GridSnappingTakesMultiplesOfTheGrid) {
         int pointer, cursor;
     } cases[] = {{1, 0}, {9, 0}, {10, 10}, {19, 10}, {155, 150}};
     for (const auto& c : cases) {
-        move_to(c.pointer + 1, c.pointer + 1, BUTTON_NONE);  // the pointer never goes below 1
+        move_to(c.pointer + 1, c.pointer + 1, BUTTON_NONE); // the pointer never goes below 1
         move_to(c.pointer, c.pointer);
         EXPECT_EQ(shell.cursor_x, c.cursor) << c.pointer;
         EXPECT_EQ(shell.cursor_y, c.cursor) << c.pointer;
@@ -147,10 +149,10 @@ TEST_F(MainLoopTest, ADigitWhileHighResolutionIsOnLeavesIt) {
 TEST_F(MainLoopTest, KeysThatAreNoCommandBeep) {
     size_t before = headless_tones().size();
     press_key('#');
-    press_key(26);  // control-Z reads as -1
+    press_key(26); // control-Z reads as -1
     ASSERT_EQ(headless_tones().size(), before + 2);
     for (size_t i = before; i < before + 2; ++i) {
-        EXPECT_NEAR(headless_tones()[i].hz, 3000.0, 10.0);  // the timer divisor rounds
+        EXPECT_NEAR(headless_tones()[i].hz, 3000.0, 10.0); // the timer divisor rounds
         EXPECT_EQ(headless_tones()[i].ms, 40);
     }
     EXPECT_EQ(shell.command, -1);
@@ -159,7 +161,7 @@ TEST_F(MainLoopTest, KeysThatAreNoCommandBeep) {
 TEST_F(MainLoopTest, ModeKeysInTheirOwnModeDoNothingAtAll) {
     move_to(120, 80);
     FrameBuffer before = screen;
-    press_key('[');  // colour mode is on already
+    press_key('['); // colour mode is on already
     EXPECT_EQ(display.display_mode, DISPLAY_COLOUR);
     EXPECT_EQ(0, std::memcmp(before.bytes, screen.bytes, sizeof before.bytes));
     press_key(']');
@@ -217,7 +219,7 @@ TEST_F(ZavotelTest, WaitButtonReleaseDropsTheMotionMadeWhileTheButtonWasHeld) {
     pointer_init();
     install_mouse();
     headless_mouse_packet(BUTTON_LEFT);
-    key_available();  // delivers the press
+    key_available(); // delivers the press
     ASSERT_EQ(pointer.button_state, BUTTON_LEFT);
     headless_after(10, [] { headless_mouse_packet(BUTTON_LEFT, 30, 20); });
     headless_after(20, [] { headless_mouse_packet(BUTTON_NONE, 5, 5); });

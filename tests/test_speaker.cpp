@@ -21,7 +21,7 @@ TEST_F(ZavotelTest, ToneSoundsThePitchOfTheTimerDivisor) {
         uint16_t divisor;
     };
     const Case cases[] = {{33, 1, 36157}, {30000, 100, 39}, {2000, 50, 596}, {65535, 2, 18}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.hz);
         headless_reset();
         tone(c.hz, c.units);

@@ -11,7 +11,7 @@ namespace {
 // The bytes of piece `line` (pixel row 8 * row + line) of the text cell at (row, column), for the
 // graphics mode whose cells are `width` bytes wide.
 std::vector<uint8_t> cell_line(int row, int column, int line, int width) {
-    const uint8_t *start = screen.bytes + row_offset(row * 8 + line) + column * width;
+    const uint8_t* start = screen.bytes + row_offset(row * 8 + line) + column * width;
     return {start, start + width};
 }
 
@@ -41,7 +41,7 @@ void put_char(int row, int column, uint8_t c, uint8_t attr) {
 
 // Whether the cell holds the glyph of `c` as written by put_char with the teletype's colour.
 bool cell_shows(int row, int column, uint8_t c) {
-    const uint8_t *glyph = font_glyph(c);
+    const uint8_t* glyph = font_glyph(c);
     for (int line = 0; line < 8; ++line) {
         const bool colour = video.video_mode == VIDEO_MODE_COLOUR;
         const std::vector<uint8_t> expected =
@@ -60,7 +60,7 @@ TEST_F(ZavotelTest, ColourModeCharacterFillsItsCellInBothBanks) {
     for (int colour : {1, 3}) {
         std::memset(screen.bytes, 0, sizeof screen.bytes);
         put_char(2, 5, 'A', static_cast<uint8_t>(colour));
-        const uint8_t *glyph = font_glyph('A');
+        const uint8_t* glyph = font_glyph('A');
         for (int line = 0; line < 8; ++line) {
             EXPECT_EQ(cell_line(2, 5, line, 2), colour_line(glyph[line], colour)) << line;
         }
@@ -80,7 +80,7 @@ TEST_F(ZavotelTest, ColourModeCharacterFillsItsCellInBothBanks) {
 TEST_F(ZavotelTest, MonoModeCharacterPutsItsGlyphBitsInOneBytePerRow) {
     set_video_mode(VIDEO_MODE_MONO);
     put_char(24, 79, 'g', 1);
-    const uint8_t *glyph = font_glyph('g');
+    const uint8_t* glyph = font_glyph('g');
     for (int line = 0; line < 8; ++line) {
         EXPECT_EQ(screen.bytes[row_offset(192 + line) + 79], glyph[line]) << line;
     }
@@ -101,7 +101,7 @@ TEST_F(ZavotelTest, CharacterReplacesItsCellUnlessAttributeBitSevenAsksForXor) {
             EXPECT_EQ(cell_line(1, 3, line, width), std::vector<uint8_t>(width, 0));
         }
         put_char(1, 4, 'W', 0x83);
-        const uint8_t *glyph = font_glyph('W');
+        const uint8_t* glyph = font_glyph('W');
         for (int line = 0; line < 8; ++line) {
             const uint8_t inverted = static_cast<uint8_t>(~glyph[line]);
             const std::vector<uint8_t> expected =
@@ -237,7 +237,7 @@ TEST_F(ZavotelTest, ScrollUpMovesOnlyTheWindowAndZeroLinesBlanksIt) {
 TEST_F(ZavotelTest, FontHasADistinctGlyphForEveryPrintableCharacter) {
     std::set<std::vector<uint8_t>> seen;
     for (int c = 33; c <= 126; ++c) {
-        const uint8_t *glyph = font_glyph(static_cast<uint8_t>(c));
+        const uint8_t* glyph = font_glyph(static_cast<uint8_t>(c));
         const std::vector<uint8_t> rows(glyph, glyph + 8);
         EXPECT_NE(rows, std::vector<uint8_t>(8, 0)) << c;
         EXPECT_TRUE(seen.insert(rows).second) << "duplicate glyph for " << c;

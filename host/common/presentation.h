@@ -12,8 +12,8 @@
 constexpr uint64_t REST_KEEPS_PICTURE_MS = 40;
 
 struct PresentationClock {
-    bool rested = false;       // a rest has shown the picture
-    uint64_t rest_end_ms = 0;  // when the last rest ended
+    bool rested = false;      // a rest has shown the picture
+    uint64_t rest_end_ms = 0; // when the last rest ended
 };
 
 // Called by a host at every poll: whether the poll may show the screen now.

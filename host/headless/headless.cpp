@@ -20,7 +20,7 @@ struct ScriptedAction {
 
 struct HeadlessState {
     uint64_t now = 0;
-    uint64_t limit = 600000;  // ten virtual minutes
+    uint64_t limit = 600000; // ten virtual minutes
     uint64_t next_order = 0;
     std::vector<ScriptedAction> script;
     std::deque<int> keys;
@@ -64,7 +64,8 @@ void advance(uint64_t ms) {
     uint64_t end = host.now + ms;
     for (;;) {
         uint64_t next = end;
-        for (const auto& a : host.script) next = std::min(next, std::max(a.at, host.now));
+        for (const auto& a : host.script)
+            next = std::min(next, std::max(a.at, host.now));
         host.now = next;
         if (host.now > host.limit)
             throw HeadlessTimeout("virtual time passed " + std::to_string(host.limit) +
@@ -80,7 +81,9 @@ int8_t take_signed_byte(int& motion) {
     return static_cast<int8_t>(part);
 }
 
-void show_screen() { host.shown = screen; }
+void show_screen() {
+    host.shown = screen;
+}
 
 // A rest shows the picture as it stands at its start, and again at its end.
 template <typename Wait> void rest(Wait wait) {
@@ -92,17 +95,26 @@ template <typename Wait> void rest(Wait wait) {
 
 } // namespace
 
-void headless_reset() { host = HeadlessState{}; }
-uint64_t headless_now() { return host.now; }
-void headless_set_limit(uint64_t ms) { host.limit = ms; }
+void headless_reset() {
+    host = HeadlessState{};
+}
+uint64_t headless_now() {
+    return host.now;
+}
+void headless_set_limit(uint64_t ms) {
+    host.limit = ms;
+}
 
 void headless_after(uint64_t ms, std::function<void()> action) {
     host.script.push_back({host.now + ms, host.next_order++, std::move(action)});
 }
 
-void headless_key(int c) { host.keys.push_back(c); }
+void headless_key(int c) {
+    host.keys.push_back(c);
+}
 void headless_keys(const char* text) {
-    for (; *text; ++text) host.keys.push_back(static_cast<unsigned char>(*text));
+    for (; *text; ++text)
+        host.keys.push_back(static_cast<unsigned char>(*text));
 }
 
 void headless_mouse_bytes(const std::vector<uint8_t>& bytes) {
@@ -111,7 +123,7 @@ void headless_mouse_bytes(const std::vector<uint8_t>& bytes) {
 
 void headless_mouse_packet(uint8_t buttons, int dx, int dy) {
     host.carry_x += dx;
-    host.carry_y -= dy;  // the mouse counts y upwards
+    host.carry_y -= dy; // the mouse counts y upwards
     do {
         int8_t x1 = take_signed_byte(host.carry_x);
         int8_t y1 = take_signed_byte(host.carry_y);
@@ -130,11 +142,21 @@ void headless_joystick(int x, int y, bool button1, bool button2) {
     host.joystick = {x, y, button1, button2};
 }
 
-const std::vector<ToneRecord>& headless_tones() { return host.tones; }
-const std::vector<DelayRecord>& headless_delays() { return host.delays; }
-int headless_retrace_waits() { return host.retrace_waits; }
-bool headless_mouse_running() { return host.mouse_running; }
-int headless_end_status() { return host.end_status; }
+const std::vector<ToneRecord>& headless_tones() {
+    return host.tones;
+}
+const std::vector<DelayRecord>& headless_delays() {
+    return host.delays;
+}
+int headless_retrace_waits() {
+    return host.retrace_waits;
+}
+bool headless_mouse_running() {
+    return host.mouse_running;
+}
+int headless_end_status() {
+    return host.end_status;
+}
 
 // The platform services.
 
@@ -143,7 +165,9 @@ void host_poll() {
     if (poll_may_show(host.presentation, host.now)) show_screen();
 }
 
-const FrameBuffer& headless_shown_screen() { return host.shown; }
+const FrameBuffer& headless_shown_screen() {
+    return host.shown;
+}
 
 int host_read_key() {
     if (host.keys.empty()) return 0;
@@ -184,10 +208,16 @@ void host_hold_picture(int ms) {
     });
 }
 
-void host_mouse_start() { host.mouse_running = true; }
-void host_mouse_stop() { host.mouse_running = false; }
+void host_mouse_start() {
+    host.mouse_running = true;
+}
+void host_mouse_stop() {
+    host.mouse_running = false;
+}
 
-JoystickReading host_read_joystick() { return host.joystick; }
+JoystickReading host_read_joystick() {
+    return host.joystick;
+}
 
 void host_end_program(int status) {
     host.end_status = status;

@@ -8,7 +8,8 @@ int main() {
     for (int c = 0; c < 256; ++c) {
         const uint8_t* glyph = font_glyph(static_cast<uint8_t>(c));
         std::printf("%d", c);
-        for (int row = 0; row < 8; ++row) std::printf(" %02x", glyph[row]);
+        for (int row = 0; row < 8; ++row)
+            std::printf(" %02x", glyph[row]);
         std::printf("\n");
     }
     return 0;
