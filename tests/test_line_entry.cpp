@@ -12,6 +12,7 @@
 #include "shell/menus.h"
 #include "shell/messages.h"
 #include "shell/shell.h"
+#include "tests/drive.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -64,28 +65,6 @@ bool drawing_area_shows(std::initializer_list<Segment> segments,
     return same;
 }
 
-// The characters of `count` cells of a text row in colour mode, read back by the font; '?' for
-// a cell that holds no character.
-std::string row_text(int row, int column, int count) {
-    std::string text;
-    for (int col = column; col < column + count; ++col) {
-        uint8_t cell[8];
-        for (int line = 0; line < 8; ++line) {
-            const int at = row_offset(row * 8 + line) + col * 2;
-            const int wide = screen.bytes[at] << 8 | screen.bytes[at + 1];
-            cell[line] = 0;
-            for (int i = 0; i < 8; ++i)
-                if ((wide >> (14 - 2 * i)) & 3) cell[line] |= static_cast<uint8_t>(0x80 >> i);
-        }
-        char found = '?';
-        for (int c = 32; c < 127 && found == '?'; ++c)
-            if (std::memcmp(font_glyph(static_cast<uint8_t>(c)), cell, 8) == 0)
-                found = static_cast<char>(c);
-        text += found;
-    }
-    return text;
-}
-
 // Fills the workspace with `count` short segments.
 void fill_workspace(int count) {
     for (int i = 0; i < count; ++i)
@@ -107,28 +86,11 @@ class LineEntryTest : public ZavotelTest {
         start_up(1);
     }
     static void rubber_band() { shell.line_mode = BUTTON_RIGHT; }
-    // One pass with the pointer at (x, y) and no button.
-    static void move(int x, int y) {
-        headless_mouse_to(x, y, BUTTON_NONE);
-        main_loop_pass();
-    }
-    // A left click at (x, y): pressed for the pass, released while the pass waits for it.
-    static void click(int x, int y) {
-        headless_mouse_to(x, y, BUTTON_LEFT);
-        headless_after(5, [] { headless_mouse_packet(BUTTON_NONE); });
-        main_loop_pass();
-    }
-    static void right_click() {
-        headless_mouse_packet(BUTTON_RIGHT);
-        main_loop_pass();
-        headless_mouse_packet(BUTTON_NONE);
-        main_loop_pass();
-    }
+    static void move(int x, int y) { pass_with_pointer_at(x, y); }
+    static void click(int x, int y) { pass_with_click_at(x, y); }
+    static void right_click() { passes_with_right_click(); }
     // One pass with the left button held at (x, y).
-    static void hold(int x, int y) {
-        headless_mouse_to(x, y, BUTTON_LEFT);
-        main_loop_pass();
-    }
+    static void hold(int x, int y) { pass_with_pointer_at(x, y, BUTTON_LEFT); }
     static void release() {
         headless_mouse_packet(BUTTON_NONE);
         main_loop_pass();
@@ -238,7 +200,8 @@ TEST_F(LineEntryTest, AFullWorkspaceIsClosedIntoAnObjectWithABeep) {
             EXPECT_EQ(doc.objects.entries[0].seg_count, c.object);
             EXPECT_TRUE(same_segment(doc.workspace.records[0],
                                      c.boxes ? Segment{5, 5, 9, 5} : Segment{5, 5, 9, 9}));
-            EXPECT_EQ(row_text(24, 9, 17), c.boxes ? "Lines=  4  O=1 F=" : "Lines=  1  O=1 F=");
+            EXPECT_EQ(screen_row_text(24, 9, 17),
+                      c.boxes ? "Lines=  4  O=1 F=" : "Lines=  1  O=1 F=");
         }
     }
 }
@@ -272,7 +235,7 @@ TEST_F(LineEntryTest, AutomaticObjectsCloseEachFinishedEntry) {
     release();
     EXPECT_EQ(doc.objects.object_count, 1);
     EXPECT_EQ(doc.workspace.seg_count, 0);
-    EXPECT_EQ(row_text(24, 9, 15), "Lines=  0  O=1 ");
+    EXPECT_EQ(screen_row_text(24, 9, 15), "Lines=  0  O=1 ");
     hold(50, 50); // opens an entry, adds nothing
     release();
     EXPECT_EQ(doc.objects.object_count, 1);
@@ -295,7 +258,7 @@ TEST_F(LineEntryTest, EachAdditionRewritesTheSegmentCountInPlace) {
     click(10, 10);
     click(20, 10);
     click(20, 20);
-    EXPECT_EQ(row_text(24, 9, 10), "Lines=  2 ");
+    EXPECT_EQ(screen_row_text(24, 9, 10), "Lines=  2 ");
 }
 
 TEST_F(LineEntryTest, AYOutsideTheScreenIsHeldAtTheEdge) {
@@ -324,11 +287,11 @@ TEST_F(LineEntryTest, TogglesSwitchTheModeTheLabelAndTheStatusLetter) {
     toggle_line_mode();
     EXPECT_EQ(shell.line_mode, BUTTON_RIGHT);
     EXPECT_STREQ(menus.menus[MENU_LINE].items[2].label, "*Pen mode");
-    EXPECT_EQ(row_text(24, 33, 1), "R");
+    EXPECT_EQ(screen_row_text(24, 33, 1), "R");
     toggle_line_mode();
     EXPECT_EQ(shell.line_mode, BUTTON_NONE);
     EXPECT_STREQ(menus.menus[MENU_LINE].items[2].label, "*Rubberband");
-    EXPECT_EQ(row_text(24, 33, 1), "P");
+    EXPECT_EQ(screen_row_text(24, 33, 1), "P");
     toggle_boxes();
     EXPECT_EQ(shell.boxes_mode, 1);
     EXPECT_STREQ(menus.menus[MENU_LINE].items[3].label, "*No Boxes");
@@ -349,12 +312,12 @@ TEST_F(LineEntryTest, GridSizeAsksShowingTheCurrentValue) {
         const std::string keys = c.keys;
         std::string during;
         headless_after(30, [&keys] { headless_keys(keys.c_str()); });
-        headless_after(20, [&during] { during = row_text(0, 0, 40); });
+        headless_after(20, [&during] { during = screen_row_text(0, 0, 40); });
         ask_grid_size();
         EXPECT_EQ(shell.grid_size, c.expected);
         EXPECT_EQ(during, "Enter Grid Size? (" + std::to_string(old) + ")" +
                               std::string(40 - 19 - std::to_string(old).size(), ' '));
-        EXPECT_EQ(row_text(0, 0, 30), "  Gen  Frme Obj  Line Spec  Go");
+        EXPECT_EQ(screen_row_text(0, 0, 30), "  Gen  Frme Obj  Line Spec  Go");
     }
 }
 

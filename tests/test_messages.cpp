@@ -11,36 +11,10 @@
 #include "shell/console.h"
 #include "shell/messages.h"
 #include "shell/shell.h"
+#include "tests/drive.h"
 #include "tests/fixture.h"
 
 namespace {
-
-// The characters shown in `count` text cells of `row` from `column`, read back from the screen
-// by matching each cell against the font; '?' for a cell that holds no character.
-std::string row_text(int row, int column, int count) {
-    const bool colour = video.video_mode == VIDEO_MODE_COLOUR;
-    std::string text;
-    for (int col = column; col < column + count; ++col) {
-        uint8_t cell[8];
-        for (int line = 0; line < 8; ++line) {
-            const int at = row_offset(row * 8 + line) + col * (colour ? 2 : 1);
-            if (!colour) {
-                cell[line] = screen.bytes[at];
-                continue;
-            }
-            const int wide = screen.bytes[at] << 8 | screen.bytes[at + 1];
-            cell[line] = 0;
-            for (int i = 0; i < 8; ++i)
-                if ((wide >> (14 - 2 * i)) & 3) cell[line] |= static_cast<uint8_t>(0x80 >> i);
-        }
-        char found = '?';
-        for (int c = 32; c < 127 && found == '?'; ++c)
-            if (std::memcmp(font_glyph(static_cast<uint8_t>(c)), cell, 8) == 0)
-                found = static_cast<char>(c);
-        text += found;
-    }
-    return text;
-}
 
 // `text` followed by blanks to `width` characters.
 std::string padded(const std::string& text, size_t width) {
@@ -124,8 +98,9 @@ TEST_F(MessagesTest, StatusLineShowsTheFourCountsAndTheEntryMode) {
         shell.line_mode = c.line_mode;
         draw_status_line();
         const size_t length = std::strlen(c.expected);
-        EXPECT_EQ(row_text(24, 9, static_cast<int>(length) + 1), padded(c.expected, length + 1));
-        EXPECT_EQ(row_text(24, 0, 9), padded("", 9));
+        EXPECT_EQ(screen_row_text(24, 9, static_cast<int>(length) + 1),
+                  padded(c.expected, length + 1));
+        EXPECT_EQ(screen_row_text(24, 0, 9), padded("", 9));
     }
 }
 
@@ -134,7 +109,7 @@ TEST_F(MessagesTest, StatusLineIsNotClearedSoAShorterTextLeavesTheOldTail) {
     draw_status_line();
     doc.objects.object_count = 3;
     draw_status_line();
-    EXPECT_EQ(row_text(24, 9, 27), "Lines=  0  O=3 F=0 Cf=1 PP ");
+    EXPECT_EQ(screen_row_text(24, 9, 27), "Lines=  0  O=3 F=0 Cf=1 PP ");
 }
 
 TEST_F(MessagesTest, MenuBarReplacesAMessageAndRewritesTheStatusLine) {
@@ -153,15 +128,15 @@ TEST_F(MessagesTest, MenuBarReplacesAMessageAndRewritesTheStatusLine) {
         show_message("A message that is longer than the menu bar's own text");
         doc.workspace.seg_count = 1;
         draw_menu_bar();
-        EXPECT_EQ(row_text(0, 0, c.columns), padded(c.bar, c.columns));
-        EXPECT_EQ(row_text(24, 9, static_cast<int>(std::strlen(c.status))), c.status);
+        EXPECT_EQ(screen_row_text(0, 0, c.columns), padded(c.bar, c.columns));
+        EXPECT_EQ(screen_row_text(24, 9, static_cast<int>(std::strlen(c.status))), c.status);
         doc.workspace.seg_count = 0;
     }
 }
 
 TEST_F(MessagesTest, ShowMessageClearsTheRowAndLeavesTheCursorAfterTheText) {
     show_message("Frame step size?");
-    EXPECT_EQ(row_text(0, 0, 40), padded("Frame step size?", 40));
+    EXPECT_EQ(screen_row_text(0, 0, 40), padded("Frame step size?", 40));
     EXPECT_EQ(video.text_row, 0);
     EXPECT_EQ(video.text_column, 16);
 }
@@ -177,7 +152,7 @@ TEST_F(MessagesTest, AnEmptyMessageChangesNothing) {
 
 TEST_F(MessagesTest, ShowErrorTagsTheMessageSoundsPausesAndBringsBackTheMenuBar) {
     std::string during;
-    headless_after(10, [&during] { during = row_text(0, 0, 40); });
+    headless_after(10, [&during] { during = screen_row_text(0, 0, 40); });
     const size_t tones = headless_tones().size();
     const size_t delays = headless_delays().size();
     show_error("Can't open file");
@@ -187,7 +162,7 @@ TEST_F(MessagesTest, ShowErrorTagsTheMessageSoundsPausesAndBringsBackTheMenuBar)
     EXPECT_EQ(headless_tones().back().ms, 1000);
     ASSERT_EQ(headless_delays().size(), delays + 1);
     EXPECT_EQ(headless_delays().back().ms, 2000);
-    EXPECT_EQ(row_text(0, 0, 40), padded("  Gen  Frme Obj  Line Spec  Go", 40));
+    EXPECT_EQ(screen_row_text(0, 0, 40), padded("  Gen  Frme Obj  Line Spec  Go", 40));
 }
 
 TEST_F(MessagesTest, SliderValuesAtTheEndsOfItsRange) {
@@ -229,11 +204,11 @@ TEST_F(MessagesTest, RightButtonDownAtTheFirstTestGivesTheSmallestValue) {
 TEST_F(MessagesTest, TheNumberFollowsThePointerOnRowOne) {
     std::string at_right, after_moving_left_old, after_moving_left_new;
     headless_after(20, [] { headless_mouse_to(295, 100, BUTTON_NONE); });
-    headless_after(40, [&] { at_right = row_text(1, 36, 4); });
+    headless_after(40, [&] { at_right = screen_row_text(1, 36, 4); });
     headless_after(50, [] { headless_mouse_to(100, 100, BUTTON_NONE); });
     headless_after(70, [&] {
-        after_moving_left_old = row_text(1, 36, 4);
-        after_moving_left_new = row_text(1, 12, 4);
+        after_moving_left_old = screen_row_text(1, 36, 4);
+        after_moving_left_new = screen_row_text(1, 12, 4);
     });
     headless_after(80, [] { headless_mouse_packet(BUTTON_RIGHT); });
     headless_after(90, [] { headless_mouse_packet(BUTTON_NONE); });
@@ -275,7 +250,7 @@ TEST_F(MessagesTest, TypedDigitsShowAfterThePromptInColourAndAtColumn52InMonochr
         if (c.mode) c.mode();
         std::string during;
         headless_after(30, [] { headless_keys("25"); });
-        headless_after(50, [&during, &c] { during = row_text(0, 0, c.columns); });
+        headless_after(50, [&during, &c] { during = screen_row_text(0, 0, c.columns); });
         headless_after(60, [] { headless_key(ENTER); });
         EXPECT_EQ(prompt_number("Color ? ", 3, PREVIEW_NONE), 25);
         EXPECT_EQ(during, padded(c.row, c.columns));
@@ -303,7 +278,7 @@ TEST_F(MessagesTest, ShowPreviewHintWritesAtTheTextCursor) {
     set_mono_mode();
     show_message("Enter frame # ?");
     show_preview_hint();
-    EXPECT_EQ(row_text(0, 0, 44), "Enter frame # ?  Left button will show frame");
+    EXPECT_EQ(screen_row_text(0, 0, 44), "Enter frame # ?  Left button will show frame");
 }
 
 TEST_F(MessagesTest, FramePreviewDrawsTheChosenFrameWhileTheLeftButtonIsHeld) {
@@ -327,7 +302,7 @@ TEST_F(MessagesTest, FramePreviewDrawsTheChosenFrameWhileTheLeftButtonIsHeld) {
     };
     Seen at_left{}, at_right{};
     const auto look = [&lit](Seen& seen) {
-        seen = {doc.current_frame, lit(10, 100), lit(110, 100), row_text(0, 0, 28)};
+        seen = {doc.current_frame, lit(10, 100), lit(110, 100), screen_row_text(0, 0, 28)};
     };
     const FrameBuffer before = screen;
     headless_after(20, [] { headless_mouse_to(1, 100, BUTTON_LEFT); });

@@ -4,6 +4,7 @@
 #include "devices/pointer.h"
 #include "host/headless/headless.h"
 #include "shell/shell.h"
+#include "tests/drive.h"
 #include "tests/fixture.h"
 #include "tests/golden.h"
 
@@ -27,21 +28,9 @@ class ScreenTest : public ZavotelTest {
         ZavotelTest::SetUp();
         start_up(1);
     }
-    static void move(int x, int y, uint8_t buttons = BUTTON_NONE) {
-        headless_mouse_to(x, y, buttons);
-        main_loop_pass();
-    }
-    static void click(int x, int y) {
-        headless_mouse_to(x, y, BUTTON_LEFT);
-        headless_after(5, [] { headless_mouse_packet(BUTTON_NONE); });
-        main_loop_pass();
-    }
-    static void right_click() {
-        headless_mouse_packet(BUTTON_RIGHT);
-        main_loop_pass();
-        headless_mouse_packet(BUTTON_NONE);
-        main_loop_pass();
-    }
+    static void move(int x, int y) { pass_with_pointer_at(x, y); }
+    static void click(int x, int y) { pass_with_click_at(x, y); }
+    static void right_click() { passes_with_right_click(); }
     // Opens the menu under (x, 5) with the right button, points at (px, py) and compares the
     // picture the host shows with the golden image while the menu is open; then leaves it
     // downwards.
