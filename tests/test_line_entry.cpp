@@ -1,4 +1,5 @@
 // Line entry: rubber band, pen and boxes, the workspace limits, and the Line menu's settings.
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -22,8 +23,9 @@ bool same_segment(const Segment& a, const Segment& b) {
 }
 
 std::string describe(const Segment& s) {
-    return "(" + std::to_string(s.x1) + "," + std::to_string(s.y1) + ")-(" + std::to_string(s.x2) +
-           "," + std::to_string(s.y2) + ")";
+    char text[48];
+    std::snprintf(text, sizeof text, "(%d,%d)-(%d,%d)", s.x1, s.y1, s.x2, s.y2);
+    return text;
 }
 
 // The workspace's records, written out for comparison.
