@@ -1,4 +1,4 @@
 #include "devices/fill.h"
 
-// Areas are not filled yet: the seeds are kept and drawn as points of their objects only.
+// Areas are not filled yet: an object keeps its paint seeds, and only its outline is drawn.
 void fill_seed(int, int, int) {}

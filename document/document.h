@@ -24,7 +24,7 @@ struct Workspace {
     int16_t seg_count;   // records in use, seed record included
     uint8_t fill_color1; // colour of the first paint seed; 0 = none
     uint8_t fill_color2; // colour of the second paint seed
-    uint8_t seed_count;  // 0, 1 or 2; when not 0 the last record is the seed record
+    uint8_t seed_count;  // 0, 1 or 2; when not 0 the last record holds its seed points
 };
 
 struct ObjectEntry {

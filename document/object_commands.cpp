@@ -38,6 +38,15 @@ bool workspace_closed() {
     return doc.workspace.seg_count == 0;
 }
 
+// Lets the user choose an object and loads a copy of it into the workspace; the object stays in
+// the table. False, with the menu bar rewritten, when there is no object.
+bool load_chosen_object() {
+    load_object(choose_object());
+    if (doc.workspace.seg_count != 0) return true;
+    draw_menu_bar();
+    return false;
+}
+
 uint8_t seeds_of(uint8_t colour1, uint8_t colour2) {
     return static_cast<uint8_t>((colour1 != 0) + (colour2 != 0));
 }
@@ -150,8 +159,8 @@ void object_move() {
         const PointerPosition p = read_pointer();
         move_workspace_to(p.x, p.y);
         draw_workspace();
-        // The screen is shown at polls, and the next poll comes right after the erasing draw:
-        // hold the picture so the dragged copy is seen.
+        // The copy is on the screen only from here to the next pass's erasing draw: hold the
+        // picture so that it is seen.
         host_hold_picture(DRAG_HOLD_MS);
     }
     raster.xor_mode = 0;
@@ -161,14 +170,8 @@ void object_move() {
 }
 
 void to_temp() {
-    if (!workspace_closed()) return;
-    const int n = choose_object();
-    load_object(n);
+    if (!workspace_closed() || !load_chosen_object()) return;
     Workspace& ws = doc.workspace;
-    if (ws.seg_count == 0) {
-        draw_menu_bar();
-        return;
-    }
     const int count = ws.seg_count;
     const uint8_t colour1 = ws.fill_color1;
     const uint8_t colour2 = ws.fill_color2;
@@ -184,14 +187,8 @@ void to_temp() {
 }
 
 void add_to_temp() {
-    if (!workspace_closed()) return;
-    const int n = choose_object();
-    load_object(n);
+    if (!workspace_closed() || !load_chosen_object()) return;
     Workspace& ws = doc.workspace;
-    if (ws.seg_count == 0) {
-        draw_menu_bar();
-        return;
-    }
     const int kept = doc.temp.seg_count;
     const int count = ws.seg_count;
     Segment* block = new_temp_block(kept + count);
@@ -213,7 +210,7 @@ void from_temp() {
     const TempBuffer& temp = doc.temp;
     const int total = temp.seg_count;
     // A temp buffer larger than the workspace is pasted as several objects of at most 500
-    // records; the last one takes the colours, and with them the seed record at the end. The
+    // records; the last one takes the colours, and with them its final record of seed points. The
     // paste is whole or not at all.
     const int pieces = (total + WORKSPACE_PLACES - 1) / WORKSPACE_PLACES;
     if (doc.objects.object_count + pieces > MAX_OBJECTS) {

@@ -47,7 +47,7 @@ bool has_seed_record() {
     return doc.workspace.seed_count != 0 && doc.workspace.seg_count > 0;
 }
 
-// Index of the workspace's last segment, the seed record not counted; -1 when there is none.
+// Index of the workspace's last segment, a record of seed points not counted; -1 when none.
 int last_segment_index() {
     return doc.workspace.seg_count - 1 - (has_seed_record() ? 1 : 0);
 }

@@ -273,7 +273,7 @@ TEST_F(LineEntryTest, AYOutsideTheScreenIsHeldAtTheEdge) {
 TEST_F(LineEntryTest, APaintSeedRecordStaysTheLastRecord) {
     doc.workspace.records[0] = {10, 10, 20, 20};
     doc.workspace.records[1] = {20, 20, 30, 10};
-    doc.workspace.records[2] = {15, 14, 0, 0}; // the seed record
+    doc.workspace.records[2] = {15, 14, 0, 0}; // a record of seed points
     doc.workspace.seg_count = 3;
     doc.workspace.seed_count = 1;
     open_entry(20, 20, 30, 10); // the same as the last segment: nothing is added

@@ -18,7 +18,7 @@ namespace {
 class ObjectCommandsTest : public ZavotelTest {
   protected:
     // Puts `count` distinct records numbered from `first` into the workspace; with colours, the
-    // last record is the seed record.
+    // last record holds their seed points.
     static void fill_workspace(int count, int first = 0, uint8_t c1 = 0, uint8_t c2 = 0) {
         Workspace& ws = doc.workspace;
         for (int i = 0; i < count; ++i) {
