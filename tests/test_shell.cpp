@@ -9,7 +9,9 @@
 #include "host/headless/headless.h"
 #include "host/host.h"
 #include "shell/console.h"
+#include "shell/line_entry.h"
 #include "shell/shell.h"
+#include "tests/drive.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -177,6 +179,36 @@ TEST_F(MainLoopTest, RedrawingKeysLeaveExactlyOneMarkAtTheCursor) {
         press_key(key);
         move_to(90, 120);
         EXPECT_TRUE(drawing_area_holds_only_the_mark_at(90, 120)) << char(key);
+    }
+}
+
+TEST_F(MainLoopTest, ABracketedKeyEndsAnOpenEntryFirstAndLeavesNoBand) {
+    for (int key : {'z', 'b'}) {
+        shell.line_mode = BUTTON_RIGHT;
+        pass_with_click_at(40, 40);
+        pass_with_click_at(80, 40);
+        pass_with_pointer_at(120, 90); // the band follows
+        press_key(key);
+        EXPECT_EQ(shell.line_open, 0) << char(key);
+        pass_with_pointer_at(150, 150);
+        // Only the finished segment is left, closed into an object by z or kept by b.
+        draw_cursor(150, 150);
+        FrameBuffer expected{};
+        raster.draw_target = &expected;
+        draw_segment(40, 40, 80, 40);
+        raster.draw_target = &screen;
+        bool same = true;
+        for (int y = 8; y < 192; ++y)
+            same = same && std::memcmp(screen.bytes + row_offset(y), expected.bytes + row_offset(y),
+                                       80) == 0;
+        draw_cursor(150, 150);
+        EXPECT_TRUE(same) << char(key);
+        pass_with_click_at(200, 60); // the next click opens a new entry: nothing is added
+        EXPECT_EQ(shell.line_open, 1);
+        EXPECT_EQ(shell.anchor_x, 200);
+        passes_with_right_click();
+        if (key == 'b') toggle_boxes();
+        press_key('e');
     }
 }
 
