@@ -189,17 +189,22 @@ expect_arrow_at() {
 
 title() { xdotool getwindowname "$WID"; }
 
+# Waits up to 3 s for the title to match `pattern` after `what`.
+wait_for_title() {
+    local pattern=$1 what=$2 tries
+    for tries in $(seq 30); do
+        title | grep -q "$pattern" && return
+        sleep 0.1
+    done
+    fail "title after $what: '$(title)'"
+}
+
 capture_mouse() {
     step "capturing the mouse"
     title | grep -q 'click in the window' || fail "title before capture: '$(title)'"
     xdotool windowfocus --sync "$WID"
     xdotool mousemove --window "$WID" $((WIN_W / 2)) $((WIN_H / 2)) click 1
-    local tries
-    for tries in $(seq 30); do
-        title | grep -q 'mouse captured; Ctrl+F10 releases it' && return
-        sleep 0.1
-    done
-    fail "title after the click: '$(title)'"
+    wait_for_title 'mouse captured; Ctrl+F10 releases it' "the click"
 }
 
 # Moves the host pointer by (dx, dy) screen pixels in steps of at most 4 pixels, which the X
@@ -223,12 +228,7 @@ units_for() { echo $(($1 * $3 / $2)); }
 release_mouse() {
     step "Ctrl+F10 releases the mouse"
     xdotool key --clearmodifiers ctrl+F10
-    local tries
-    for tries in $(seq 30); do
-        title | grep -q 'click in the window' && return
-        sleep 0.1
-    done
-    fail "title after Ctrl+F10: '$(title)'"
+    wait_for_title 'click in the window' "Ctrl+F10"
 }
 
 # Waits up to 5 s for the editor to end and expects status 0.
