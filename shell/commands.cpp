@@ -13,6 +13,8 @@
 #include "shell/menus.h"
 #include "shell/messages.h"
 #include "shell/shell.h"
+#include "storage/directory.h"
+#include "storage/path.h"
 
 namespace {
 
@@ -81,10 +83,10 @@ constexpr CommandRow key(int key, Command run, Mark mark) {
 const CommandRow rows[] = {
     item(MENU_GENERAL, "Erase wrksp", erase_workspace, 'e', Mark::bracketed),
     item(MENU_GENERAL, "Initialize", initialize),
-    item(MENU_GENERAL, "Path name", command_pending),
+    item(MENU_GENERAL, "Path name", set_path),
     item(MENU_GENERAL, "Recall", command_pending),
     item(MENU_GENERAL, "Store", command_pending),
-    item(MENU_GENERAL, "Delete", command_pending),
+    item(MENU_GENERAL, "Delete", delete_file),
     item(MENU_GENERAL, "Quit", quit_command, 'q', Mark::none),
 
     item(MENU_FRAME, "Add", command_pending),
@@ -140,6 +142,7 @@ const CommandRow rows[] = {
     item(MENU_SHRINK, "Shrink y", command_pending),
 
     key('c', colour_register_white, Mark::own),
+    key('d', list_directory, Mark::own),
     key('1', fine_mode_command, Mark::own),
     key('2', fine_mode_command, Mark::own),
     key('3', fine_mode_command, Mark::own),

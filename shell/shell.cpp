@@ -16,6 +16,7 @@
 #include "shell/line_entry.h"
 #include "shell/menus.h"
 #include "shell/messages.h"
+#include "storage/directory.h"
 #include "storage/path.h"
 
 ShellState shell;
@@ -130,6 +131,8 @@ void reset_program_state() {
     console_init();
     shell_init();
     document_init();
+    path_init();
+    directory_init();
     build_menus();
 }
 
