@@ -227,6 +227,7 @@ AnimationSummary summarize_animation(const uint8_t* data, std::size_t size) {
                           in.has(RECORD_BYTES * header.seg_count)};
             }
             in.take(object.whole ? RECORD_BYTES * object.seg_count : in.left);
+            if (!object.whole) summary.whole = false;
             summary.objects.push_back(object);
             frame.objects_found++;
         }
