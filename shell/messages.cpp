@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "devices/display.h"
-#include "devices/failure.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
@@ -97,11 +96,6 @@ void show_message(const char* text) {
     set_text_cursor(0, 0);
     clear_to_line_end();
     write_text(text);
-}
-
-// The editor shows every failure the engine finds as an error on the top row.
-void report_failure(const char* message) {
-    show_error(message);
 }
 
 void show_error(const char* text) {
