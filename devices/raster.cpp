@@ -8,7 +8,7 @@
 #include "host/host.h"
 
 RasterState raster;
-FrameBuffer offscreen_buffer;
+FrameBuffer& offscreen_buffer = frame_buffers.offscreen;
 
 namespace {
 

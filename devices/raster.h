@@ -15,7 +15,7 @@ struct RasterState {
 };
 
 extern RasterState raster;
-extern FrameBuffer offscreen_buffer;
+extern FrameBuffer& offscreen_buffer; // lies in frame_buffers (devices/video.h)
 
 // Puts the raster state back to its initial values (target the screen, OR, monochrome masks) and
 // clears the off-screen buffer.

@@ -5,7 +5,8 @@
 
 #include "devices/raster.h"
 
-FrameBuffer screen;
+FrameBufferBlock frame_buffers;
+FrameBuffer& screen = frame_buffers.screen;
 VideoState video;
 
 namespace {

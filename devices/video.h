@@ -25,7 +25,20 @@ struct VideoState {
     uint8_t text_column;
 };
 
-extern FrameBuffer screen;
+// The two frame buffers, the screen and the off-screen buffer, lie in one block with a guard
+// zone before, between and after them. Nothing the program does touches a zone; the tests fill
+// them with a pattern and check it, so a write past either buffer's ends is seen.
+constexpr int FRAME_GUARD_SIZE = 256;
+struct FrameBufferBlock {
+    uint8_t guard_before[FRAME_GUARD_SIZE];
+    FrameBuffer screen;
+    uint8_t guard_between[FRAME_GUARD_SIZE];
+    FrameBuffer offscreen;
+    uint8_t guard_after[FRAME_GUARD_SIZE];
+};
+extern FrameBufferBlock frame_buffers;
+
+extern FrameBuffer& screen;
 extern VideoState video;
 
 // Puts the adapter back to its state at power-on: text mode 3, blank screen, cursor at 0, 0.

@@ -68,3 +68,8 @@ std::size_t pool_budget() {
 std::size_t pool_in_use() {
     return pool.in_use;
 }
+
+void pool_visit_blocks(void (*visit)(const void* block, void* context), void* context) {
+    for (const PoolBlock* header = pool.held; header; header = header->next)
+        visit(header + 1, context);
+}

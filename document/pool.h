@@ -28,3 +28,6 @@ void pool_set_budget(std::size_t bytes);
 std::size_t pool_budget();
 // Bytes the blocks now held count against the budget.
 std::size_t pool_in_use();
+// Called by the tests' document check: hands every block now held (as pool_alloc returned it) to
+// `visit`, newest first.
+void pool_visit_blocks(void (*visit)(const void* block, void* context), void* context);

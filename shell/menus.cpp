@@ -95,6 +95,13 @@ void check_menu_bar() {
     }
 }
 
+void menu_bar_band(int k, int* left, int* right) {
+    *left = *right = 0;
+    if (k < 0 || k >= MENU_COUNT) return;
+    *left = menu_places[k].band_left;
+    *right = menu_places[k].band_right;
+}
+
 void pull_down(PullDownMenu& menu) {
     const MenuGeometry box = menu_geometry(menu, display.display_mode);
     const int last_item = menu.item_count - 1;

@@ -30,6 +30,9 @@ void check_menu_bar();
 // Called by check_menu_bar and the shrink command: one pull-down interaction, running the chosen
 // item's command before it returns.
 void pull_down(PullDownMenu& menu);
+// Called by tests that open menus as a user does: the cursor x band of the menu bar that opens
+// menu `k` (both ends included); both 0 for a menu that no band opens.
+void menu_bar_band(int k, int* left, int* right);
 // Called by pull_down: writes the marker, or a blank when `unmark`, left of item `index`.
 void mark_menu_item(int index, int unmark, int column);
 // The O key and the Special menu's item 5.

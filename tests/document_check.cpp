@@ -1,6 +1,6 @@
 #include "tests/document_check.h"
 
-#include <set>
+#include <unordered_set>
 
 #include "document/document.h"
 #include "document/pool.h"
@@ -23,9 +23,29 @@ std::string entry_fault(const ObjectEntry& entry) {
     return {};
 }
 
+std::string workspace_fault(const Workspace& ws) {
+    if (ws.seg_count < 0 || ws.seg_count > WORKSPACE_PLACES)
+        return "the workspace holds " + std::to_string(ws.seg_count) + " records";
+    if (ws.seed_count > 2) return "seed count " + std::to_string(ws.seed_count);
+    if (ws.seed_count > 0 && ws.seg_count < 1) return "a seed count without a seed record";
+    if (ws.fill_color1 > 3 || ws.fill_color2 > 3) return "the workspace has a colour above 3";
+    return {};
+}
+
+// Every block the pool holds, so that a listed block can be told alive.
+std::unordered_set<const void*> held_blocks() {
+    std::unordered_set<const void*> held;
+    pool_visit_blocks(
+        [](const void* block, void* context) {
+            static_cast<std::unordered_set<const void*>*>(context)->insert(block);
+        },
+        &held);
+    return held;
+}
+
 } // namespace
 
-std::string read_document_fault() {
+std::string document_fault() {
     const int frames = doc.frames.frame_count;
     const int objects = doc.objects.object_count;
     if (frames < 0 || frames > MAX_FRAMES) return "frame count " + std::to_string(frames);
@@ -33,49 +53,63 @@ std::string read_document_fault() {
     if (doc.current_frame < 0 || (frames > 0 && doc.current_frame >= frames) ||
         (frames == 0 && doc.current_frame != 0))
         return "current frame " + std::to_string(doc.current_frame);
-    if (doc.workspace.seg_count != 0 || doc.workspace.seed_count != 0)
-        return "the workspace is not empty";
+    if (const std::string fault = workspace_fault(doc.workspace); !fault.empty()) return fault;
+    if (pool_in_use() > pool_budget()) return "the pool holds more than its budget";
 
-    std::set<const void*> blocks;
+    const std::unordered_set<const void*> held = held_blocks();
+    std::unordered_set<const void*> blocks;
     std::size_t bytes = 0;
     volatile unsigned sum = 0;
+    // A block listed for the first time counts its bytes; false when the pool does not hold it.
     auto list = [&](const void* block, std::size_t size) {
+        if (!held.count(block)) return false;
         if (blocks.insert(block).second) bytes += size;
+        return true;
     };
-    std::set<const void*> object_lists;
+    std::unordered_set<const void*> object_lists;
     for (int f = 0; f < frames; f++) {
         const FrameEntry& frame = doc.frames.entries[f];
+        const std::string where = "frame " + std::to_string(f);
         if (frame.object_count > MAX_OBJECTS)
-            return "frame " + std::to_string(f) + " has " + std::to_string(frame.object_count) +
-                   " objects";
-        if (!frame.objects) return "frame " + std::to_string(f) + " has no object list";
+            return where + " has " + std::to_string(frame.object_count) + " objects";
+        if (!frame.objects) return where + " has no object list";
         if (!object_lists.insert(frame.objects).second)
-            return "frame " + std::to_string(f) + " shares another frame's object list";
-        list(frame.objects, frame.object_count * sizeof(ObjectEntry));
+            return where + " shares another frame's object list";
+        if (!list(frame.objects, frame.object_count * sizeof(ObjectEntry)))
+            return where + "'s object list is no block the pool holds";
         for (int o = 0; o < frame.object_count; o++) {
             const ObjectEntry& entry = frame.objects[o];
             const std::string fault = entry_fault(entry);
-            if (!fault.empty()) return "frame " + std::to_string(f) + ": " + fault;
+            if (!fault.empty()) return where + ": " + fault;
+            if (!list(entry.segments, entry.seg_count * sizeof(Segment)))
+                return where + " lists a block the pool does not hold";
             sum = sum + touch(entry.segments, entry.seg_count);
-            list(entry.segments, entry.seg_count * sizeof(Segment));
         }
     }
-    std::set<const void*> working;
+    std::unordered_set<const void*> working;
     for (int o = 0; o < objects; o++) {
         const ObjectEntry& entry = doc.objects.entries[o];
         const std::string fault = entry_fault(entry);
         if (!fault.empty()) return "working table: " + fault;
         if (!working.insert(entry.segments).second) return "the working table lists a block twice";
+        if (!list(entry.segments, entry.seg_count * sizeof(Segment)))
+            return "the working table lists a block the pool does not hold";
         sum = sum + touch(entry.segments, entry.seg_count);
-        list(entry.segments, entry.seg_count * sizeof(Segment));
     }
     const TempBuffer& temp = doc.temp;
     if (temp.seg_count > 0) {
         if (!temp.segments) return "the temp buffer has no block";
         if (blocks.count(temp.segments)) return "the temp buffer shares a block";
+        if (!list(temp.segments, temp.seg_count * sizeof(Segment)))
+            return "the temp buffer's block is none the pool holds";
         sum = sum + touch(temp.segments, temp.seg_count);
-        list(temp.segments, temp.seg_count * sizeof(Segment));
     }
     if (bytes > pool_in_use()) return "the listed blocks are larger than the pool holds";
     return {};
+}
+
+std::string read_document_fault() {
+    if (doc.workspace.seg_count != 0 || doc.workspace.seed_count != 0)
+        return "the workspace is not empty";
+    return document_fault();
 }

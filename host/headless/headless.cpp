@@ -36,6 +36,7 @@ struct HeadlessState {
     int carry_y = 0;
     PresentationClock presentation;
     FrameBuffer shown{};
+    std::function<void()> when_idle;
 };
 
 HeadlessState host;
@@ -118,6 +119,14 @@ void headless_keys(const char* text) {
         host.keys.push_back(static_cast<unsigned char>(*text));
 }
 
+int headless_keys_waiting() {
+    return static_cast<int>(host.keys.size());
+}
+
+void headless_when_idle(std::function<void()> feed) {
+    host.when_idle = std::move(feed);
+}
+
 void headless_mouse_bytes(const std::vector<uint8_t>& bytes) {
     host.mouse_bytes.insert(host.mouse_bytes.end(), bytes.begin(), bytes.end());
 }
@@ -162,6 +171,7 @@ int headless_end_status() {
 // The platform services.
 
 void host_poll() {
+    if (host.when_idle && host.mouse_bytes.empty()) host.when_idle();
     advance(1);
     if (poll_may_show(host.presentation, host.now)) show_screen();
 }

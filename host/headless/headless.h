@@ -31,6 +31,13 @@ void headless_after(uint64_t ms, std::function<void()> action);
 // Keys typed: queued at once, read in order.
 void headless_key(int c);
 void headless_keys(const char* text);
+// Keys typed but not read yet.
+int headless_keys_waiting();
+
+// Called at every poll at which no mouse byte is waiting, before the clock advances: lets a test
+// hand in the next input only when the program has taken the last, whatever loop it is in. An
+// empty function ends it (headless_reset does too).
+void headless_when_idle(std::function<void()> feed);
 
 // Raw bytes from the mouse, handed to the receive handler at the next poll (while the mouse is
 // installed).

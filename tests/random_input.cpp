@@ -1,0 +1,409 @@
+#include "tests/random_input.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <vector>
+
+#include "devices/display.h"
+#include "devices/pointer.h"
+#include "devices/raster.h"
+#include "devices/video.h"
+#include "document/document.h"
+#include "document/pool.h"
+#include "host/headless/headless.h"
+#include "host/host.h"
+#include "shell/commands.h"
+#include "shell/menus.h"
+#include "shell/shell.h"
+#include "tests/document_check.h"
+
+namespace {
+
+// splitmix64: small, fast, and the same on every platform, so a seed replays anywhere.
+struct Random {
+    uint64_t state;
+    uint64_t next() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return n <= 1 ? 0 : static_cast<int>(next() % static_cast<uint64_t>(n)); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    bool percent(int p) { return below(100) < p; }
+};
+
+// One input event as the host receives it.
+enum class Kind { motion, move_to, bytes, key };
+struct Step {
+    Kind kind;
+    int a, b, c; // motion: buttons, dx, dy; move_to: x, y, buttons; bytes: count; key: code
+};
+
+constexpr int KEY_ENTER = 13;
+constexpr int KEYS_WAITING_MOST = 6; // more waiting keys than this: only the pointer is fed
+constexpr int RECENT_STEPS = 24;     // events listed with a fault
+constexpr uint64_t HANG_MS = 600000; // a pass that waits this long for input is a fault
+constexpr uint8_t GUARD_PATTERN = 0xA5;
+
+const char* const FILE_NAMES[] = {"a", "anim", "zavotel", "junk", "Big", "x1", "EMPTY", "cut"};
+
+struct Run {
+    Random random;
+    RandomRunReport report;
+    std::deque<Step> pending;
+    std::deque<Step> recent;
+    uint8_t held = BUTTON_NONE; // the buttons the last packet sent
+    bool builder = false;       // a run that builds large drawings
+    std::vector<int> command_keys;
+    struct MenuChoice {
+        int menu;
+        int item;
+        bool quits;
+    };
+    std::vector<MenuChoice> menu_choices;
+};
+
+Run* run = nullptr;
+
+std::string describe(const Step& s) {
+    char text[64];
+    switch (s.kind) {
+    case Kind::motion:
+        std::snprintf(text, sizeof text, "packet %02X %+d %+d", s.a, s.b, s.c);
+        break;
+    case Kind::move_to:
+        std::snprintf(text, sizeof text, "move to %d,%d buttons %02X", s.a, s.b, s.c);
+        break;
+    case Kind::bytes:
+        std::snprintf(text, sizeof text, "%d corrupt bytes", s.a);
+        break;
+    case Kind::key:
+        std::snprintf(text, sizeof text, "key %d '%c'", s.a, s.a >= 32 && s.a < 127 ? s.a : '?');
+        break;
+    }
+    return text;
+}
+
+// Keys typed as junk rarely quit: a run should build up a drawing between restarts.
+void push(Kind kind, int a, int b = 0, int c = 0) {
+    if (kind == Kind::key && a == 'q' && !run->random.percent(3)) a = 'Q';
+    run->pending.push_back({kind, a, b, c});
+}
+void push_buttons(uint8_t buttons) {
+    push(Kind::motion, buttons);
+}
+void push_keys(const char* text) {
+    for (; *text; ++text)
+        push(Kind::key, static_cast<unsigned char>(*text));
+}
+void push_click(int x, int y, uint8_t button) {
+    push(Kind::move_to, x, y, BUTTON_NONE);
+    push_buttons(button);
+    push_buttons(BUTTON_NONE);
+}
+
+// A choice of a menu item as the user makes it: the right button on the menu's band of the bar,
+// released, the pointer onto the item's row, a left click.
+void plan_menu_choice(int menu, int item) {
+    int left = 0, right = 0;
+    menu_bar_band(menu, &left, &right);
+    if (right > 0) {
+        push(Kind::move_to, run->random.between(left, right), run->random.between(1, 11),
+             BUTTON_NONE);
+        push_buttons(BUTTON_RIGHT);
+        push_buttons(BUTTON_NONE);
+    }
+    const MenuGeometry box = menu_geometry(menus.menus[menu], display.display_mode);
+    push_click(run->random.between(box.left + 1, box.right - 1),
+               (item + 1) * 8 + run->random.below(8), BUTTON_LEFT);
+}
+
+void plan_prompt_answer() {
+    Random& r = run->random;
+    char text[16];
+    switch (r.below(9)) {
+    case 0: // a typed number
+        std::snprintf(text, sizeof text, "%d", r.percent(80) ? r.between(0, 20) : r.between(0, 99999));
+        push_keys(text);
+        push(Kind::key, KEY_ENTER);
+        break;
+    case 1:
+        push(Kind::key, KEY_ENTER);
+        break;
+    case 2: // the slider: motion, then the right button
+        for (int i = r.between(1, 4); i > 0; --i)
+            push(Kind::motion, BUTTON_NONE, r.between(-80, 80), r.between(-5, 5));
+        push_buttons(BUTTON_RIGHT);
+        push_buttons(BUTTON_NONE);
+        break;
+    case 3:
+        push(Kind::key, "yYnN"[r.below(4)]);
+        break;
+    case 4: { // a file name
+        if (r.percent(10)) push_keys(r.percent(50) ? "\\" : "../");
+        push_keys(FILE_NAMES[r.below(sizeof FILE_NAMES / sizeof FILE_NAMES[0])]);
+        if (r.percent(20)) push_keys(".zvt");
+        if (r.percent(10)) push(Kind::key, 8);
+        push(Kind::key, KEY_ENTER);
+        break;
+    }
+    case 5:
+        push(Kind::key, r.between(1, 255));
+        break;
+    case 6:
+        push(Kind::key, "\x1b\x1a\x08\t"[r.below(4)]);
+        break;
+    case 7: // a long line
+        for (int i = r.between(20, 90); i > 0; --i)
+            push(Kind::key, r.between(33, 126));
+        push(Kind::key, KEY_ENTER);
+        break;
+    default:
+        push(Kind::key, r.between('0', '9'));
+        break;
+    }
+}
+
+// Line entry: clicks at random places, then the right button (as the rubber band wants it), or
+// the left button held while the pointer moves (as the pen wants it).
+void plan_drawing(int most_steps) {
+    Random& r = run->random;
+    if (r.percent(50)) {
+        for (int i = r.between(1, most_steps); i > 0; --i)
+            push_click(r.between(0, 330), r.between(0, 200), BUTTON_LEFT);
+        push_buttons(BUTTON_RIGHT);
+        push_buttons(BUTTON_NONE);
+        return;
+    }
+    push_buttons(BUTTON_LEFT);
+    for (int i = r.between(1, most_steps); i > 0; --i)
+        push(Kind::motion, BUTTON_LEFT, r.between(-30, 30), r.between(-30, 30));
+    push_buttons(BUTTON_NONE);
+}
+
+bool has_key(int key) {
+    for (int k : run->command_keys)
+        if (k == key) return true;
+    return false;
+}
+
+void plan_event() {
+    Random& r = run->random;
+    int pick = r.below(100);
+    if (run->builder) {
+        // Long drawings closed into objects and frames, so that the tables reach their limits;
+        // the other commands come five times less often.
+        if (pick < 40) return plan_drawing(40);
+        if (pick < 44) {
+            const int key = r.percent(70) || !has_key('+') ? 'z' : '+';
+            return push(Kind::key, key);
+        }
+        if (pick >= 62 && pick < 77 && !r.percent(20)) pick = r.below(44);
+    }
+    if (pick < 28) {
+        const bool far = r.percent(10);
+        const int reach = far ? 400 : 12;
+        push(Kind::motion, run->held, r.between(-reach, reach), r.between(-reach, reach));
+    } else if (pick < 34) {
+        push(Kind::move_to, r.between(-20, 340), r.between(-20, 220), run->held);
+    } else if (pick < 44) {
+        const int b = r.below(10);
+        push_buttons(b < 5 ? BUTTON_NONE : b < 8 ? BUTTON_LEFT : BUTTON_RIGHT);
+    } else if (pick < 46) {
+        push_buttons(static_cast<uint8_t>(0x80 | r.below(128))); // any code with the sync bit
+    } else if (pick < 49) {
+        push(Kind::bytes, r.between(1, 7));
+    } else if (pick < 62) {
+        const int key = run->command_keys[r.below(static_cast<int>(run->command_keys.size()))];
+        push(Kind::key, key);
+    } else if (pick < 73) {
+        const Run::MenuChoice choice =
+            run->menu_choices[r.below(static_cast<int>(run->menu_choices.size()))];
+        if (!choice.quits || r.percent(3)) plan_menu_choice(choice.menu, choice.item);
+    } else if (pick < 77) {
+        // A click into whatever pull-down may be open, the shrink menu's among them.
+        const int menu = r.below(MENU_COUNT);
+        const MenuGeometry box = menu_geometry(menus.menus[menu], display.display_mode);
+        push_click(r.between(box.left + 1, box.right - 1), r.between(8, box.bottom - 1),
+                   r.percent(80) ? BUTTON_LEFT : BUTTON_RIGHT);
+    } else if (pick < 91) {
+        plan_prompt_answer();
+    } else {
+        plan_drawing(6);
+    }
+}
+
+void deliver(const Step& s) {
+    switch (s.kind) {
+    case Kind::motion:
+        run->held = static_cast<uint8_t>(s.a);
+        headless_mouse_packet(static_cast<uint8_t>(s.a), s.b, s.c);
+        break;
+    case Kind::move_to:
+        run->held = static_cast<uint8_t>(s.c);
+        headless_mouse_to(s.a, s.b, static_cast<uint8_t>(s.c));
+        break;
+    case Kind::bytes: {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < s.a; ++i)
+            bytes.push_back(static_cast<uint8_t>(run->random.below(256)));
+        headless_mouse_bytes(bytes);
+        break;
+    }
+    case Kind::key:
+        headless_key(s.a);
+        break;
+    }
+}
+
+// The host's idle call: the next event, one per poll that finds no mouse byte waiting.
+void feed() {
+    if (run->pending.empty()) plan_event();
+    if (run->pending.empty()) return;
+    Step s = run->pending.front();
+    if (s.kind == Kind::key && headless_keys_waiting() > KEYS_WAITING_MOST) {
+        // The program reads no keys now; a button change is what it waits for.
+        s = {Kind::motion, run->random.percent(50) ? BUTTON_NONE : BUTTON_RIGHT, 0, 0};
+    } else {
+        run->pending.pop_front();
+    }
+    deliver(s);
+    run->recent.push_back(s);
+    if (run->recent.size() > RECENT_STEPS) run->recent.pop_front();
+    run->report.events++;
+}
+
+void fill_guards() {
+    std::memset(frame_buffers.guard_before, GUARD_PATTERN, FRAME_GUARD_SIZE);
+    std::memset(frame_buffers.guard_between, GUARD_PATTERN, FRAME_GUARD_SIZE);
+    std::memset(frame_buffers.guard_after, GUARD_PATTERN, FRAME_GUARD_SIZE);
+}
+
+bool guard_intact(const uint8_t* zone) {
+    for (int i = 0; i < FRAME_GUARD_SIZE; ++i)
+        if (zone[i] != GUARD_PATTERN) return false;
+    return true;
+}
+
+bool within(int v, int lo, int hi) {
+    return v >= lo && v <= hi;
+}
+
+// The checks cheap enough for every pass: the guard zones, the pointer, the cursor, the text
+// cursor, the drawing target.
+std::string device_fault() {
+    if (!guard_intact(frame_buffers.guard_before)) return "written before the screen";
+    if (!guard_intact(frame_buffers.guard_between)) return "written between the two buffers";
+    if (!guard_intact(frame_buffers.guard_after)) return "written after the off-screen buffer";
+    if (pointer.x_limit != 315) return "x limit " + std::to_string(pointer.x_limit);
+    if (!within(pointer.pointer_x, 1, pointer.x_limit) || !within(pointer.pointer_y, 1, 191))
+        return "pointer at " + std::to_string(pointer.pointer_x) + "," +
+               std::to_string(pointer.pointer_y);
+    if (!within(pointer.packet_index, 0, 4)) return "packet index " + std::to_string(pointer.packet_index);
+    // The cursor may leave the screen in high-resolution mode and after a translation, but never
+    // by more than a screen's size.
+    if (!within(shell.cursor_x, -320, 639) || !within(shell.cursor_y, -200, 399))
+        return "cursor at " + std::to_string(shell.cursor_x) + "," + std::to_string(shell.cursor_y);
+    if (shell.grid_size < 1) return "grid size " + std::to_string(shell.grid_size);
+    if (!within(shell.fine_level, 0, 5)) return "fine level " + std::to_string(shell.fine_level);
+    if (video.text_row >= 25 || video.text_column >= 80) return "text cursor out of the screen";
+    if (raster.draw_target != &screen && raster.draw_target != &offscreen_buffer)
+        return "drawing into neither frame buffer";
+    if (display.display_mode != DISPLAY_MONO && display.display_mode != DISPLAY_COLOUR)
+        return "display mode " + std::to_string(display.display_mode);
+    return {};
+}
+
+void collect_commands() {
+    int count = 0;
+    const CommandRow* rows = command_rows(&count);
+    int items[MENU_COUNT] = {};
+    const CommandRow* quit_row = find_key_command('q');
+    for (int i = 0; i < count; ++i) {
+        if (rows[i].key != 0) run->command_keys.push_back(rows[i].key);
+        if (rows[i].menu == MENU_NONE) continue;
+        const int item = items[rows[i].menu]++;
+        if (item < MENU_MAX_ITEMS) run->menu_choices.push_back({rows[i].menu, item, quit_row && rows[i].run == quit_row->run});
+    }
+}
+
+// A few files to recall, list and delete: an empty one and damaged ones.
+void put_files() {
+    const std::string dir = RANDOM_RUN_DIRECTORY;
+    headless_put_file(dir + "EMPTY.ZVT", {});
+    std::vector<uint8_t> junk;
+    for (int i = run->random.between(1, 3000); i > 0; --i)
+        junk.push_back(static_cast<uint8_t>(run->random.below(256)));
+    headless_put_file(dir + "junk.zvt", junk);
+    headless_put_file(dir + "cut.zvt", {1, 0, 1, 0, 200, 0, 0, 0, 10, 0, 0, 0, 20, 0});
+}
+
+std::string with_recent(const std::string& fault) {
+    std::string text = fault + " (after event " + std::to_string(run->report.events) +
+                       ", pass " + std::to_string(run->report.passes) + "); last events:";
+    for (const Step& s : run->recent)
+        text += "\n  " + describe(s);
+    return text;
+}
+
+void start_program() {
+    run->pending.clear();
+    run->held = BUTTON_NONE;
+    start_up(1);
+}
+
+} // namespace
+
+RandomRunReport run_random_input(uint64_t seed, long events) {
+    Run state;
+    state.random.state = seed;
+    run = &state;
+    collect_commands();
+    // One run in four has a small pool, so that allocations fail.
+    state.builder = state.random.percent(35);
+    if (state.random.percent(25)) pool_set_budget(static_cast<std::size_t>(state.random.between(2, 64)) * 1024);
+    headless_make_directory(RANDOM_RUN_DIRECTORY);
+    headless_set_current_directory(RANDOM_RUN_DIRECTORY);
+    put_files();
+    fill_guards();
+    headless_when_idle(feed);
+
+    try {
+        start_program();
+        while (state.report.events < events && state.report.fault.empty()) {
+            headless_set_limit(headless_now() + HANG_MS);
+            const uint64_t started = headless_now();
+            try {
+                main_loop_pass();
+            } catch (const ProgramEnd&) {
+                state.report.restarts++;
+                reset_program_state();
+                start_program();
+                continue;
+            }
+            state.report.passes++;
+            std::string fault = device_fault();
+            // A pass that took more than a poll's time ran a command with loops of its own.
+            const bool ran = shell.command != 0 || headless_now() - started > 2;
+            if (fault.empty() && (ran || state.report.passes % 256 == 0)) {
+                state.report.checks++;
+                fault = document_fault();
+            }
+            if (!fault.empty()) state.report.fault = with_recent(fault);
+            state.report.most_records = std::max<int>(state.report.most_records, doc.workspace.seg_count);
+            state.report.most_objects = std::max<int>(state.report.most_objects, doc.objects.object_count);
+            state.report.most_frames = std::max<int>(state.report.most_frames, doc.frames.frame_count);
+        }
+    } catch (const HeadlessTimeout& timeout) {
+        state.report.fault = with_recent(std::string("a command hangs: ") + timeout.what());
+    } catch (const std::exception& e) {
+        state.report.fault = with_recent(std::string("exception: ") + e.what());
+    }
+    headless_when_idle({});
+    run = nullptr;
+    return state.report;
+}

@@ -1,0 +1,57 @@
+// The random-input run in the normal suite (a few short runs; the long ones are made by hand with
+// zavotel_random_input), the seeds that once found faults, and the hold that random clicks rely on.
+#include <iostream>
+
+#include "devices/pointer.h"
+#include "host/headless/headless.h"
+#include "host/host.h"
+#include "shell/shell.h"
+#include "tests/fixture.h"
+#include "tests/random_input.h"
+
+namespace {
+
+void expect_clean_run(uint64_t seed, long events) {
+    std::cout << "random input: seed " << seed << ", " << events << " events\n";
+    const RandomRunReport report = run_random_input(seed, events);
+    EXPECT_EQ(report.fault, "") << "replay: zavotel_random_input --seed " << seed << " --events "
+                                << events;
+    EXPECT_GE(report.events, events);
+}
+
+} // namespace
+
+TEST_F(ZavotelTest, RandomInputKeepsEveryInvariant) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u})
+        expect_clean_run(seed, 15000);
+}
+
+// A hold shows a blink; it must end as soon as the user answers, or a click shorter than the
+// hold goes unseen.
+TEST_F(ZavotelTest, HoldEndsAtAButtonChangeOrAKeyButNotAtMotion) {
+    start_up(1);
+    struct Case {
+        const char* what;
+        std::function<void()> input;
+        uint64_t lasts;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 500},
+        {"motion", [] { headless_mouse_packet(BUTTON_NONE, 5, 5); }, 500},
+        {"left press", [] { headless_mouse_packet(BUTTON_LEFT); }, 30},
+        {"right press", [] { headless_mouse_packet(BUTTON_RIGHT); }, 30},
+        {"key", [] { headless_key('x'); }, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headless_mouse_packet(BUTTON_NONE);
+        host_poll();
+        headless_after(30, c.input);
+        const uint64_t start = headless_now();
+        host_hold_picture(500);
+        EXPECT_EQ(headless_now() - start, c.lasts);
+        host_poll();
+        while (host_read_key() != 0) {
+        }
+    }
+}
