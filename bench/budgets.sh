@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# Runs every benchmark once and prints each figure beside its budget, with "over" where it is
+# over and "missing" where the benchmark does not exist in this build. Three figures are whole
+# processes rather than Google Benchmark runs: the 100-frame GIF render (timed here), and the
+# editor's CPU use under Xvfb, idle and playing at 12 fps (read from /proc over 10 s each).
+#
+# Usage: bash bench/budgets.sh [BUILD_DIR]
+# BUILD_DIR defaults to build/bench, which is configured as a release build when it is missing.
+# Set ZAVOTEL_CPU_SECONDS to sample the CPU figures over another length of time.
+set -uo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${1:-$ROOT/build/bench}"
+CPU_SECONDS="${ZAVOTEL_CPU_SECONDS:-10}"
+WORK="$(mktemp -d)"
+XVFB_PID=""
+APP_PID=""
+
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZAVOTEL_BUILD_TESTS=OFF >/dev/null ||
+        exit 1
+fi
+jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
+cmake --build "$BUILD" -j"$jobs" >"$WORK/build.log" 2>&1 || {
+    cat "$WORK/build.log"
+    exit 1
+}
+
+# Figures from outside Google Benchmark, one "name value unit" line each, read by the table below.
+EXTRA="$WORK/extra.txt"
+: >"$EXTRA"
+
+# --- The benchmark animations, written byte by byte in the animation file format.
+python3 - "$WORK" <<'EOF'
+import math, struct, sys
+work = sys.argv[1]
+
+def frame(polylines):
+    out = struct.pack('<H', len(polylines))
+    for colour, points in polylines:
+        out += struct.pack('<HBB', len(points), colour, 0)
+        for (x1, y1), (x2, y2) in points:
+            out += struct.pack('<hBhB', x1, y1 & 255, x2, y2 & 255)
+    return out
+
+def ring(cx, cy, r, sides, turn):
+    corners = [(int(cx + r * math.cos(turn + 2 * math.pi * k / sides)),
+                int(cy + r * math.sin(turn + 2 * math.pi * k / sides))) for k in range(sides)]
+    return [(corners[k], corners[(k + 1) % sides]) for k in range(sides)]
+
+# 100 frames of 20 closed polylines of 25 segments each.
+with open(work + '/hundred.zvt', 'wb') as f:
+    for n in range(100):
+        f.write(frame([(0, ring(40 + 60 * (p % 5), 30 + 45 * (p // 5), 18 + (n + p) % 7, 25,
+                              n * 0.05 + p)) for p in range(20)]))
+# A light animation for playback: 12 frames of one square moving.
+with open(work + '/light.zvt', 'wb') as f:
+    for n in range(12):
+        f.write(frame([(0, ring(60 + 15 * n, 100, 20, 4, 0.0))]))
+EOF
+
+# --- The 100-frame GIF render, the whole process.
+RENDER="$BUILD/zavotel-render"
+if [ -x "$RENDER" ]; then
+    python3 - "$RENDER" "$WORK" >>"$EXTRA" <<'EOF'
+import subprocess, sys, time
+render, work = sys.argv[1], sys.argv[2]
+start = time.perf_counter()
+done = subprocess.run([render, '-q', '-o', work + '/hundred.gif', work + '/hundred.zvt'])
+seconds = time.perf_counter() - start
+if done.returncode == 0:
+    print('gif_render', seconds, 's')
+EOF
+fi
+
+# --- CPU of the editor under Xvfb, in a 1280x960 window.
+start_xvfb() {
+    local n tries
+    command -v Xvfb >/dev/null || return 1
+    for n in $(seq 120 180); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        for tries in $(seq 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            sleep 0.1
+        done
+        if [ -e "/tmp/.X11-unix/X$n" ]; then
+            export DISPLAY=":$n"
+            return 0
+        fi
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=""
+    done
+    return 1
+}
+
+# CPU time (user + system, all threads) of process $1 in clock ticks.
+cpu_ticks() {
+    awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null
+}
+
+# Percent of one core that process $1 uses over CPU_SECONDS.
+cpu_percent() {
+    local before after
+    before=$(cpu_ticks "$1") || return 1
+    sleep "$CPU_SECONDS"
+    after=$(cpu_ticks "$1") || return 1
+    [ -n "$before" ] && [ -n "$after" ] || return 1
+    echo "$before $after $(getconf CLK_TCK) $CPU_SECONDS" |
+        awk '{ printf "%.2f\n", 100 * ($2 - $1) / $3 / $4 }'
+}
+
+# Starts the editor with these words and waits for its window; its pid in APP_PID.
+start_editor() {
+    local tries
+    "$BUILD/zavotel" --no-sound --scale 4 "$@" >"$WORK/editor.log" 2>&1 &
+    APP_PID=$!
+    for tries in $(seq 100); do
+        WID=$(xdotool search --classname '^zavotel$' 2>/dev/null | head -n 1)
+        [ -n "$WID" ] && break
+        kill -0 "$APP_PID" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    [ -n "$WID" ] || return 1
+    sleep 2 # the title banner holds the text screen for a second
+}
+
+stop_editor() {
+    kill "$APP_PID" 2>/dev/null
+    wait "$APP_PID" 2>/dev/null
+    APP_PID=""
+}
+
+if [ -x "$BUILD/zavotel" ] && command -v xdotool >/dev/null && start_xvfb; then
+    export LC_ALL=C.UTF-8
+    if start_editor; then
+        percent=$(cpu_percent "$APP_PID") && echo "idle_cpu $percent %" >>"$EXTRA"
+        stop_editor
+    fi
+    # Playback needs the frame rate option and a file named on the command line.
+    if "$BUILD/zavotel" --help 2>&1 | grep -q -- '--fps' &&
+        start_editor --fps 12 "$WORK/light.zvt"; then
+        xdotool windowfocus --sync "$WID" 2>/dev/null
+        xdotool key --clearmodifiers g
+        sleep 1
+        percent=$(cpu_percent "$APP_PID") && echo "playback_cpu $percent %" >>"$EXTRA"
+        stop_editor
+    fi
+fi
+
+# --- Every Google Benchmark, once.
+JSON="$WORK/bench.json"
+if [ -x "$BUILD/zavotel_bench" ]; then
+    "$BUILD/zavotel_bench" --benchmark_format=json --benchmark_out="$JSON" \
+        --benchmark_out_format=json >/dev/null 2>"$WORK/bench.err" || cat "$WORK/bench.err" >&2
+fi
+
+# --- The table: every budget, then every benchmark that has none.
+python3 - "$JSON" "$EXTRA" <<'EOF'
+import json, os, re, sys
+json_path, extra_path = sys.argv[1], sys.argv[2]
+
+runs = []
+if os.path.exists(json_path):
+    with open(json_path) as f:
+        runs = [b for b in json.load(f).get('benchmarks', []) if b.get('run_type') != 'aggregate']
+extra = {}
+with open(extra_path) as f:
+    for line in f:
+        name, value, unit = line.split()
+        extra[name] = float(value)
+
+SCALE = {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1.0}
+
+# (what, benchmark name pattern or extra figure, kind, budget): kind "time" is seconds per
+# iteration (at most the budget), "rate" bytes per second (at least the budget), "percent" and
+# "seconds" figures measured outside Google Benchmark (at most the budget).
+BUDGETS = [
+    ('heaviest legal frame drawn and copied', r'BM_DrawAndCopyHeaviestFrame\b', 'time', 1.7e-3),
+    ('full-screen flood_fill', r'BM_FloodFillEmptyScreen\b', 'time', 28e-6),
+    ('flood_fill of the comb', r'BM_FloodFillComb\b', 'time', 350e-6),
+    ('Recall of 20 MB (decoding)', r'BM_DecodeAnimation\b', 'rate', 500e6),
+    ('Store of 20 MB (encoding)', r'BM_EncodeAnimation\b', 'rate', 500e6),
+    ('raster of one 100-frame-animation frame', r'BM_Render\w*Frame', 'time', 31e-6),
+    ('rotation of a 500-record object', r'BM_Rotate\w*', 'time', 20e-6),
+    ('100-frame GIF render, whole process', 'gif_render', 'seconds', 0.2),
+    ('idle CPU of the editor under Xvfb', 'idle_cpu', 'percent', 1.0),
+    ('playback at 12 fps under Xvfb', 'playback_cpu', 'percent', 5.0),
+]
+
+def show_time(s):
+    for unit, scale in (('s', 1.0), ('ms', 1e-3), ('us', 1e-6)):
+        if s >= scale:
+            return '%.3g %s' % (s / scale, unit)
+    return '%.3g ns' % (s / 1e-9)
+
+def show(kind, v):
+    if kind in ('time', 'seconds'):
+        return show_time(v)
+    if kind == 'rate':
+        return '%.0f MB/s' % (v / 1e6)
+    return '%.2f %%' % v
+
+rows, used = [], set()
+for what, pattern, kind, budget in BUDGETS:
+    if kind in ('seconds', 'percent'):
+        if pattern in extra:
+            v = extra[pattern]
+            rows.append((what, show(kind, v), show(kind, budget), 'over' if v > budget else ''))
+        else:
+            rows.append((what, 'missing', show(kind, budget), ''))
+        continue
+    found = [b for b in runs if re.match(pattern, b['name'])]
+    if not found:
+        rows.append((what, 'missing', show(kind, budget), ''))
+    for b in found:
+        used.add(b['name'])
+        if kind == 'rate':
+            v = b.get('bytes_per_second', 0.0)
+            over = v < budget
+        else:
+            v = b['real_time'] * SCALE[b.get('time_unit', 'ns')]
+            over = v > budget
+        label = what if len(found) == 1 else '%s (%s)' % (what, b['name'].split('/', 1)[-1])
+        rows.append((label, show(kind, v), show(kind, budget), 'over' if over else ''))
+for b in runs:
+    if b['name'] not in used:
+        rows.append((b['name'], show('time', b['real_time'] * SCALE[b.get('time_unit', 'ns')]),
+                     '-', ''))
+if not runs:
+    rows.append(('Google Benchmark runs', 'missing', '-', ''))
+
+width = max(len(r[0]) for r in rows)
+print('%-*s  %12s  %12s' % (width, 'figure', 'measured', 'budget'))
+for what, measured, budget, mark in rows:
+    print('%-*s  %12s  %12s  %s' % (width, what, measured, budget, mark))
+EOF
