@@ -8,8 +8,9 @@ zavotel_setup test
 jobs="$(nproc)"
 
 zavotel_build "$ZAVOTEL_ROOT/build/test" -DZAVOTEL_WERROR=ON
+# The sanitizer build runs every test but the end-to-end one, so it needs no SDL editor.
 zavotel_build "$ZAVOTEL_ROOT/build/sanitize" -DZAVOTEL_WERROR=ON -DZAVOTEL_SANITIZE=ON \
-    -DCMAKE_BUILD_TYPE=Debug -DZAVOTEL_BUILD_BENCHMARKS=OFF
+    -DCMAKE_BUILD_TYPE=Debug -DZAVOTEL_BUILD_BENCHMARKS=OFF -DZAVOTEL_BUILD_SDL=OFF
 
 status=0
 echo "== Sanitizer build"

@@ -58,6 +58,8 @@ struct Run {
     std::deque<Step> recent;
     uint8_t held = BUTTON_NONE; // the buttons the last packet sent
     bool builder = false;       // a run that builds large drawings
+    bool joystick = false;      // a run with a word on the command line: the joystick points
+    int stick_x = 100, stick_y = 100;
     std::vector<int> command_keys;
     struct MenuChoice {
         int menu;
@@ -237,7 +239,37 @@ void plan_event() {
     }
 }
 
+// The joystick's reading for a step: motion moves the stick, a move puts it there, the two
+// buttons stand for the mouse's left and right, and a corrupt packet is a jump anywhere.
+void deliver_to_joystick(const Step& s) {
+    uint8_t buttons = run->held;
+    switch (s.kind) {
+    case Kind::motion:
+        buttons = static_cast<uint8_t>(s.a);
+        run->stick_x += s.b;
+        run->stick_y += s.c;
+        break;
+    case Kind::move_to:
+        buttons = static_cast<uint8_t>(s.c);
+        run->stick_x = s.a;
+        run->stick_y = s.b;
+        break;
+    case Kind::bytes:
+        run->stick_x = run->random.below(316);
+        run->stick_y = run->random.below(192);
+        break;
+    case Kind::key:
+        headless_key(s.a);
+        return;
+    }
+    run->held = buttons;
+    run->stick_x = std::clamp(run->stick_x, 0, 315);
+    run->stick_y = std::clamp(run->stick_y, 0, 191);
+    headless_joystick(run->stick_x, run->stick_y, buttons == BUTTON_LEFT, buttons == BUTTON_RIGHT);
+}
+
 void deliver(const Step& s) {
+    if (run->joystick) return deliver_to_joystick(s);
     switch (s.kind) {
     case Kind::motion:
         run->held = static_cast<uint8_t>(s.a);
@@ -300,7 +332,9 @@ std::string device_fault() {
     if (!guard_intact(frame_buffers.guard_between)) return "written between the two buffers";
     if (!guard_intact(frame_buffers.guard_after)) return "written after the off-screen buffer";
     if (pointer.x_limit != 315) return "x limit " + std::to_string(pointer.x_limit);
-    if (!within(pointer.pointer_x, 1, pointer.x_limit) || !within(pointer.pointer_y, 1, 191))
+    // The mouse's position is held to 1..x limit and 1..191, the stick's reading is 0..315, 0..191.
+    const int low = run->joystick ? 0 : 1;
+    if (!within(pointer.pointer_x, low, pointer.x_limit) || !within(pointer.pointer_y, low, 191))
         return "pointer at " + std::to_string(pointer.pointer_x) + "," +
                std::to_string(pointer.pointer_y);
     if (!within(pointer.packet_index, 0, 4)) return "packet index " + std::to_string(pointer.packet_index);
@@ -353,7 +387,9 @@ std::string with_recent(const std::string& fault) {
 void start_program() {
     run->pending.clear();
     run->held = BUTTON_NONE;
-    start_up(1);
+    run->stick_x = run->stick_y = 100;
+    if (run->joystick) headless_joystick(100, 100, false, false);
+    start_up(run->joystick ? 2 : 1);
 }
 
 } // namespace
@@ -365,7 +401,11 @@ RandomRunReport run_random_input(uint64_t seed, long events) {
     collect_commands();
     // One run in four has a small pool, so that allocations fail.
     state.builder = state.random.percent(35);
+    state.joystick = state.random.percent(12);
     if (state.random.percent(25)) pool_set_budget(static_cast<std::size_t>(state.random.between(2, 64)) * 1024);
+    state.report.setting = std::string(state.joystick ? "joystick" : "mouse") +
+                           (state.builder ? ", large drawings" : ", every command alike") +
+                           ", pool of " + std::to_string(pool_budget() / 1024) + " KB";
     headless_make_directory(RANDOM_RUN_DIRECTORY);
     headless_set_current_directory(RANDOM_RUN_DIRECTORY);
     put_files();

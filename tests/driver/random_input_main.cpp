@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
+    std::printf("%s\n", report.setting.c_str());
     std::printf("%ld events, %ld passes, %ld document checks, %ld restarts in %.2f s: %.0f "
                 "events/s\n",
                 report.events, report.passes, report.checks, report.restarts, seconds,
