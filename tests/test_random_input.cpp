@@ -21,10 +21,15 @@ void expect_clean_run(uint64_t seed, long events) {
 
 } // namespace
 
-TEST_F(ZavotelTest, RandomInputKeepsEveryInvariant) {
-    for (uint64_t seed : {1u, 2u, 3u, 4u})
-        expect_clean_run(seed, 15000);
+class RandomInputTest : public ZavotelTest, public ::testing::WithParamInterface<uint64_t> {};
+
+TEST_P(RandomInputTest, KeepsEveryInvariant) {
+    expect_clean_run(GetParam(), 60000);
 }
+
+// Seeds chosen to cover what a seed decides: the mouse or the joystick, every command alike or
+// large drawings, the whole pool or a small one.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputTest, ::testing::Values(1, 2, 4, 8, 9, 20, 26));
 
 // A hold shows a blink; it must end as soon as the user answers, or a click shorter than the
 // hold goes unseen.
