@@ -27,7 +27,7 @@ namespace {
 constexpr int ANGLE_BOUND = 360;
 constexpr int GROWTH_BOUND = 500;
 constexpr int AXES_BOTH = SCALE_X | SCALE_Y;
-// The Shrink submenu opens with the pointer at the Obj menu's top left corner.
+// The Shrink submenu opens with the pointer at its top left corner, in the Obj menu's column.
 constexpr int16_t SHRINK_MENU_X = 96;
 constexpr int16_t SHRINK_MENU_Y = 0;
 // Where the focal point's coordinates are shown: the bottom row, left of the status line. Its y
@@ -167,8 +167,12 @@ void rotate_object() {
 
 void shrink_grow_object() {
     ask_growth();
+    // The pointer is put at the Obj menu's top left corner, and taken from there at once: the
+    // mouse hands out a new position only after a packet, and a mouse at rest sends none, so the
+    // submenu would otherwise see the old position outside its box and close before any choice.
     pointer.mouse_x = SHRINK_MENU_X;
     pointer.mouse_y = SHRINK_MENU_Y;
+    pointer.packets_ready = 1;
     // Both axes unless the submenu chooses otherwise.
     transform.shrink_axes = AXES_BOTH;
     mark_cursor();
