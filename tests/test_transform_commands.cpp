@@ -104,8 +104,8 @@ TEST_F(TransformCommandsTest, TrackingShowsTheFocalPointWithYCountedUpwards) {
     };
     const Case cases[] = {
         {DISPLAY_COLOUR, 1, 10, 10, "Move cursor to desired focal point", " 10 182"},
-        {DISPLAY_MONO, 10, 57, 43,
-         "Move cursor to desired focal point, push a button to start", " 50 152"},
+        {DISPLAY_MONO, 10, 57, 43, "Move cursor to desired focal point, push a button to start",
+         " 50 152"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coordinates);
@@ -263,7 +263,8 @@ TEST_F(TransformCommandsTest, TranslateShiftsTheWorkingDrawingByTheAnchorsOffset
     EXPECT_EQ(shell.cursor_y, 20);
     ASSERT_EQ(doc.objects.object_count, 3);
     EXPECT_TRUE(same(records_of(doc.objects.entries[0]), {seg(60, 30, 70, 40)}));
-    EXPECT_TRUE(same(records_of(doc.objects.entries[1]), {seg(50, 20, 55, 4), seg(57, 28, 50, 20)}));
+    EXPECT_TRUE(
+        same(records_of(doc.objects.entries[1]), {seg(50, 20, 55, 4), seg(57, 28, 50, 20)}));
     EXPECT_EQ(doc.objects.entries[1].fill_color1, 3);
     EXPECT_TRUE(same(records_of(doc.objects.entries[2]), {seg(150, 120, 160, 130)}));
     // The stored frame keeps the object as it was. Of the replaced blocks only the one it lists
