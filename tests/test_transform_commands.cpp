@@ -8,9 +8,11 @@
 
 #include "devices/display.h"
 #include "devices/pointer.h"
+#include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/document.h"
 #include "document/pool.h"
+#include "document/redraw.h"
 #include "document/transform_commands.h"
 #include "host/headless/headless.h"
 #include "shell/shell.h"
@@ -326,6 +328,44 @@ TEST_F(TransformCommandsTest, SmoothDoublesTheSegmentsAndKeepsTheSeedRecordLast)
         if (c.colour1 != 0) {
             EXPECT_TRUE(same({after[curve]}, {seeds}));
         }
+    }
+}
+
+// From the main loop the transform keys run their commands, bracketed: the changed drawing is
+// redrawn and shows exactly one cursor mark, at the cursor.
+TEST_F(ZavotelTest, TransformKeysLeaveTheDrawingAndOneMark) {
+    struct Case {
+        int key;
+        std::function<void()> script;
+    };
+    const Case cases[] = {
+        {'t', [] { answer_at(30, "90\r"); }},
+        {'k',
+         [] {
+             answer_at(30, "50\r");
+             headless_after(100, [] { headless_mouse_to(100, 18, BUTTON_NONE); });
+             headless_after(200, [] { headless_mouse_packet(BUTTON_LEFT); });
+             headless_after(250, [] { headless_mouse_packet(BUTTON_NONE); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<char>(c.key));
+        SetUp();
+        start_up(1);
+        add_object({seg(40, 40, 120, 90), seg(120, 90, 60, 150)});
+        redraw_all();
+        draw_cursor(shell.prev_cursor_x, shell.prev_cursor_y);
+        headless_key(c.key);
+        c.script();
+        focal_point_at(300, 80, 80);
+        main_loop_pass();
+        ASSERT_EQ(doc.objects.object_count, 1);
+        EXPECT_FALSE(same(records_of(doc.objects.entries[0]),
+                          {seg(40, 40, 120, 90), seg(120, 90, 60, 150)}));
+        draw_cursor(shell.prev_cursor_x, shell.prev_cursor_y);
+        const FrameBuffer without_mark = screen;
+        redraw_all();
+        EXPECT_EQ(std::memcmp(without_mark.bytes, screen.bytes, sizeof screen.bytes), 0);
     }
 }
 
