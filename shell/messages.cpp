@@ -156,6 +156,10 @@ int prompt_number(const char* text, int max, int preview) {
         print_formatted("%-4d", n);
     }
     pointer.x_limit = saved_x_limit;
+    // A pointer left beyond the usual limit by the doubled range comes back to it, or the
+    // cursor and the next click would lie off the drawing until the mouse moved again.
+    pointer.pointer_x = std::min(pointer.pointer_x, saved_x_limit);
+    pointer.mouse_x = std::min(pointer.mouse_x, saved_x_limit);
 
     if (!key_ended) {
         wait_button_release();

@@ -190,6 +190,26 @@ TEST_F(MessagesTest, TheDoubledRangeIsOnlyThereWhileTheEntryRuns) {
     EXPECT_EQ(pointer.x_limit, 315);
 }
 
+// Found by the random-input run (seed 10): a slider moved past 315 and answered by the keyboard
+// or the button left the pointer there, so the cursor and the next click lay off the drawing.
+TEST_F(MessagesTest, APointerLeftInTheDoubledRangeComesBackToTheUsualLimit) {
+    for (const char* keys : {"8\r", "\r", ""}) {
+        SCOPED_TRACE(keys);
+        const std::string typed = keys;
+        headless_after(20, [] { headless_mouse_to(500, 100, BUTTON_NONE); });
+        if (typed.empty()) {
+            headless_after(60, [] { headless_mouse_packet(BUTTON_RIGHT); });
+            headless_after(80, [] { headless_mouse_packet(BUTTON_NONE); });
+        } else {
+            headless_after(60, [typed] { headless_keys(typed.c_str()); });
+        }
+        prompt_number("Angle?", 360, PREVIEW_NONE);
+        EXPECT_EQ(pointer.x_limit, 315);
+        EXPECT_EQ(read_pointer().x, 315);
+        EXPECT_LE(pointer.mouse_x, 315);
+    }
+}
+
 TEST_F(MessagesTest, RightButtonDownAtTheFirstTestGivesTheSmallestValue) {
     for (const auto& c : {std::pair{20, 1}, std::pair{360, -179}}) {
         const FrameBuffer before = screen;
