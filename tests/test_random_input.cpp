@@ -50,6 +50,7 @@ TEST_F(ZavotelTest, HoldEndsAtAButtonChangeOrAKeyButNotAtMotion) {
         {"left press", [] { headless_mouse_packet(BUTTON_LEFT); }, 30},
         {"right press", [] { headless_mouse_packet(BUTTON_RIGHT); }, 30},
         {"key", [] { headless_key('x'); }, 30},
+        {"joystick button", [] { headless_joystick(100, 100, false, true); }, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -62,5 +63,6 @@ TEST_F(ZavotelTest, HoldEndsAtAButtonChangeOrAKeyButNotAtMotion) {
         host_poll();
         while (host_read_key() != 0) {
         }
+        headless_joystick(100, 100, false, false);
     }
 }
