@@ -60,10 +60,14 @@ std::string document_fault() {
     std::unordered_set<const void*> blocks;
     std::size_t bytes = 0;
     volatile unsigned sum = 0;
-    // A block listed for the first time counts its bytes; false when the pool does not hold it.
-    auto list = [&](const void* block, std::size_t size) {
+    // A block listed for the first time counts its bytes and has its records read (a block that
+    // frames share is read once); false when the pool does not hold it.
+    auto list = [&](const void* block, std::size_t size, const Segment* records = nullptr,
+                    int count = 0) {
         if (!held.count(block)) return false;
-        if (blocks.insert(block).second) bytes += size;
+        if (!blocks.insert(block).second) return true;
+        bytes += size;
+        if (records) sum = sum + touch(records, count);
         return true;
     };
     std::unordered_set<const void*> object_lists;
@@ -81,9 +85,9 @@ std::string document_fault() {
             const ObjectEntry& entry = frame.objects[o];
             const std::string fault = entry_fault(entry);
             if (!fault.empty()) return where + ": " + fault;
-            if (!list(entry.segments, entry.seg_count * sizeof(Segment)))
+            if (!list(entry.segments, entry.seg_count * sizeof(Segment), entry.segments,
+                      entry.seg_count))
                 return where + " lists a block the pool does not hold";
-            sum = sum + touch(entry.segments, entry.seg_count);
         }
     }
     std::unordered_set<const void*> working;
@@ -92,17 +96,16 @@ std::string document_fault() {
         const std::string fault = entry_fault(entry);
         if (!fault.empty()) return "working table: " + fault;
         if (!working.insert(entry.segments).second) return "the working table lists a block twice";
-        if (!list(entry.segments, entry.seg_count * sizeof(Segment)))
+        if (!list(entry.segments, entry.seg_count * sizeof(Segment), entry.segments,
+                  entry.seg_count))
             return "the working table lists a block the pool does not hold";
-        sum = sum + touch(entry.segments, entry.seg_count);
     }
     const TempBuffer& temp = doc.temp;
     if (temp.seg_count > 0) {
         if (!temp.segments) return "the temp buffer has no block";
         if (blocks.count(temp.segments)) return "the temp buffer shares a block";
-        if (!list(temp.segments, temp.seg_count * sizeof(Segment)))
+        if (!list(temp.segments, temp.seg_count * sizeof(Segment), temp.segments, temp.seg_count))
             return "the temp buffer's block is none the pool holds";
-        sum = sum + touch(temp.segments, temp.seg_count);
     }
     if (bytes > pool_in_use()) return "the listed blocks are larger than the pool holds";
     return {};
