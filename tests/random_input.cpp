@@ -129,7 +129,10 @@ void plan_prompt_answer() {
     char text[16];
     switch (r.below(9)) {
     case 0: // a typed number
-        std::snprintf(text, sizeof text, "%d", r.percent(80) ? r.between(0, 20) : r.between(0, 99999));
+        // The joystick's buttons reach the program only when it reads the pointer, which long
+        // runs of drawn frames do not: there large counts would play on for an hour.
+        std::snprintf(text, sizeof text, "%d",
+                      r.percent(80) ? r.between(0, 20) : r.between(0, run->joystick ? 999 : 99999));
         push_keys(text);
         push(Kind::key, KEY_ENTER);
         break;

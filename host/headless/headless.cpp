@@ -37,6 +37,7 @@ struct HeadlessState {
     PresentationClock presentation;
     FrameBuffer shown{};
     std::function<void()> when_idle;
+    uint64_t last_feed = 0; // when a wait last fed the idle function
 };
 
 HeadlessState host;
@@ -61,16 +62,28 @@ void run_due_actions() {
     }
 }
 
-void advance(uint64_t ms) {
+// While the program waits, the idle function is asked for input at a user's pace: a real host
+// takes input during its waits as well as at its polls.
+constexpr uint64_t WAIT_FEED_MS = 20;
+
+// Moves the clock on by `ms`, running the scripted actions on the way. A poll has fed the idle
+// function itself (`waiting` false); a wait feeds it every WAIT_FEED_MS.
+void advance(uint64_t ms, bool waiting = true) {
     uint64_t end = host.now + ms;
     for (;;) {
         uint64_t next = end;
         for (const auto& a : host.script)
             next = std::min(next, std::max(a.at, host.now));
+        const bool feeding = waiting && host.when_idle;
+        if (feeding) next = std::min(next, std::max(host.last_feed + WAIT_FEED_MS, host.now));
         host.now = next;
         if (host.now > host.limit)
             throw HeadlessTimeout("virtual time passed " + std::to_string(host.limit) +
                                   " ms: the program waits for input the script never gives");
+        if (feeding && host.now >= host.last_feed + WAIT_FEED_MS) {
+            host.last_feed = host.now;
+            if (host.mouse_bytes.empty()) host.when_idle();
+        }
         run_due_actions();
         if (host.now >= end) break;
     }
@@ -172,7 +185,7 @@ int headless_end_status() {
 
 void host_poll() {
     if (host.when_idle && host.mouse_bytes.empty()) host.when_idle();
-    advance(1);
+    advance(1, false);
     if (poll_may_show(host.presentation, host.now)) show_screen();
 }
 

@@ -34,8 +34,9 @@ void headless_keys(const char* text);
 // Keys typed but not read yet.
 int headless_keys_waiting();
 
-// Called at every poll at which no mouse byte is waiting, before the clock advances: lets a test
-// hand in the next input only when the program has taken the last, whatever loop it is in. An
+// Called at every poll at which no mouse byte is waiting, before the clock advances, and every
+// 20 ms of a wait (a delay, a tone, a hold): lets a test hand in the next input only when the
+// program has taken the last, whatever loop it is in, and while it rests as a user would. An
 // empty function ends it (headless_reset does too).
 void headless_when_idle(std::function<void()> feed);
 
