@@ -8,16 +8,15 @@
 // full-window presentation would cost milliseconds of processor time; there the picture is scaled
 // here, only where the screen changed, into the window's own surface, and only that part is sent
 // to the display.
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include <langinfo.h>
 
 #include "devices/video.h"
+#include "host/common/picture_scale.h"
 #include "host/common/screen_image.h"
 #include "host/sdl/sdl_host.h"
 
@@ -42,28 +41,11 @@ double last_present_ms = -1e9;
 
 ScreenImage image;
 
-// One axis of the scaling into the window's surface: for each picture pixel along it, the two
-// image pixels it blends and the second one's share in 256ths.
-struct Axis {
-    std::vector<int> first;
-    std::vector<int> second;
-    std::vector<int> share;
-};
-
-// What the window's surface shows, for scaling only the part of the picture that changed.
-struct SurfacePicture {
-    bool valid = false;
-    int window_w = 0;
-    int window_h = 0;
-    SDL_Rect dest{};
-    Axis columns;
-    Axis rows;
-    std::vector<uint32_t> widened; // every image row scaled to the picture's width, 0xRRGGBB
-    std::vector<uint32_t> part;    // the part being sent, 0xRRGGBB
-    ScreenImage image;             // the image the picture was scaled from
-};
-
-SurfacePicture surface_picture;
+// The picture scaled here for the window's surface, and where the surface shows it.
+ScaledPicture surface_picture;
+SDL_Rect surface_dest{};
+int surface_width = 0;
+int surface_height = 0;
 
 // The largest 4:3 rectangle that fits a `width` x `height` area, centred in it.
 SDL_Rect picture_rect(int width, int height) {
@@ -140,162 +122,33 @@ SDL_Texture* enlargement_for(const SDL_Rect& dest) {
     return enlarged;
 }
 
-// Plans an axis as the renderer scales it: the image enlarged by nearest neighbour to the smallest
-// whole multiple at least `picture_size`, then sampled linearly at each picture pixel's centre,
-// the edges clamped.
-void plan_axis(Axis& axis, int image_size, int picture_size) {
-    int factor = std::max(1, (picture_size + image_size - 1) / image_size);
-    int enlarged = factor * image_size;
-    axis.first.resize(picture_size);
-    axis.second.resize(picture_size);
-    axis.share.resize(picture_size);
-    for (int i = 0; i < picture_size; ++i) {
-        double at = (i + 0.5) * enlarged / picture_size - 0.5;
-        double fixed = std::round(at * 256.0);
-        int texel = static_cast<int>(std::floor(fixed / 256.0));
-        int share = static_cast<int>(fixed) - texel * 256;
-        int a = std::clamp(texel, 0, enlarged - 1) / factor;
-        int b = std::clamp(texel + 1, 0, enlarged - 1) / factor;
-        axis.first[i] = a;
-        axis.second[i] = b;
-        axis.share[i] = a == b ? 0 : share;
-    }
-}
-
-// `a` and `b` (0xRRGGBB) mixed with `share` 256ths of `b`, each channel rounded to nearest.
-uint32_t blend(uint32_t a, uint32_t b, int share) {
-    if (share == 0) {
-        return a;
-    }
-    uint32_t mixed = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        int ca = static_cast<int>((a >> shift) & 0xFF);
-        int cb = static_cast<int>((b >> shift) & 0xFF);
-        mixed |= static_cast<uint32_t>(ca + (((cb - ca) * share + 128) >> 8)) << shift;
-    }
-    return mixed;
-}
-
-uint32_t image_pixel(int x, int y) {
-    return screen_image_pixel(image, x, y);
-}
-
-// The picture pixels along `axis` that read image pixels `lo` to `hi`, as [*from, *to).
-void affected(const Axis& axis, int lo, int hi, int* from, int* to) {
-    int n = static_cast<int>(axis.first.size());
-    *from = 0;
-    while (*from < n && axis.second[*from] < lo) {
-        ++*from;
-    }
-    *to = *from;
-    while (*to < n && axis.first[*to] <= hi) {
-        ++*to;
-    }
-}
-
-// The image pixels that differ from what the surface shows, as a box; false when none do.
-bool changed_box(int* x0, int* y0, int* x1, int* y1) {
-    constexpr int ROW = SCREEN_IMAGE_WIDTH * 3;
-    *x0 = SCREEN_IMAGE_WIDTH;
-    *x1 = -1;
-    *y0 = SCREEN_IMAGE_HEIGHT;
-    *y1 = -1;
-    for (int y = 0; y < SCREEN_IMAGE_HEIGHT; ++y) {
-        const uint8_t* now = &image.rgb[y * ROW];
-        const uint8_t* was = &surface_picture.image.rgb[y * ROW];
-        if (std::memcmp(now, was, ROW) == 0) {
-            continue;
-        }
-        int left = 0;
-        while (std::memcmp(now + left * 3, was + left * 3, 3) == 0) {
-            ++left;
-        }
-        int right = SCREEN_IMAGE_WIDTH - 1;
-        while (std::memcmp(now + right * 3, was + right * 3, 3) == 0) {
-            --right;
-        }
-        *x0 = std::min(*x0, left);
-        *x1 = std::max(*x1, right);
-        *y0 = std::min(*y0, y);
-        *y1 = y;
-    }
-    return *x1 >= 0;
-}
-
-// Scales image pixels x0..x1, y0..y1 into the surface; `sent` is the window's part they touch.
-// The widened rows of the other image rows are still those of the shown image.
-void scale_into_surface(SDL_Surface* surface, int x0, int y0, int x1, int y1, SDL_Rect* sent) {
-    SurfacePicture& p = surface_picture;
-    const int width = p.dest.w;
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int bottom = 0;
-    affected(p.columns, x0, x1, &left, &right);
-    affected(p.rows, y0, y1, &top, &bottom);
-    *sent = {p.dest.x + left, p.dest.y + top, right - left, bottom - top};
-    if (left >= right || top >= bottom) {
-        return;
-    }
-    for (int y = y0; y <= y1; ++y) {
-        uint32_t* widened = &p.widened[y * width];
-        for (int x = left; x < right; ++x) {
-            widened[x] = blend(image_pixel(p.columns.first[x], y),
-                               image_pixel(p.columns.second[x], y), p.columns.share[x]);
-        }
-    }
-    const int part_w = right - left;
-    p.part.resize(static_cast<size_t>(part_w) * (bottom - top));
-    for (int y = top; y < bottom; ++y) {
-        const uint32_t* a = &p.widened[p.rows.first[y] * width];
-        const uint32_t* b = &p.widened[p.rows.second[y] * width];
-        uint32_t* out = &p.part[(y - top) * part_w];
-        for (int x = left; x < right; ++x) {
-            *out++ = blend(a[x], b[x], p.rows.share[y]);
-        }
-    }
-    if (SDL_LockSurface(surface) != 0) {
-        return;
-    }
-    uint8_t* target = static_cast<uint8_t*>(surface->pixels) + sent->y * surface->pitch +
-                      sent->x * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(sent->w, sent->h, SDL_PIXELFORMAT_RGB888, p.part.data(), part_w * 4,
-                      surface->format->format, target, surface->pitch);
-    SDL_UnlockSurface(surface);
-}
-
 // Shows the image in the window's surface: the whole window after a window event or a resize,
 // otherwise only the part that changed.
 void draw_on_surface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr) {
-        return;
-    }
-    SurfacePicture& p = surface_picture;
-    if (!p.valid || p.window_w != surface->w || p.window_h != surface->h) {
-        p.window_w = surface->w;
-        p.window_h = surface->h;
-        p.dest = picture_rect(surface->w, surface->h);
-        plan_axis(p.columns, SCREEN_IMAGE_WIDTH, p.dest.w);
-        plan_axis(p.rows, SCREEN_IMAGE_HEIGHT, p.dest.h);
-        p.widened.assign(static_cast<size_t>(SCREEN_IMAGE_HEIGHT) * p.dest.w, 0);
+    if (surface == nullptr) return;
+    const bool whole =
+        !surface_picture.valid || surface_width != surface->w || surface_height != surface->h;
+    if (whole) {
+        surface_width = surface->w;
+        surface_height = surface->h;
+        surface_dest = picture_rect(surface->w, surface->h);
+        scaled_picture_resize(surface_picture, surface_dest.w, surface_dest.h);
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        SDL_Rect sent;
-        scale_into_surface(surface, 0, 0, SCREEN_IMAGE_WIDTH - 1, SCREEN_IMAGE_HEIGHT - 1, &sent);
-        SDL_UpdateWindowSurface(window);
-        p.valid = true;
-    } else {
-        int x0 = 0;
-        int y0 = 0;
-        int x1 = 0;
-        int y1 = 0;
-        SDL_Rect sent;
-        if (changed_box(&x0, &y0, &x1, &y1)) {
-            scale_into_surface(surface, x0, y0, x1, y1, &sent);
-            if (sent.w > 0 && sent.h > 0) SDL_UpdateWindowSurfaceRects(window, &sent, 1);
-        }
     }
-    std::memcpy(p.image.rgb, image.rgb, sizeof image.rgb);
+    const PictureRect part = scaled_picture_update(surface_picture, image);
+    if (part.w > 0 && part.h > 0 && SDL_LockSurface(surface) == 0) {
+        const SDL_Rect sent{surface_dest.x + part.x, surface_dest.y + part.y, part.w, part.h};
+        const uint32_t* from =
+            &surface_picture.pixels[static_cast<size_t>(part.y) * surface_picture.width + part.x];
+        uint8_t* to = static_cast<uint8_t*>(surface->pixels) + sent.y * surface->pitch +
+                      sent.x * surface->format->BytesPerPixel;
+        SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_RGB888, from, surface_picture.width * 4,
+                          surface->format->format, to, surface->pitch);
+        SDL_UnlockSurface(surface);
+        if (!whole) SDL_UpdateWindowSurfaceRects(window, &sent, 1);
+    }
+    if (whole) SDL_UpdateWindowSurface(window);
 }
 
 void draw_picture() {
@@ -407,7 +260,7 @@ void video_close() {
     renderer = nullptr;
     window = nullptr;
     on_surface = false;
-    surface_picture = SurfacePicture{};
+    surface_picture.valid = false;
 }
 
 bool video_dirty() {
