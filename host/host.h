@@ -65,6 +65,9 @@ struct ProgramEnd {
 // name no other file has, with the permissions of `target` when it exists. Its path goes to
 // `temp_path` (at most `size` bytes with the end mark). The handle, or -1.
 int host_file_create_beside(const char* target, char* temp_path, int size);
+// Called by the screenshot: creates `path` for writing, only when no file or directory has that
+// name (an existing one is never touched). The handle, or -1.
+int host_file_create_new(const char* path);
 // Called by Store: writes all `bytes` bytes at the end of `file`; -1 when not all were written.
 int host_file_write(int file, const void* data, long bytes);
 // Called by Store before the rename: the file's data is on the disk when this returns 0.
