@@ -14,8 +14,9 @@ struct HostOptions {
     int scale = 0;         // window of scale x (320 x 240); 0: the largest that fits
     int mouse_speed = 100; // percent
     bool sound = true;
-    long pool_kb = 0; // 0: the default budget
-    int words = 0;    // command-line words; any selects the joystick
+    long pool_kb = 0;               // 0: the default budget
+    int words = 0;                  // command-line words; any selects the joystick
+    bool screenshot_aspect = false; // screenshots as the monitor showed the picture, 4:3
 };
 
 extern HostOptions host_options;
@@ -36,6 +37,11 @@ bool video_dirty();
 void video_invalidate();
 void video_toggle_fullscreen();
 void video_update_title();
+// Called by the polls and waits: puts the title back once a note in it has been shown long enough.
+void video_title_tick();
+// Ctrl+F5: saves the picture the window shows as the next zavotel-NNNN.png in the working
+// directory; the title says where it went, or why it did not.
+void video_save_screenshot();
 // The size of the picture's rectangle in window coordinates (for the pointer's mapping).
 void video_picture_size(double* width, double* height);
 

@@ -30,11 +30,14 @@ const char USAGE[] =
     "  --no-sound          keep every tone silent (the timing stays)\n"
     "  --pool-size KB      storage budget for the drawing in kilobytes (16 to 1048576,\n"
     "                      default 16384)\n"
+    "  --screenshot-aspect Ctrl+F5 saves the picture as the monitor showed it (640 x 480)\n"
+    "                      instead of its exact pixels (320 x 200, or 640 x 200 mono)\n"
     "\n"
     "in the window:\n"
     "  click               captures the mouse (the click itself is not passed on)\n"
     "  Ctrl+F10            releases the mouse\n"
     "  Alt+Enter, F11      toggle full screen\n"
+    "  Ctrl+F5             saves the screen as zavotel-NNNN.png in the working directory\n"
     "  closing the window  quits\n";
 
 enum class ParseResult { run, exit_ok, bad };
@@ -102,7 +105,7 @@ ParseResult parse_options(int argc, char** argv) {
             value = argv[i] + equals + 1;
         }
         if (name == "--help" || name == "--version" || name == "--fullscreen" ||
-            name == "--no-sound") {
+            name == "--no-sound" || name == "--screenshot-aspect") {
             if (value != nullptr) {
                 complain(name + " takes no value");
                 return ParseResult::bad;
@@ -117,6 +120,8 @@ ParseResult parse_options(int argc, char** argv) {
             }
             if (name == "--fullscreen") {
                 host_options.fullscreen = true;
+            } else if (name == "--screenshot-aspect") {
+                host_options.screenshot_aspect = true;
             } else {
                 host_options.sound = false;
             }

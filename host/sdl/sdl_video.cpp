@@ -18,11 +18,14 @@
 #include "devices/video.h"
 #include "host/common/picture_scale.h"
 #include "host/common/screen_image.h"
+#include "host/common/screenshot.h"
+#include "host/host.h"
 #include "host/sdl/sdl_host.h"
 
 namespace {
 
 constexpr double MIN_PRESENT_INTERVAL_MS = 4.0; // at most 250 presentations a second
+constexpr double TITLE_NOTE_MS = 4000.0;        // how long the title tells of a screenshot
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr; // nullptr while the picture goes to the window's surface
@@ -38,6 +41,10 @@ uint8_t shown_mode = 0;
 uint8_t shown_register = 0;
 bool shown_valid = false;
 double last_present_ms = -1e9;
+
+// A note the title shows for a while after the usual text, and when it goes.
+std::string title_note;
+double title_note_until_ms = 0.0;
 
 ScreenImage image;
 
@@ -314,6 +321,7 @@ void video_update_title() {
     } else {
         title += "click in the window to capture the mouse";
     }
+    if (!title_note.empty()) title += (utf8 ? " \u2014 " : " - ") + title_note;
     SDL_SetWindowTitle(window, title.c_str());
 }
 
@@ -324,4 +332,42 @@ void video_picture_size(double* width, double* height) {
     SDL_Rect r = picture_rect(w, h);
     *width = r.w > 0 ? r.w : 1;
     *height = r.h > 0 ? r.h : 1;
+}
+
+void video_title_tick() {
+    if (title_note.empty() || host_now_ms() < title_note_until_ms) return;
+    title_note.clear();
+    video_update_title();
+}
+
+void video_save_screenshot() {
+    char directory[4096];
+    std::string path;
+    ShotResult result = ShotResult::not_written;
+    if (host_current_directory(directory, sizeof directory) == 0) {
+        // The picture the window shows; before the first presentation, the screen as it is.
+        const FrameBuffer& memory = shown_valid ? shown_bytes : screen;
+        const int mode = shown_valid ? shown_mode : video.video_mode;
+        const uint8_t colour_register = shown_valid ? shown_register : video.colour_register;
+        result = save_screenshot(directory, memory, mode, colour_register,
+                                 host_options.screenshot_aspect, path);
+    } else {
+        std::snprintf(directory, sizeof directory, "the working directory");
+    }
+    switch (result) {
+    case ShotResult::saved:
+        title_note = "saved " + path;
+        break;
+    case ShotResult::text_mode:
+        title_note = "no screenshot of the text screen";
+        break;
+    case ShotResult::not_encoded:
+        title_note = "screenshot not saved: the picture could not be encoded";
+        break;
+    case ShotResult::not_written:
+        title_note = std::string("screenshot not saved: cannot write in ") + directory;
+        break;
+    }
+    title_note_until_ms = host_now_ms() + TITLE_NOTE_MS;
+    video_update_title();
 }

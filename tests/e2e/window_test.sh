@@ -2,7 +2,8 @@
 # End-to-end check of the editor's window under a virtual X server: the host options, the window,
 # capturing the mouse, the arrow following relative pointer motion in the 4:3 picture, resizing,
 # quitting with q, and drawing: a freehand line, an object, the Line menu's rubber band, with
-# the status line read back off the screenshot. Usage: window_test.sh PATH_TO_ZAVOTEL
+# the status line read back off the screenshot; Ctrl+F5 saving the screen as numbered PNGs, exact
+# and (--screenshot-aspect) as the monitor showed it. The editor runs in a scratch directory. Usage: window_test.sh PATH_TO_ZAVOTEL
 # [PATH_TO_FONT_TABLE] (without the font table the drawing checks are skipped). Exits 77
 # (skipped) when the X tools are missing.
 #
@@ -60,6 +61,8 @@ require_tools() {
         fi
     done
     [ -x "$BIN" ] || fail "no editor at $BIN"
+    # The editor runs in the scratch directory, where its screenshots go.
+    BIN="$(cd "$(dirname "$BIN")" && pwd)/$(basename "$BIN")"
 }
 
 # Runs the editor without a display and expects `status` and a first stderr line matching
@@ -112,7 +115,7 @@ start_xvfb() {
 
 start_editor() {
     step "starting the editor $*"
-    "$BIN" --no-sound "$@" >"$WORK/editor.out" 2>"$WORK/editor.err" &
+    (cd "$WORK" && exec "$BIN" --no-sound "$@") >"$WORK/editor.out" 2>"$WORK/editor.err" &
     APP_PID=$!
     local tries
     for tries in $(seq 100); do
@@ -245,6 +248,25 @@ expect_clean_exit() {
     [ "$status" -eq 0 ] || fail "the editor ended with status $status after $1"
 }
 
+# Ctrl+F5 and the title's note: sets SAVED to the PNG's path, which must be `name` in the
+# scratch directory, and SAVED_PPM to its pixels.
+save_screenshot() {
+    local name=$1
+    xdotool key --clearmodifiers ctrl+F5
+    wait_for_title "saved .*$name" "Ctrl+F5"
+    SAVED=$(title | sed -n 's/.* saved \(.*\.png\).*/\1/p')
+    [ "$SAVED" = "$WORK/$name" ] || fail "the screenshot went to '$SAVED', expected $WORK/$name"
+    [ -s "$SAVED" ] || fail "no file $SAVED"
+    SAVED_PPM="$WORK/saved_png.ppm"
+    convert "$SAVED" "ppm:$SAVED_PPM" || fail "cannot read $SAVED"
+}
+
+expect_png_header() {
+    local got
+    got=$(python3 "$PROBE" png-header "$SAVED")
+    [ "$got" = "$1" ] || fail "$SAVED: size and colour type '$got', expected '$1'"
+}
+
 quit_with_q() {
     step "quitting with q"
     xdotool windowfocus --sync "$WID"
@@ -257,11 +279,20 @@ quit_with_q() {
 # does the window's close button) quits like q.
 check_joystick_mode() {
     step "joystick mode without a joystick"
-    start_editor stick
+    start_editor stick --screenshot-aspect
     read_geometry
     title | grep -q 'joystick' || fail "title in joystick mode: '$(title)'"
     [ "$(grep -c 'no joystick found' "$WORK/editor.err")" -eq 1 ] || fail "joystick warning"
     expect_arrow_at 100 100
+    step "Ctrl+F5 with --screenshot-aspect saves the 4:3 picture"
+    save_screenshot zavotel-0001.png
+    expect_png_header "640 480 3"
+    local box
+    box=$(python3 "$PROBE" bright-box "$SAVED_PPM" 0 22 640 436)
+    set -- $box
+    [ "$box" != none ] && near "$1" 200 && near "$2" 230 && near "$3" 209 && near "$4" 241 ||
+        fail "the arrow in the 640 x 480 screenshot covers '$box', expected about 200 230 209 241"
+    echo "   $SAVED: 640 x 480, arrow at $1,$2 .. $3,$4"
     step "a close request quits"
     kill -TERM "$APP_PID"
     expect_clean_exit "a close request"
@@ -386,6 +417,17 @@ check_drawing() {
     local lit total
     read -r lit total <<<"$(python3 "$PROBE" segment "$SHOT" "$PIC_X" "$PIC_Y" "$PIC_W" "$PIC_H" 125 162 190 168)"
     [ "$lit" -le 2 ] || fail "a band is left on the screen ($lit pixels lit)"
+
+    step "Ctrl+F5 saves the screen's exact pixels under the next free number"
+    save_screenshot zavotel-0002.png
+    expect_png_header "320 200 3"
+    screenshot "saved"
+    local mismatched total
+    read -r mismatched total <<<"$(python3 "$PROBE" saved-picture "$SHOT" "$SAVED_PPM" "$PIC_X" "$PIC_Y" "$PIC_W" "$PIC_H")"
+    [ "$mismatched" -eq 0 ] || fail "$mismatched of $total saved pixels differ from the screen"
+    echo "   $SAVED: all $total pixels as on the screen"
+    save_screenshot zavotel-0003.png
+    [ -s "$WORK/zavotel-0002.png" ] || fail "the second screenshot replaced the first"
     quit_with_q
 }
 
