@@ -11,12 +11,13 @@
 // What the user chose on the command line.
 struct HostOptions {
     bool fullscreen = false;
+    // Ctrl+F5 saves the picture as the monitor showed it, 4:3.
+    bool screenshot_aspect = false;
     int scale = 0;         // window of scale x (320 x 240); 0: the largest that fits
     int mouse_speed = 100; // percent
     bool sound = true;
-    long pool_kb = 0;               // 0: the default budget
-    int words = 0;                  // command-line words; any selects the joystick
-    bool screenshot_aspect = false; // screenshots as the monitor showed the picture, 4:3
+    long pool_kb = 0; // 0: the default budget
+    int words = 0;    // command-line words; any selects the joystick
 };
 
 extern HostOptions host_options;
