@@ -228,6 +228,8 @@ bool video_open() {
             renderer = nullptr;
         }
         on_surface = SDL_GetWindowSurface(window) != nullptr;
+        // Without a surface the renderer that was found draws after all, however slowly.
+        if (!on_surface) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
     }
     if (on_surface) {
         video_update_title();
