@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devices/pointer.h"
+#include "host/common/frame_pacing.h"
 #include "host/common/presentation.h"
 #include "host/host.h"
 
@@ -35,6 +36,8 @@ struct HeadlessState {
     int carry_x = 0;
     int carry_y = 0;
     PresentationClock presentation;
+    FramePacer pacer;
+    std::vector<PresentedFrame> presented;
     FrameBuffer shown{};
 };
 
@@ -148,6 +151,9 @@ const std::vector<ToneRecord>& headless_tones() {
 const std::vector<DelayRecord>& headless_delays() {
     return host.delays;
 }
+const std::vector<PresentedFrame>& headless_presented_frames() {
+    return host.presented;
+}
 int headless_retrace_waits() {
     return host.retrace_waits;
 }
@@ -193,6 +199,16 @@ void host_wait_retrace() {
     uint64_t now_us = host.now * 1000;
     uint64_t next_us = (now_us / period_us + 1) * period_us;
     rest([&] { advance((next_us + 999) / 1000 - host.now); });
+}
+
+void host_present_frame(int period_ms) {
+    const auto deadline =
+        static_cast<uint64_t>(frame_deadline(host.pacer, static_cast<double>(host.now), period_ms));
+    host.presented.push_back({host.now, screen});
+    rest([deadline] {
+        if (deadline > host.now) advance(deadline - host.now);
+    });
+    note_frame_end(host.pacer, static_cast<double>(host.now));
 }
 
 void host_hold_picture(int ms) {

@@ -59,6 +59,13 @@ const FrameBuffer& headless_shown_screen();
 const std::vector<ToneRecord>& headless_tones();
 const std::vector<DelayRecord>& headless_delays();
 int headless_retrace_waits();
+// Every frame presented by host_present_frame, in order: the virtual time it was shown and the
+// screen as shown.
+struct PresentedFrame {
+    uint64_t at;
+    FrameBuffer picture;
+};
+const std::vector<PresentedFrame>& headless_presented_frames();
 bool headless_mouse_running();
 // The status host_end_program was given, or -1.
 int headless_end_status();

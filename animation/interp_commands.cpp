@@ -1,0 +1,171 @@
+// The interpolation commands. A storing interpolation opens a gap of n slots before the end frame
+// and fills it slot by slot; the table is consistent again whenever interpolate returns.
+#include "animation/interp_commands.h"
+
+#include "animation/frame_commands.h"
+#include "animation/frames.h"
+#include "animation/interpolate.h"
+#include "animation/playback.h"
+#include "animation/playback_draw.h"
+#include "devices/pointer.h"
+#include "devices/raster.h"
+#include "devices/speaker.h"
+#include "document/document.h"
+#include "document/redraw.h"
+#include "host/host.h"
+#include "shell/console.h"
+#include "shell/messages.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int INTERP_PROMPT_MAX = 30;
+constexpr int16_t CURSOR_AFTER_PREVIEW = 100;
+
+bool button_down() {
+    return pointer.button_state != BUTTON_NONE;
+}
+
+void show_and_clear() {
+    copy_to_screen();
+    host_present_frame(frame_period_ms());
+    clear_draw_target();
+}
+
+// A storing interpolation stopped before in-between `k`: the in-betweens made stay, the slots
+// left of the gap opened at `at` close up, and the end frame, now right behind the last
+// in-between made, becomes current.
+void abandon_store(int at, int k, int n) {
+    empty_working_table();
+    close_frame_gap(at + k - 1, n - k + 1);
+    doc.current_frame = static_cast<int16_t>(at + k - 1);
+    load_frame(doc.current_frame);
+}
+
+int store_inbetweens(int n) {
+    const int at = doc.current_frame;
+    if (open_frame_gap(at, n) != 0) return -1;
+    const FrameEntry a = doc.frames.entries[at - 1];
+    const FrameEntry b = doc.frames.entries[at + n];
+    empty_working_table();
+    for (int k = 1; k <= n; k++) {
+        // The working table lists in-between k - 1, which its frame owns.
+        doc.objects.object_count = 0;
+        if (button_down() || store_inbetween(a, b, k, n + 1, at + k - 1) != 0) {
+            abandon_store(at, k, n);
+            return -1;
+        }
+    }
+    doc.objects.object_count = 0;
+    doc.current_frame = static_cast<int16_t>(at + n);
+    load_frame(doc.current_frame);
+    return 0;
+}
+
+int show_inbetweens(int n) {
+    const FrameEntry a = doc.frames.entries[doc.current_frame - 1];
+    const FrameEntry b = doc.frames.entries[doc.current_frame];
+    empty_working_table();
+    for (int k = 1; k <= n; k++) {
+        if (button_down()) return -1;
+        draw_inbetween(a, b, k, n + 1);
+        show_and_clear();
+    }
+    return 0;
+}
+
+// Show mode of interp_all: the frames and their in-betweens over and over, until a button or a
+// key (which is taken) stops it. There are no in-betweens from the last frame back to the first.
+void preview_all(int n) {
+    raster.draw_target = &offscreen_buffer;
+    raster.xor_mode = 0;
+    clear_screen();
+    clear_draw_target();
+    empty_working_table();
+    draw_frame(0);
+    doc.current_frame = 1;
+    show_and_clear();
+    wait_button_release();
+    for (;;) {
+        if (button_down()) break;
+        if (key_available() != 0) {
+            read_key();
+            break;
+        }
+        if (interpolate(n) != 0) break;
+        draw_frame(doc.current_frame);
+        show_and_clear();
+        doc.current_frame++;
+        if (doc.current_frame == doc.frames.frame_count) {
+            draw_frame(0);
+            show_and_clear();
+            doc.current_frame = 1;
+        }
+    }
+    raster.draw_target = &screen;
+    doc.workspace.seg_count = 0;
+    doc.workspace.seed_count = 0;
+    shell.cursor_x = shell.cursor_y = CURSOR_AFTER_PREVIEW;
+    shell.line_open = 0;
+    frame_redraw();
+}
+
+} // namespace
+
+int interpolate(int n) {
+    const int current = doc.current_frame;
+    if (n < 0 || current < 1 || current >= doc.frames.frame_count) return -1;
+    if (shell.show_interp_only == 0) return store_inbetweens(n);
+    return show_inbetweens(n);
+}
+
+int ask_interp_count() {
+    return prompt_number("How many frames to interpolate ? ", INTERP_PROMPT_MAX, PREVIEW_NONE);
+}
+
+void interp_one() {
+    if (doc.frames.frame_count < 2) {
+        tone(TONE_TOO_FEW_FRAMES);
+        return;
+    }
+    if (doc.current_frame == 0) {
+        // The in-betweens then lead from the last frame to a copy of the first, closing the loop.
+        // Without a copy (the first frame has no objects, or it could not be stored) the command
+        // ends here.
+        const int count_before = doc.frames.frame_count;
+        frame_get_first();
+        frame_add();
+        if (doc.frames.frame_count == count_before) return;
+    }
+    const int n = ask_interp_count();
+    if (n <= 0) {
+        close_and_redraw();
+        return;
+    }
+    show_message("Interpolating . . .");
+    interpolate(n);
+    animate(ANIMATE_LOOP);
+}
+
+void interp_all() {
+    if (doc.frames.frame_count < 2) {
+        tone(TONE_TOO_FEW_FRAMES);
+        return;
+    }
+    const int n = ask_interp_count();
+    if (n <= 0) {
+        draw_menu_bar();
+        return;
+    }
+    if (shell.show_interp_only != 0) {
+        preview_all(n);
+        return;
+    }
+    doc.current_frame = 1;
+    show_message("Interpolating . . .");
+    do {
+        if (interpolate(n) != 0) break;
+        doc.current_frame++;
+    } while (doc.current_frame < doc.frames.frame_count);
+    animate(ANIMATE_LOOP);
+}
