@@ -6,9 +6,16 @@
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "host/headless/headless.h"
+#include "shell/shell.h"
 
 void AnimationTest::SetUp() {
     ZavotelTest::SetUp();
+    start_over();
+}
+
+void AnimationTest::start_over() {
+    headless_reset();
+    reset_program_state();
     set_colour_mode();
     install_mouse();
 }

@@ -13,6 +13,8 @@ class AnimationTest : public ZavotelTest {
   protected:
     void SetUp() override;
 
+    // Everything back to the start of a case, as SetUp leaves it: for tables of cases.
+    static void start_over();
     static Segment seg(int x1, int y1, int x2, int y2);
     // Closes one object of these records; with colours, the last record is its seed record.
     static void add_object(std::initializer_list<Segment> records, uint8_t c1 = 0, uint8_t c2 = 0);

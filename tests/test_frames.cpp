@@ -126,9 +126,7 @@ TEST_F(FramesTest, DeleteRangeAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(*c.answers.begin());
-        headless_reset();
-        reset_program_state();
-        set_colour_mode();
+        start_over();
         add_frames(5);
         add_object({seg(10, 150, 250, 150)}); // an unstored object in the working table
         doc.current_frame = 3;

@@ -204,10 +204,11 @@ void host_wait_retrace() {
 void host_present_frame(int period_ms) {
     const auto deadline =
         static_cast<uint64_t>(frame_deadline(host.pacer, static_cast<double>(host.now), period_ms));
-    host.presented.push_back({host.now, screen});
+    host.presented.push_back({host.now, host.now, screen});
     rest([deadline] {
         if (deadline > host.now) advance(deadline - host.now);
     });
+    host.presented.back().until = host.now;
     note_frame_end(host.pacer, static_cast<double>(host.now));
 }
 

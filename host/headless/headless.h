@@ -59,10 +59,11 @@ const FrameBuffer& headless_shown_screen();
 const std::vector<ToneRecord>& headless_tones();
 const std::vector<DelayRecord>& headless_delays();
 int headless_retrace_waits();
-// Every frame presented by host_present_frame, in order: the virtual time it was shown and the
-// screen as shown.
+// Every frame presented by host_present_frame, in order: the virtual time it was shown, the time
+// its period ended (when the call returned) and the screen as shown.
 struct PresentedFrame {
     uint64_t at;
+    uint64_t until;
     FrameBuffer picture;
 };
 const std::vector<PresentedFrame>& headless_presented_frames();
