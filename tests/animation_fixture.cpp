@@ -6,6 +6,7 @@
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "host/headless/headless.h"
+#include "shell/display_modes.h"
 #include "shell/shell.h"
 
 void AnimationTest::SetUp() {
