@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "animation/frames.h"
-#include "document/redraw.h"
+#include "document/draw.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "devices/raster.h"
 #include "devices/video.h"
 #include "document/document.h"
-#include "document/redraw.h"
+#include "document/draw.h"
 
 PlaybackState playback = {FRAMES_PER_SECOND_DEFAULT};
 
