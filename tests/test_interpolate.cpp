@@ -252,18 +252,38 @@ TEST_F(InterpolateTest, FramesWithoutObjectsGiveStillOrEmptyInBetweens) {
 }
 
 TEST_F(InterpolateTest, InterpolateFromTheFirstFrameClosesTheLoopWithACopyOfIt) {
-    add_frames(4);
-    load_frame(0);
-    answer_prompts({"2\r"});
-    stop_playback_after(1000);
+    struct Case {
+        int show_only;
+        std::vector<int> rows; // of the frames afterwards
+        Shown first_shown;     // the first frames presented
+    };
+    const Case cases[] = {
+        // Stored: two in-betweens from the fourth frame back to the copy of the first, then the
+        // animation of all seven (the in-betweens lie on the rows of frames 2 and 1).
+        {0, {12, 20, 28, 36, 28, 20, 12}, {{0}, {1}, {2}, {3}, {2}, {1}, {0}}},
+        // Shown: the copy is stored all the same; the in-betweens are shown once, then the five
+        // frames play.
+        {1, {12, 20, 28, 36, 12}, {{2}, {1}, {0}, {1}, {2}, {3}, {0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.show_only);
+        start_over();
+        shell.show_interp_only = static_cast<uint8_t>(c.show_only);
+        add_frames(4);
+        load_frame(0);
+        answer_prompts({"2\r"});
+        stop_playback_after(1000);
 
-    interp_one();
+        interp_one();
 
-    // Four frames, two in-betweens from the fourth back to the first, the copy of the first.
-    EXPECT_EQ(first_rows(), (std::vector<int>{12, 20, 28, 36, 28, 20, 12}));
-    EXPECT_EQ(frame_id(6), 0);
-    EXPECT_TRUE(frames_own_their_lists());
-    EXPECT_EQ(console.lookahead, 0);
+        EXPECT_EQ(first_rows(), c.rows);
+        EXPECT_EQ(frame_id(doc.frames.frame_count - 1), 0);
+        EXPECT_TRUE(frames_own_their_lists());
+        const Shown shown = presented_ids();
+        ASSERT_GE(shown.size(), c.first_shown.size());
+        EXPECT_EQ(Shown(shown.begin(), shown.begin() + c.first_shown.size()), c.first_shown);
+        EXPECT_EQ(console.lookahead, 0);
+    }
 }
 
 TEST_F(InterpolateTest, InterpAllPutsInBetweensBetweenEveryPairThenPlays) {
@@ -288,8 +308,10 @@ TEST_F(InterpolateTest, TooFewFramesOrNoCountDoNothing) {
         const char* answer;
     };
     const Case cases[] = {
-        {interp_one, 1, nullptr}, {interp_all, 1, nullptr}, {interp_one, 3, "\r"},
-        {interp_all, 3, "\r"},    {interp_all, 3, "-4\r"}, // a typed negative count is no count
+        {interp_one, 1, nullptr},
+        {interp_all, 1, nullptr},
+        {interp_one, 3, "\r"},
+        {interp_all, 3, "x"}, // a key that is no digit gives no number
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << (c.answer ? c.answer : ""));

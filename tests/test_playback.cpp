@@ -140,6 +140,55 @@ TEST_F(PlaybackTest, SteppedPlaybackMovesByItsKeysAndStopsAtTheEdges) {
     pointer.button_state = BUTTON_NONE;
 }
 
+TEST_F(PlaybackTest, TheFrameStepKeyAsksForTheStep) {
+    struct Case {
+        const char* answer;
+        Shown first_shown;
+        bool loops; // and is stopped by a key
+    };
+    const Case cases[] = {
+        {"3\r", {{0}, {0, 3}, {0, 3, 6}, {0, 3, 6, 9}}, false},
+        {"\r", {{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}, {0}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        start_over();
+        add_frames(10);
+        answer_prompts({c.answer});
+        if (c.loops) headless_after(100 + 12 * frame_period_ms(), [] { headless_key('x'); });
+
+        step_animate_command();
+
+        const Shown shown = presented_ids();
+        if (!c.loops) {
+            EXPECT_EQ(shown, c.first_shown);
+        }
+        ASSERT_GE(shown.size(), c.first_shown.size());
+        EXPECT_EQ(Shown(shown.begin(), shown.begin() + c.first_shown.size()), c.first_shown);
+    }
+}
+
+TEST_F(PlaybackTest, TheGoKeyPlaysThenMovesTheAnchorToTheCursor) {
+    add_frames(2);
+    headless_mouse_to(40, 60, BUTTON_NONE);
+    main_loop_pass();
+    headless_key('g');
+    headless_after(3 * frame_period_ms() + frame_period_ms() / 2, [] { headless_key('z'); });
+
+    main_loop_pass();
+
+    EXPECT_EQ(presented_ids(), (Shown{{0}, {1}, {0}, {1}}));
+    EXPECT_EQ(shell.anchor_x, 100);
+    EXPECT_EQ(shell.anchor_y, 100);
+    EXPECT_EQ(shell.prev_cursor_x, 100);
+    EXPECT_EQ(console.lookahead, 0);
+    EXPECT_TRUE(menu_bar_shown());
+    // The last frame shown stays on the screen, the mark drawn at (100, 100) over it.
+    draw_cursor(100, 100);
+    EXPECT_EQ(ids_shown(screen), std::vector<int>{1});
+    EXPECT_EQ(screen.bytes[row_offset(100) + 25], 0);
+}
+
 TEST_F(PlaybackTest, EachFrameStaysOneFramePeriodAndNoneIsSkipped) {
     for (const int fps : {FRAMES_PER_SECOND_DEFAULT, FRAMES_PER_SECOND_MAX, 1}) {
         SCOPED_TRACE(fps);
