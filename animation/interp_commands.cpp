@@ -1,5 +1,5 @@
-// The interpolation commands. A storing interpolation opens a gap of n slots before the end frame
-// and fills it slot by slot; the table is consistent again whenever interpolate returns.
+// The interpolation commands and the in-between preview; the in-betweens themselves are made,
+// stored and shown by the engine (interpolate.h).
 #include "animation/interp_commands.h"
 
 #include "animation/frame_commands.h"
@@ -12,7 +12,6 @@
 #include "devices/speaker.h"
 #include "document/document.h"
 #include "document/redraw.h"
-#include "host/host.h"
 #include "shell/console.h"
 #include "shell/messages.h"
 #include "shell/shell.h"
@@ -27,51 +26,8 @@ bool button_down() {
 }
 
 void show_and_clear() {
-    copy_to_screen();
-    host_present_frame(frame_period_ms());
+    show_drawn_frame();
     clear_draw_target();
-}
-
-// A storing interpolation stopped before in-between `k`: the in-betweens made stay, the slots
-// left of the gap opened at `at` close up, and the end frame, now right behind the last
-// in-between made, becomes current.
-void abandon_store(int at, int k, int n) {
-    empty_working_table();
-    close_frame_gap(at + k - 1, n - k + 1);
-    doc.current_frame = static_cast<int16_t>(at + k - 1);
-    load_frame(doc.current_frame);
-}
-
-int store_inbetweens(int n) {
-    const int at = doc.current_frame;
-    if (open_frame_gap(at, n) != 0) return -1;
-    const FrameEntry a = doc.frames.entries[at - 1];
-    const FrameEntry b = doc.frames.entries[at + n];
-    empty_working_table();
-    for (int k = 1; k <= n; k++) {
-        // The working table lists in-between k - 1, which its frame owns.
-        doc.objects.object_count = 0;
-        if (button_down() || store_inbetween(a, b, k, n + 1, at + k - 1) != 0) {
-            abandon_store(at, k, n);
-            return -1;
-        }
-    }
-    doc.objects.object_count = 0;
-    doc.current_frame = static_cast<int16_t>(at + n);
-    load_frame(doc.current_frame);
-    return 0;
-}
-
-int show_inbetweens(int n) {
-    const FrameEntry a = doc.frames.entries[doc.current_frame - 1];
-    const FrameEntry b = doc.frames.entries[doc.current_frame];
-    empty_working_table();
-    for (int k = 1; k <= n; k++) {
-        if (button_down()) return -1;
-        draw_inbetween(a, b, k, n + 1);
-        show_and_clear();
-    }
-    return 0;
 }
 
 // Show mode of interp_all: the frames and their in-betweens over and over, until a button or a
@@ -113,8 +69,6 @@ void preview_all(int n) {
 } // namespace
 
 int interpolate(int n) {
-    const int current = doc.current_frame;
-    if (n < 0 || current < 1 || current >= doc.frames.frame_count) return -1;
     if (shell.show_interp_only == 0) return store_inbetweens(n);
     return show_inbetweens(n);
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "animation/frames.h"
+#include "animation/playback_draw.h"
+#include "devices/pointer.h"
+#include "devices/raster.h"
 #include "document/draw.h"
 
 namespace {
@@ -78,4 +81,62 @@ int store_inbetween(const FrameEntry& a, const FrameEntry& b, int k, int divisor
     if (store_frame_at(slot) == 0) return 0;
     empty_working_table();
     return -1;
+}
+
+namespace {
+
+bool button_down() {
+    return pointer.button_state != BUTTON_NONE;
+}
+
+// A storing interpolation stopped before in-between `k`: the in-betweens made stay, the slots
+// left of the gap opened at `at` close up, and the end frame, now right behind the last
+// in-between made, becomes current.
+void abandon_store(int at, int k, int n) {
+    empty_working_table();
+    close_frame_gap(at + k - 1, n - k + 1);
+    doc.current_frame = static_cast<int16_t>(at + k - 1);
+    load_frame(doc.current_frame);
+}
+
+// Both need the start frame before the current one: 1 <= current_frame < frame_count.
+bool pair_exists() {
+    return doc.current_frame >= 1 && doc.current_frame < doc.frames.frame_count;
+}
+
+} // namespace
+
+int store_inbetweens(int n) {
+    if (n < 0 || !pair_exists()) return -1;
+    const int at = doc.current_frame;
+    if (open_frame_gap(at, n) != 0) return -1;
+    const FrameEntry a = doc.frames.entries[at - 1];
+    const FrameEntry b = doc.frames.entries[at + n];
+    empty_working_table();
+    for (int k = 1; k <= n; k++) {
+        // The working table lists in-between k - 1, which its frame owns.
+        doc.objects.object_count = 0;
+        if (button_down() || store_inbetween(a, b, k, n + 1, at + k - 1) != 0) {
+            abandon_store(at, k, n);
+            return -1;
+        }
+    }
+    doc.objects.object_count = 0;
+    doc.current_frame = static_cast<int16_t>(at + n);
+    load_frame(doc.current_frame);
+    return 0;
+}
+
+int show_inbetweens(int n) {
+    if (n < 0 || !pair_exists()) return -1;
+    const FrameEntry a = doc.frames.entries[doc.current_frame - 1];
+    const FrameEntry b = doc.frames.entries[doc.current_frame];
+    empty_working_table();
+    for (int k = 1; k <= n; k++) {
+        if (button_down()) return -1;
+        draw_inbetween(a, b, k, n + 1);
+        show_drawn_frame();
+        clear_draw_target();
+    }
+    return 0;
 }

@@ -11,7 +11,6 @@
 #include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/document.h"
-#include "host/host.h"
 #include "shell/console.h"
 #include "shell/messages.h"
 #include "shell/shell.h"
@@ -28,11 +27,6 @@ constexpr int KEY_FAR_BACK = '<';
 constexpr int KEY_FAR_FORWARD = '>';
 constexpr int FAR_BACK_STEPS = 5;
 constexpr int FAR_FORWARD_STEPS = 7;
-
-// The frame just copied stays on the screen one frame period.
-void present_frame() {
-    host_present_frame(frame_period_ms());
-}
 
 bool button_down() {
     return pointer.button_state != BUTTON_NONE;
@@ -67,8 +61,7 @@ int next_stepped_index(int i, int step) {
 // Shows frame `index` alone: drawn into the cleared buffer, copied and held.
 void show_frame_alone(int index) {
     draw_playback_frame(index);
-    copy_to_screen();
-    present_frame();
+    show_drawn_frame();
     clear_draw_target();
 }
 
@@ -94,8 +87,7 @@ int animate(int mode) {
             i = 0;
         }
         draw_playback_frame(i);
-        copy_to_screen();
-        present_frame();
+        show_drawn_frame();
         if (!playback_keeps_picture(mode)) clear_draw_target();
         if (shell.step_mode != 0) {
             i = next_stepped_index(i, step);

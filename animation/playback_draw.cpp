@@ -6,6 +6,7 @@
 #include "devices/video.h"
 #include "document/document.h"
 #include "document/draw.h"
+#include "host/host.h"
 
 PlaybackState playback = {FRAMES_PER_SECOND_DEFAULT};
 
@@ -35,6 +36,11 @@ void begin_playback_drawing() {
 
 void draw_playback_frame(int index) {
     draw_frame(index);
+}
+
+void show_drawn_frame() {
+    copy_to_screen();
+    host_present_frame(frame_period_ms());
 }
 
 void end_playback_drawing() {

@@ -30,5 +30,8 @@ void begin_playback_drawing();
 // Called for each frame shown: makes frame `index` the working table and current frame and draws
 // its objects into draw_target over what is there; the workspace ends empty.
 void draw_playback_frame(int index);
+// Called after each frame of playback, the in-between preview and the in-between run is drawn:
+// copies draw_target to the screen, where it stays one frame period.
+void show_drawn_frame();
 // Called at the end of playback: drawing goes to the screen again and the workspace is empty.
 void end_playback_drawing();

@@ -71,7 +71,8 @@ TEST_F(InterpolateTest, EveryCoordinateMovesInTruncatedStepsFromTheStartFrame) {
     struct Expected {
         int x1, y1, x2, y2;
     };
-    const Expected expected[] = {{0, 10, 100, 0}, {3, 7, 97, 66}, {6, 4, 94, 133}, {10, 0, 90, 200}};
+    const Expected expected[] = {
+        {0, 10, 100, 0}, {3, 7, 97, 66}, {6, 4, 94, 133}, {10, 0, 90, 200}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const Segment& s = record_of(i);
@@ -95,7 +96,8 @@ TEST_F(InterpolateTest, ObjectsAndRecordsAreMatchedByPlaceAndTheShorterRepeatsIt
     store_working_table();
     add_object({seg(110, 0, 110, 0)});
     add_object({seg(120, 0, 120, 0)});
-    add_object({seg(130, 0, 130, 0), seg(140, 0, 140, 0), seg(150, 0, 150, 0), seg(160, 0, 160, 0)});
+    add_object(
+        {seg(130, 0, 130, 0), seg(140, 0, 140, 0), seg(150, 0, 150, 0), seg(160, 0, 160, 0)});
     add_object({seg(170, 0, 170, 0)});
     add_object({seg(180, 0, 180, 0)});
     store_working_table();
@@ -325,8 +327,8 @@ TEST_F(InterpolateTest, TooFewFramesOrNoCountDoNothing) {
 
         EXPECT_EQ(doc.frames.frame_count, c.frames);
         EXPECT_TRUE(headless_presented_frames().empty());
-        const bool beeped = !headless_tones().empty() &&
-                            headless_tones().back().hz > 990 && headless_tones().back().hz < 1010 &&
+        const bool beeped = !headless_tones().empty() && headless_tones().back().hz > 990 &&
+                            headless_tones().back().hz < 1010 &&
                             headless_tones().back().ms == 10 * int(TONE_TOO_FEW_FRAMES.duration);
         EXPECT_EQ(beeped, c.answer == nullptr);
     }
@@ -352,6 +354,7 @@ TEST_F(InterpolateTest, ShownInterpAllPreviewsUntilAKeyAndStoresNothing) {
     EXPECT_EQ(shell.cursor_y, 100);
     EXPECT_EQ(console.lookahead, 0);
     // The current frame is loaded and on the screen.
-    EXPECT_EQ(doc.objects.entries[0].segments, doc.frames.entries[doc.current_frame].objects[0].segments);
+    EXPECT_EQ(doc.objects.entries[0].segments,
+              doc.frames.entries[doc.current_frame].objects[0].segments);
     EXPECT_TRUE(lit(screen, 50, frame_row(doc.current_frame)));
 }
