@@ -202,6 +202,7 @@ TEST_F(PlaybackTest, EachFrameStaysOneFramePeriodAndNoneIsSkipped) {
 
         const auto& frames = headless_presented_frames();
         ASSERT_EQ(frames.size(), 10u);
+        EXPECT_EQ(headless_presented_count(), 10u);
         // Frame k's period ends k + 1 periods after the first was shown; the next one is shown
         // as soon as it is drawn, after the key poll that ends the frame.
         for (int k = 0; k < 10; ++k) {

@@ -37,7 +37,8 @@ struct HeadlessState {
     int carry_y = 0;
     PresentationClock presentation;
     FramePacer pacer;
-    std::vector<PresentedFrame> presented;
+    std::vector<PresentedFrame> presented; // the first PRESENTED_KEPT of them
+    uint64_t presented_count = 0;
     FrameBuffer shown{};
 };
 
@@ -155,6 +156,9 @@ const std::vector<DelayRecord>& headless_delays() {
 const std::vector<PresentedFrame>& headless_presented_frames() {
     return host.presented;
 }
+uint64_t headless_presented_count() {
+    return host.presented_count;
+}
 int headless_retrace_waits() {
     return host.retrace_waits;
 }
@@ -205,11 +209,13 @@ void host_wait_retrace() {
 void host_present_frame(int period_ms) {
     const auto deadline =
         static_cast<uint64_t>(frame_deadline(host.pacer, static_cast<double>(host.now), period_ms));
-    host.presented.push_back({host.now, host.now, screen});
+    host.presented_count++;
+    const bool kept = host.presented.size() < HEADLESS_PRESENTED_KEPT;
+    if (kept) host.presented.push_back({host.now, host.now, screen});
     rest([deadline] {
         if (deadline > host.now) advance(deadline - host.now);
     });
-    host.presented.back().until = host.now;
+    if (kept) host.presented.back().until = host.now;
     note_frame_end(host.pacer, static_cast<double>(host.now));
 }
 
