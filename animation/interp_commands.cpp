@@ -84,12 +84,11 @@ void interp_one() {
     }
     if (doc.current_frame == 0) {
         // The in-betweens then lead from the last frame to a copy of the first, closing the loop.
-        // Without a copy (the first frame has no objects, or it could not be stored) the command
-        // ends here.
-        const int count_before = doc.frames.frame_count;
+        // A first frame without objects gives no copy, and the command ends here. A copy that
+        // could not be stored has been reported; the last frame is current all the same.
         frame_get_first();
+        if (doc.objects.object_count == 0) return;
         frame_add();
-        if (doc.frames.frame_count == count_before) return;
     }
     const int n = ask_interp_count();
     if (n <= 0) {

@@ -358,3 +358,16 @@ TEST_F(InterpolateTest, ShownInterpAllPreviewsUntilAKeyAndStoresNothing) {
               doc.frames.entries[doc.current_frame].objects[0].segments);
     EXPECT_TRUE(lit(screen, 50, frame_row(doc.current_frame)));
 }
+
+TEST_F(InterpolateTest, InterpolateFromAnEmptyFirstFrameEndsWithoutACopy) {
+    store_working_table(); // frame 0 without objects
+    add_frames(2);
+    load_frame(0);
+
+    interp_one(); // no prompt: no answer is given
+
+    EXPECT_EQ(doc.frames.frame_count, 3);
+    EXPECT_EQ(doc.current_frame, 0);
+    EXPECT_TRUE(headless_presented_frames().empty());
+    EXPECT_TRUE(headless_tones().empty());
+}
