@@ -2,44 +2,39 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "devices/failure.h"
 #include "document/pool.h"
 
 namespace {
 
-bool frame_lists(const FrameEntry& frame, const Segment* block) {
-    for (int o = 0; o < frame.object_count; o++)
-        if (frame.objects[o].segments == block) return true;
-    return false;
-}
-
-// True when a stored frame or the working table lists `block`.
-bool listed_by_a_table(const Segment* block) {
-    for (int f = 0; f < doc.frames.frame_count; f++)
-        if (frame_lists(doc.frames.entries[f], block)) return true;
+// Every segment block that the stored frames and the working table list, sorted.
+std::vector<const Segment*> blocks_listed_by_tables() {
+    std::vector<const Segment*> listed;
+    for (int f = 0; f < doc.frames.frame_count; f++) {
+        const FrameEntry& frame = doc.frames.entries[f];
+        for (int o = 0; o < frame.object_count; o++)
+            listed.push_back(frame.objects[o].segments);
+    }
     for (int o = 0; o < doc.objects.object_count; o++)
-        if (doc.objects.entries[o].segments == block) return true;
-    return false;
+        listed.push_back(doc.objects.entries[o].segments);
+    std::sort(listed.begin(), listed.end());
+    return listed;
 }
 
 // Releases the object lists `lists[0 .. count - 1]`, already out of the table, with every segment
-// block that nothing else lists. A block listed more than once among them goes at its last
-// listing, so that it is released once.
+// block that no table lists any more. A block listed more than once among them is released once.
 void release_lists(const FrameEntry* lists, int count) {
-    for (int l = 0; l < count; l++) {
-        const FrameEntry& frame = lists[l];
-        for (int o = 0; o < frame.object_count; o++) {
-            Segment* block = frame.objects[o].segments;
-            if (!block || listed_by_a_table(block)) continue;
-            bool listed_later = false;
-            for (int p = o + 1; p < frame.object_count && !listed_later; p++)
-                listed_later = frame.objects[p].segments == block;
-            for (int m = l + 1; m < count && !listed_later; m++)
-                listed_later = frame_lists(lists[m], block);
-            if (!listed_later) pool_release(block);
-        }
-    }
+    std::vector<Segment*> blocks;
+    for (int l = 0; l < count; l++)
+        for (int o = 0; o < lists[l].object_count; o++)
+            if (lists[l].objects[o].segments) blocks.push_back(lists[l].objects[o].segments);
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    const std::vector<const Segment*> listed = blocks_listed_by_tables();
+    for (Segment* block : blocks)
+        if (!std::binary_search(listed.begin(), listed.end(), block)) pool_release(block);
     for (int l = 0; l < count; l++)
         pool_release(lists[l].objects);
 }

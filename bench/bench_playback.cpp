@@ -121,4 +121,27 @@ void BM_StoreOneInBetween(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreOneInBetween)->Unit(benchmark::kMicrosecond);
 
+// Delete of every frame of the fullest table: 500 frames of 49 objects, each object its own
+// segment block, all released.
+void BM_DeleteEveryFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        headless_reset();
+        reset_program_state();
+        for (int f = 0; f < MAX_FRAMES; f++) {
+            for (int o = 0; o < MAX_OBJECTS; o++) {
+                doc.workspace.records[0] = Segment{static_cast<int16_t>(o), 10, 20, 30};
+                doc.workspace.seg_count = 1;
+                close_object();
+            }
+            store_frame();
+            doc.objects.object_count = 0;
+        }
+        state.ResumeTiming();
+        delete_frames(0, MAX_FRAMES - 1);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DeleteEveryFrame)->Unit(benchmark::kMillisecond);
+
 } // namespace
