@@ -181,6 +181,19 @@ TEST_F(FramesTest, CancelledDeleteAfterAPreviewKeepsTableAndCurrentFrameTogether
     EXPECT_EQ(doc.objects.entries[0].segments[0].x2, 103);
 }
 
+TEST_F(FramesTest, APreviewGivesBackTheSegmentsOfUnstoredObjects) {
+    add_frames(3);
+    const std::size_t frames_only = pool_in_use();
+    add_object({seg(10, 150, 250, 150)});
+    headless_mouse_to(120, 100, BUTTON_NONE);
+    headless_after(20, [] { headless_mouse_packet(BUTTON_LEFT); });
+    headless_after(60, [] { headless_mouse_packet(BUTTON_NONE); });
+    headless_after(100, [] { headless_key('\r'); });
+    frame_get_number();
+    EXPECT_EQ(doc.objects.object_count, 1);
+    EXPECT_EQ(pool_in_use(), frames_only);
+}
+
 TEST_F(FramesTest, GetCommandsStopAtTheEnds) {
     add_frames(10);
     struct Case {
