@@ -17,6 +17,7 @@ struct HostOptions {
     int mouse_speed = 100; // percent
     bool sound = true;
     long pool_kb = 0; // 0: the default budget
+    int fps = 0;      // playback frames a second; 0: the default
     int words = 0;    // command-line words; any selects the joystick
 };
 

@@ -3,7 +3,8 @@
 # capturing the mouse, the arrow following relative pointer motion in the 4:3 picture, resizing,
 # quitting with q, and drawing: a freehand line, an object, the Line menu's rubber band, with
 # the status line read back off the screenshot; Ctrl+F5 saving the screen as numbered PNGs, exact
-# and (--screenshot-aspect) as the monitor showed it. The editor runs in a scratch directory. Usage: window_test.sh PATH_TO_ZAVOTEL
+# and (--screenshot-aspect) as the monitor showed it; then two frames played with g, each seen in
+# turn, and stopped with a key. The editor runs in a scratch directory. Usage: window_test.sh PATH_TO_ZAVOTEL
 # [PATH_TO_FONT_TABLE] (without the font table the drawing checks are skipped). Exits 77
 # (skipped) when the X tools are missing.
 #
@@ -82,11 +83,14 @@ check_options() {
     step "host options"
     "$BIN" --version | grep -q '^zavotel [0-9]' || fail "--version"
     "$BIN" --help | grep -q -- '--mouse-speed' || fail "--help"
+    "$BIN" --help | grep -q -- '--fps N .*default 12' || fail "--help on --fps"
     expect_refusal 2 '^zavotel: unknown option --foo$' --foo
     expect_refusal 2 '^zavotel: --scale needs a whole number from 1 to 16$' --scale 0
     expect_refusal 2 '^zavotel: --scale needs' --scale
     expect_refusal 2 '^zavotel: --mouse-speed needs' --mouse-speed 5x
     expect_refusal 2 '^zavotel: --pool-size needs' --pool-size=-1
+    expect_refusal 2 '^zavotel: --fps needs a whole number of frames a second from 1 to 60$' --fps 61
+    expect_refusal 2 '^zavotel: --fps needs' --fps 0
     expect_refusal 1 '^zavotel: no display found' --no-sound
 }
 
@@ -366,7 +370,8 @@ check_drawing() {
     fi
     "$FONT_TABLE_BIN" >"$WORK/font.txt" || fail "font table"
     step "drawing: a freehand line with the left button held"
-    start_editor
+    # Three frames a second: slow enough for a screenshot of each frame that playback shows.
+    start_editor --fps 3
     read_geometry
     capture_mouse
     expect_status "Lines=  0  O=0 F=0 Cf=1 P"
@@ -428,7 +433,83 @@ check_drawing() {
     echo "   $SAVED: all $total pixels as on the screen"
     save_screenshot zavotel-0003.png
     [ -s "$WORK/zavotel-0002.png" ] || fail "the second screenshot replaced the first"
+    check_playback
     quit_with_q
+}
+
+# How many of the pixels along the segment are lit in the last screenshot, in tenths.
+segment_tenths() {
+    local lit total
+    read -r lit total <<<"$(python3 "$PROBE" segment "$SHOT" "$PIC_X" "$PIC_Y" "$PIC_W" "$PIC_H" "$@")"
+    echo $((lit * 10 / total))
+}
+
+# Which of the two frames the last screenshot shows: A (the line at y 60), B (the line at y 180),
+# or "none" or "both".
+frame_shown() {
+    local a b
+    a=$(segment_tenths 44 60 196 60)
+    b=$(segment_tenths 154 180 296 180)
+    if [ "$a" -ge 9 ] && [ "$b" -le 1 ]; then
+        echo A
+    elif [ "$b" -ge 9 ] && [ "$a" -le 1 ]; then
+        echo B
+    elif [ "$a" -ge 9 ]; then
+        echo both
+    else
+        echo none
+    fi
+}
+
+# The drawing so far becomes frame A with +; a line at y 180 becomes frame B; g plays them, each
+# is seen on the screen in turn, and a key stops the playback without being run as a command.
+check_playback() {
+    step "+ stores frame A and clears the screen"
+    xdotool key --clearmodifiers plus
+    sleep 0.3
+    screenshot "after_add"
+    [ "$(frame_shown)" = none ] || fail "the screen after + shows $(frame_shown)"
+
+    step "frame B: a line at y 180, then +"
+    go_to 150 180
+    click_left
+    go_to 300 180
+    click_left
+    xdotool click 3
+    sleep 0.3
+    screenshot "frame_b"
+    [ "$(frame_shown)" = B ] || fail "frame B drawn, the screen shows $(frame_shown)"
+    xdotool key --clearmodifiers plus
+    sleep 0.3
+
+    step "g plays the two frames in turn"
+    xdotool key --clearmodifiers g
+    local seen="" tries shown
+    for tries in $(seq 40); do
+        screenshot "playing"
+        shown=$(frame_shown)
+        case "$shown" in
+        A | B) [ "${seen: -1}" = "$shown" ] || seen="$seen$shown" ;;
+        *) fail "playback showed $shown" ;;
+        esac
+        [ ${#seen} -ge 4 ] && break
+        sleep 0.05
+    done
+    echo "   frames seen in turn: $seen"
+    [ ${#seen} -ge 4 ] || fail "playback showed only '$seen' in 40 screenshots"
+
+    step "a key stops the playback and is not run (e would erase the screen)"
+    xdotool key --clearmodifiers e
+    sleep 0.8
+    screenshot "stopped"
+    local stopped
+    stopped=$(frame_shown)
+    case "$stopped" in A | B) ;; *) fail "after the stop the screen shows $stopped" ;; esac
+    [ "$(screen_text 0 2 3)" = "Gen" ] || fail "menu bar after the stop: '$(screen_text 0 2 3)'"
+    sleep 1
+    screenshot "still_stopped"
+    [ "$(frame_shown)" = "$stopped" ] || fail "frame $stopped, then $(frame_shown): still playing"
+    echo "   stopped on frame $stopped, with the menu bar"
 }
 
 main() {
