@@ -2,6 +2,7 @@
 // a key with a menu item of the same effect shares its row.
 #include "shell/commands.h"
 
+#include "animation/frame_commands.h"
 #include "devices/display.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
@@ -15,6 +16,7 @@
 #include "shell/shell.h"
 #include "storage/directory.h"
 #include "storage/path.h"
+#include "storage/store_recall.h"
 
 namespace {
 
@@ -47,6 +49,10 @@ void mono_mode_key() {
 }
 void line_delete_key() {
     line_delete();
+    draw_menu_bar();
+}
+void frame_add_key() {
+    frame_add();
     draw_menu_bar();
 }
 void quit_command() {
@@ -84,16 +90,16 @@ const CommandRow rows[] = {
     item(MENU_GENERAL, "Erase wrksp", erase_workspace, 'e', Mark::bracketed),
     item(MENU_GENERAL, "Initialize", initialize),
     item(MENU_GENERAL, "Path name", set_path),
-    item(MENU_GENERAL, "Recall", command_pending),
-    item(MENU_GENERAL, "Store", command_pending),
+    item(MENU_GENERAL, "Recall", recall_menu),
+    item(MENU_GENERAL, "Store", store_command, 's', Mark::bracketed),
     item(MENU_GENERAL, "Delete", delete_file),
     item(MENU_GENERAL, "Quit", quit_command, 'q', Mark::none),
 
-    item(MENU_FRAME, "Add", command_pending),
-    item(MENU_FRAME, "Redraw", command_pending),
+    item(MENU_FRAME, "Add", frame_add),
+    item(MENU_FRAME, "Redraw", frame_redraw),
     item(MENU_FRAME, "Get Prev.", command_pending),
     item(MENU_FRAME, "Get Next", command_pending),
-    item(MENU_FRAME, "Get First", command_pending),
+    item(MENU_FRAME, "Get First", frame_get_first),
     item(MENU_FRAME, "Get Last", command_pending),
     item(MENU_FRAME, "Get # ?", command_pending),
     item(MENU_FRAME, "Delete", command_pending),
@@ -143,6 +149,7 @@ const CommandRow rows[] = {
 
     key('c', colour_register_white, Mark::own),
     key('d', list_directory, Mark::own),
+    key('r', recall_key, Mark::bracketed),
     key('1', fine_mode_command, Mark::own),
     key('2', fine_mode_command, Mark::own),
     key('3', fine_mode_command, Mark::own),
@@ -157,6 +164,7 @@ const CommandRow rows[] = {
     key('[', colour_mode_key, Mark::own),
     key(']', mono_mode_key, Mark::own),
     key('{', toggle_quick_status, Mark::own),
+    key('+', frame_add_key, Mark::bracketed),
     key(' ', add_segment_command, Mark::tail),
 };
 

@@ -404,7 +404,7 @@ TEST_F(MenuTest, QuitItemEndsTheProgramAndPendingItemsBeep) {
     start_editor();
     const std::size_t tones_before = headless_tones().size();
     headless_mouse_to(60, 5, BUTTON_RIGHT);
-    script_choice_at(60, 10); // Frame's "Add"
+    script_choice_at(60, 26); // Frame's "Get Prev."
     main_loop_pass();
     ASSERT_EQ(headless_tones().size(), tones_before + 1);
     EXPECT_NEAR(headless_tones().back().hz, 3000, 10);

@@ -89,6 +89,25 @@ int host_file_remove(const char* path) {
     return ::unlink(path) == 0 ? 0 : -1;
 }
 
+void host_file_remove_leftovers(const char* target) {
+    if (target == nullptr) return;
+    const std::string t = target;
+    const std::string directory = directory_of(t);
+    // The names host_file_create_beside gives: a dot, the target's name, a dot, six characters.
+    const std::string prefix = "." + base_of(t) + ".";
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* d = ::readdir(dir)) {
+        const std::string name = d->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        struct stat info {};
+        const std::string path = directory + name;
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 int host_file_open_read(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;

@@ -16,12 +16,16 @@ HostOptions host_options;
 namespace {
 
 const char USAGE[] =
-    "usage: zavotel [options] [word ...]\n"
-    "Draws line animations and plays them. Any word selects the joystick instead of the mouse.\n"
+    "usage: zavotel [options] [FILE.zvt] [word ...]\n"
+    "Draws line animations and plays them. A word ending in .zvt (in any case) names an\n"
+    "animation file: it is recalled at start and its first frame shown, and its directory\n"
+    "becomes the path of Store and Recall. Any other word selects the joystick instead of the\n"
+    "mouse.\n"
     "\n"
     "options:\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
+    "  --joystick          read the joystick instead of the mouse\n"
     "  --fullscreen        start full screen\n"
     "  --scale N           window of N times 320 x 240 pixels (1 to 16; default: the largest\n"
     "                      that fits the desktop)\n"
@@ -61,6 +65,17 @@ bool parse_whole(const char* text, long lo, long hi, long* value) {
     return true;
 }
 
+// A word ending in ".zvt", in any case, names an animation file.
+bool names_animation_file(const std::string& word) {
+    const std::string extension = ".zvt";
+    if (word.size() <= extension.size()) return false;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        const char c = word[word.size() - extension.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != extension[i]) return false;
+    }
+    return true;
+}
+
 void complain(const std::string& line) {
     std::fprintf(stderr, "zavotel: %s\n%s", line.c_str(), USAGE);
 }
@@ -91,7 +106,14 @@ ParseResult parse_options(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--", 0) != 0) {
-            ++host_options.words;
+            if (!names_animation_file(arg)) {
+                ++host_options.words;
+            } else if (host_options.file == nullptr) {
+                host_options.file = argv[i];
+            } else {
+                complain("only one animation file can be named");
+                return ParseResult::bad;
+            }
             continue;
         }
         std::string name = arg;
@@ -102,7 +124,7 @@ ParseResult parse_options(int argc, char** argv) {
             value = argv[i] + equals + 1;
         }
         if (name == "--help" || name == "--version" || name == "--fullscreen" ||
-            name == "--no-sound") {
+            name == "--no-sound" || name == "--joystick") {
             if (value != nullptr) {
                 complain(name + " takes no value");
                 return ParseResult::bad;
@@ -117,6 +139,8 @@ ParseResult parse_options(int argc, char** argv) {
             }
             if (name == "--fullscreen") {
                 host_options.fullscreen = true;
+            } else if (name == "--joystick") {
+                host_options.joystick = true;
             } else {
                 host_options.sound = false;
             }
@@ -217,13 +241,14 @@ int main(int argc, char** argv) {
     if (host_options.pool_kb > 0) {
         pool_set_budget(static_cast<std::size_t>(host_options.pool_kb) * 1024u);
     }
-    input_open(host_options.words > 0);
+    const bool joystick = host_options.joystick || host_options.words > 0;
+    input_open(joystick);
     if (host_options.sound) {
         audio_open();
     }
     int status = 0;
     try {
-        run_program(host_options.words + 1);
+        run_program(joystick ? 2 : 1, host_options.file);
     } catch (const ProgramEnd& end) {
         status = end.status;
     }
