@@ -289,6 +289,26 @@ TEST_F(StoreRecallTest, RecallFindsTheDefaultNameAndAnUpperCaseFile) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(StoreRecallTest, TheRecallItemRecallsTheFilePickedAndNothingWhenNoneIs) {
+    const Bytes one_frame{1, 0, 1, 0, 0, 0, 10, 0, 20, 30, 0, 40};
+    headless_put_file(HOME + "a.zvt", {0, 0});
+    headless_put_file(HOME + "LongerThanEight.ZVT", one_frame);
+    // Names sort upper case first: the long name is the first entry, on text row 2. The picker
+    // shows eight characters of it and recalls the whole name.
+    headless_after(100, [] { headless_mouse_to(40, 19, BUTTON_NONE); });
+    headless_after(200, [] { headless_mouse_packet(BUTTON_LEFT); });
+    headless_after(300, [] { headless_mouse_packet(BUTTON_NONE); });
+    recall_menu();
+    EXPECT_EQ(encoded(), one_frame);
+    EXPECT_EQ(doc.objects.object_count, 1);
+
+    // The pointer leaves the box to the right: nothing is recalled.
+    headless_after(100, [] { headless_mouse_to(310, 30, BUTTON_NONE); });
+    recall_menu();
+    EXPECT_EQ(encoded(), one_frame);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(StoreRecallTest, TheFileNamedAtStartUpIsRecalledAndItsDirectoryBecomesThePath) {
     const Bytes one_frame{1, 0, 1, 0, 0, 0, 10, 0, 20, 30, 0, 40};
     headless_put_file("/anim/WALK.ZVT", one_frame);
