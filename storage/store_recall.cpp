@@ -2,7 +2,9 @@
 // sure the data is on the disk, and then puts the new file in the old one's place in one step.
 #include "storage/store_recall.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,19 +58,42 @@ bool write_frames(int file) {
     return true;
 }
 
-// Reads the whole file (up to the read limit) into `bytes`; false on a read error.
-bool read_all(int file, std::vector<uint8_t>& bytes) {
-    for (;;) {
-        const std::size_t had = bytes.size();
-        if (had >= RECALL_READ_LIMIT) return true;
-        const long want =
-            static_cast<long>(std::min<std::size_t>(READ_CHUNK, RECALL_READ_LIMIT - had));
-        bytes.resize(had + static_cast<std::size_t>(want));
-        const long n = host_file_read(file, bytes.data() + had, want);
-        bytes.resize(had + static_cast<std::size_t>(n > 0 ? n : 0));
-        if (n < 0) return false;
-        if (n == 0) return true;
+// The bytes of a file being recalled. It grows by doubling with realloc, which moves a large
+// block by remapping its pages rather than copying them, and leaves new room uncleared.
+struct FileBytes {
+    uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t room = 0;
+
+    FileBytes() = default;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes() { std::free(data); }
+
+    bool make_room(std::size_t wanted) {
+        if (wanted <= room) return true;
+        const std::size_t grown = std::max(wanted, room * 2);
+        auto* moved = static_cast<uint8_t*>(std::realloc(data, grown));
+        if (moved == nullptr) return false;
+        data = moved;
+        room = grown;
+        return true;
     }
+};
+
+// Reads the whole file (up to the read limit) into `bytes`; false on a read error or when memory
+// runs out.
+bool read_all(int file, FileBytes& bytes) {
+    while (bytes.size < RECALL_READ_LIMIT) {
+        // Each read fills all the room there is; when it is full the room doubles.
+        if (bytes.size == bytes.room && !bytes.make_room(bytes.size + READ_CHUNK)) return false;
+        const std::size_t want = std::min(bytes.room, RECALL_READ_LIMIT) - bytes.size;
+        const long n = host_file_read(file, bytes.data + bytes.size, static_cast<long>(want));
+        if (n < 0) return false;
+        if (n == 0) break;
+        bytes.size += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 // Recalls the file at host path `full`. A file that cannot be opened, or whose reading fails,
@@ -79,14 +104,14 @@ int recall_path(const char* full, bool append) {
         show_error("Can't open file");
         return -1;
     }
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     const bool read = read_all(file, bytes);
     host_file_close(file);
     if (!read) {
         show_error("Can't open file");
         return -1;
     }
-    decode_animation(bytes.data(), bytes.size(), append);
+    decode_animation(bytes.data, bytes.size, append);
     return 0;
 }
 

@@ -4,8 +4,8 @@
 // that completes must leave no temporary file behind.
 //
 // Usage: zavotel_store_kill DIRECTORY [SEED] [ROUNDS]. The seed is printed, so a failing run can
-// be repeated. The program stands in for the host itself: keys come from a script, the screen
-// is never shown, waits return at once, and files are the POSIX file services.
+// be repeated. The host is the script host (keys from a script, no screen, no waiting) with the
+// POSIX file services.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +25,9 @@
 #include "storage/animation_file.h"
 #include "storage/path.h"
 #include "storage/store_recall.h"
+#include "tests/kill/script_host.h"
 
 namespace {
-
-std::string typed; // the keys still to be read
-std::size_t typed_at = 0;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -67,8 +65,7 @@ Bytes encoded() {
 
 // Runs the s key's command with `name` typed as the answer.
 void store_as(const char* name) {
-    typed = std::string(name) + "\r";
-    typed_at = 0;
+    script_keys((std::string(name) + "\r").c_str());
     store_command();
 }
 
@@ -100,27 +97,6 @@ std::vector<std::string> directory_names(const std::string& directory) {
 }
 
 } // namespace
-
-// The host's services other than files.
-void host_poll() {}
-int host_read_key() {
-    // A script that has run out is a fault of this program: end rather than wait for ever.
-    if (typed_at >= typed.size()) host_end_program(3);
-    return static_cast<unsigned char>(typed[typed_at++]);
-}
-void host_delay(int) {}
-void host_tone(double, int) {}
-void host_wait_retrace() {}
-void host_hold_picture(int) {}
-void host_mouse_start() {}
-void host_mouse_stop() {}
-JoystickReading host_read_joystick() {
-    return {100, 100, false, false};
-}
-void host_end_program(int status) {
-    std::fflush(stdout);
-    std::_Exit(status);
-}
 
 int main(int argc, char** argv) {
     if (argc < 2) {
