@@ -22,10 +22,13 @@
 namespace {
 
 constexpr const char* EXTENSION = ".zvt";
-constexpr int ANSWER_ROOM = PATH_ROOM;             // a typed answer, with the end mark
-constexpr int FULL_ROOM = PATH_ROOM + ANSWER_ROOM; // a composed file name, with the end mark
+// A typed answer and a composed file name, with the end mark: the host's longest path. An answer
+// typed longer than that is cut by read_line, and the name it composes, the path and the extension
+// added, then never fits, so a cut answer is refused rather than taken for another name.
+constexpr int ANSWER_ROOM = PATH_ROOM;
+constexpr int FULL_ROOM = PATH_ROOM;
 constexpr int FRAME_NUMBER_COLUMN = 17;
-// Recall reads at most this much of a file: three times the largest animation Store writes
+// Recall reads at most this much of a file, over three times the largest animation Store writes
 // (500 frames of 49 objects of 500 records, about 74 MB). What follows is taken as not there.
 constexpr std::size_t RECALL_READ_LIMIT = std::size_t{256} << 20;
 constexpr long READ_CHUNK = 1L << 20;

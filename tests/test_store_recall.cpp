@@ -167,6 +167,15 @@ TEST_F(StoreRecallTest, AnswersNameTheFileOrNone) {
     }
 }
 
+TEST_F(StoreRecallTest, AnAnswerTooLongForTheHostIsRefusedNotCut) {
+    draw_animation();
+    store_answering(std::string(5000, 'w'));
+    EXPECT_TRUE(headless_file_paths().empty());
+    EXPECT_EQ(errors, std::vector<std::string>{"create"});
+    recall_answering(std::string(5000, 'w'));
+    EXPECT_EQ(errors, (std::vector<std::string>{"create", "Can't open file"}));
+}
+
 TEST_F(StoreRecallTest, StoreWithoutFramesAsksNothingAndWritesNothing) {
     add_object({{1, 2, 3, 4}});
     headless_keys("walk\r");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +124,9 @@ int main(int argc, char** argv) {
         std::printf("FAIL: the first store did not write the animation\n");
         return 1;
     }
+    // The file's permissions are the user's choice, and every store keeps them.
+    const std::string target = directory + "walk.zvt";
+    chmod(target.c_str(), 0604);
 
     std::uniform_int_distribution<int> wait_us(0, 40000);
     int cut_while_storing = 0; // kills that left a temporary file: the store was under way
@@ -169,6 +173,11 @@ int main(int argc, char** argv) {
         for (const std::string& name : left)
             std::printf(" %s", name.c_str());
         std::printf("\n");
+        return 1;
+    }
+    struct stat info {};
+    if (stat(target.c_str(), &info) != 0 || (info.st_mode & 07777) != 0604) {
+        std::printf("FAIL: the file's permissions became %o\n", info.st_mode & 07777);
         return 1;
     }
     std::printf("PASS\n");
