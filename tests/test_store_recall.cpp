@@ -249,10 +249,11 @@ TEST_F(StoreRecallTest, StoreInAReadOnlyDirectoryReportsCreateAndChangesNothing)
 }
 
 TEST_F(StoreRecallTest, AStoreRemovesWhatStoresOfTheSameFileLeftBehind) {
-    const std::vector<std::string> others = {HOME + ".run.zvt.000001", HOME + ".walk.zvt.1",
-                                             HOME + "walk.zvt.000001"};
-    headless_put_file(HOME + ".walk.zvt.000007", {1, 2});
-    headless_put_file(HOME + ".walk.zvt.123456", {3});
+    const std::vector<std::string> others = {HOME + ".run.zvt.tmp-000001", HOME + ".walk.zvt.tmp-1",
+                                             HOME + ".walk.zvt.backup",
+                                             HOME + "walk.zvt.tmp-000001"};
+    headless_put_file(HOME + ".walk.zvt.tmp-000007", {1, 2});
+    headless_put_file(HOME + ".walk.zvt.tmp-123456", {3});
     for (const std::string& other : others)
         headless_put_file(other, {4});
     draw_animation();

@@ -52,9 +52,9 @@ bool fails(FileCall call) {
     return --fs.failing[k] == 0;
 }
 
-// A temporary file beside `target` is named by a dot, the target's name, a dot and six digits.
+// A temporary file beside `target` is named by a dot, the target's name, ".tmp-" and six digits.
 std::string temp_prefix(const std::string& target) {
-    return "." + target.substr(target.rfind('/') + 1) + ".";
+    return "." + target.substr(target.rfind('/') + 1) + ".tmp-";
 }
 
 OpenFile* handle(int file) {
@@ -132,7 +132,7 @@ int host_file_create_beside(const char* target, char* temp_path, int size) {
     const std::string directory = directory_of(full(target));
     if (!fs.directories.count(directory) || fs.read_only.count(directory)) return -1;
     char number[16];
-    std::snprintf(number, sizeof number, ".%06d", fs.next_temp++ % 1000000);
+    std::snprintf(number, sizeof number, "%06d", fs.next_temp++ % 1000000);
     const std::string path = directory + temp_prefix(full(target)) + number;
     if (static_cast<int>(path.size()) >= size) return -1;
     fs.files[path] = HeadlessFile{};

@@ -26,6 +26,12 @@ std::string base_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The name of a temporary file beside `target` without its last six characters, which make it
+// unique: a dot, the target's name, ".tmp-".
+std::string temp_prefix(const std::string& target) {
+    return "." + base_of(target) + ".tmp-";
+}
+
 // Makes the directory's entries durable (a rename is on the disk once this returns).
 void sync_directory(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -39,7 +45,7 @@ void sync_directory(const std::string& directory) {
 int host_file_create_beside(const char* target, char* temp_path, int size) {
     if (target == nullptr || temp_path == nullptr || size <= 0) return -1;
     const std::string t = target;
-    std::string pattern = directory_of(t) + "." + base_of(t) + ".XXXXXX";
+    std::string pattern = directory_of(t) + temp_prefix(t) + "XXXXXX";
     if (static_cast<int>(pattern.size()) >= size) return -1;
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return -1;
@@ -93,8 +99,7 @@ void host_file_remove_leftovers(const char* target) {
     if (target == nullptr) return;
     const std::string t = target;
     const std::string directory = directory_of(t);
-    // The names host_file_create_beside gives: a dot, the target's name, a dot, six characters.
-    const std::string prefix = "." + base_of(t) + ".";
+    const std::string prefix = temp_prefix(t);
     DIR* dir = ::opendir(directory.c_str());
     if (dir == nullptr) return;
     while (const dirent* d = ::readdir(dir)) {
