@@ -85,6 +85,7 @@ check_options() {
     expect_refusal 2 '^zavotel: --scale needs' --scale
     expect_refusal 2 '^zavotel: --mouse-speed needs' --mouse-speed 5x
     expect_refusal 2 '^zavotel: --pool-size needs' --pool-size=-1
+    expect_refusal 2 '^zavotel: only one animation file can be named$' a.zvt B.ZVT
     expect_refusal 1 '^zavotel: no display found' --no-sound
 }
 
