@@ -19,6 +19,7 @@
 #include "shell/shell.h"
 #include "storage/directory.h"
 #include "storage/path.h"
+#include "storage/store_recall.h"
 
 namespace {
 
@@ -92,8 +93,8 @@ const CommandRow rows[] = {
     item(MENU_GENERAL, "Erase wrksp", erase_workspace, 'e', Mark::bracketed),
     item(MENU_GENERAL, "Initialize", initialize),
     item(MENU_GENERAL, "Path name", set_path),
-    item(MENU_GENERAL, "Recall", command_pending),
-    item(MENU_GENERAL, "Store", command_pending),
+    item(MENU_GENERAL, "Recall", recall_menu),
+    item(MENU_GENERAL, "Store", store_command, 's', Mark::bracketed),
     item(MENU_GENERAL, "Delete", delete_file),
     item(MENU_GENERAL, "Quit", quit_command, 'q', Mark::none),
 
@@ -156,6 +157,7 @@ const CommandRow rows[] = {
     key('&', step_animate_command, Mark::bracketed),
     key('+', frame_add_key, Mark::bracketed),
     key('d', list_directory, Mark::own),
+    key('r', recall_key, Mark::bracketed),
     key('1', fine_mode_command, Mark::own),
     key('2', fine_mode_command, Mark::own),
     key('3', fine_mode_command, Mark::own),
