@@ -85,7 +85,10 @@ int store_inbetween(const FrameEntry& a, const FrameEntry& b, int k, int divisor
 
 namespace {
 
+// The buttons as they are now. The joystick's reach button_state only at an input poll, so one
+// is made here; without it a long run of in-betweens could not be stopped with the joystick.
 bool button_down() {
+    poll_input();
     return pointer.button_state != BUTTON_NONE;
 }
 

@@ -170,6 +170,21 @@ TEST_F(InterpolateTest, StoringNeedsTheWholeGapBelowFiveHundredFrames) {
     }
 }
 
+// Found by the random-input run (seed 9): with the joystick, whose buttons reach the program only
+// at an input poll, 32767 shown in-betweens could not be stopped for 45 minutes.
+TEST_F(InterpolateTest, TheJoysticksButtonStopsALongRunOfInBetweens) {
+    pointer.joystick_present = 1;
+    shell.show_interp_only = 1;
+    add_frames(2);
+    doc.current_frame = 1;
+    headless_after(200, [] { headless_joystick(100, 100, true, false); });
+    const uint64_t start = headless_now();
+    EXPECT_EQ(interpolate(30000), -1);
+    EXPECT_LT(headless_now() - start, 1000u);
+    headless_joystick(100, 100, false, false);
+    pointer.joystick_present = 0;
+}
+
 TEST_F(InterpolateTest, AnAbandonedStoreKeepsItsInBetweensAndLosesNoFrame) {
     // A button held before the first in-between: the gap closes again and nothing is added.
     add_frames(4);

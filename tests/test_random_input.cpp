@@ -29,11 +29,12 @@ TEST_P(RandomInputTest, KeepsEveryInvariant) {
 
 // Seeds chosen to cover what a seed decides: the mouse or the joystick, every command alike or
 // large drawings, the whole pool or a small one.
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputTest, ::testing::Values(1, 2, 4, 8, 9, 20, 26));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputTest, ::testing::Values(1, 2, 4, 8, 20, 26));
 
 // Seeds that once found a fault, each with what it found.
 // 10: the pointer stayed beyond x 315 after a value entry with the doubled range.
-INSTANTIATE_TEST_SUITE_P(FoundFaults, RandomInputTest, ::testing::Values(10));
+// 9 (joystick, large drawings): shown in-betweens did not see the joystick's button.
+INSTANTIATE_TEST_SUITE_P(FoundFaults, RandomInputTest, ::testing::Values(10, 9));
 
 // A hold shows a blink; it must end as soon as the user answers, or a click shorter than the
 // hold goes unseen.
