@@ -204,10 +204,21 @@ void plan_event() {
         // the other commands come five times less often.
         if (pick < 40) return plan_drawing(40);
         if (pick < 44) {
-            const int key = r.percent(70) || !has_key('+') ? 'z' : '+';
-            return push(Kind::key, key);
+            if (r.percent(50) || !has_key('+')) return push(Kind::key, 'z');
+            // Frames in bursts, up to the table's limit: Add stores the working drawing and empties
+            // it, so each frame gets a stroke of its own first.
+            for (int i = r.between(1, 40); i > 0; --i) {
+                push(Kind::move_to, r.between(0, 300), r.between(12, 170), BUTTON_NONE);
+                push_buttons(BUTTON_LEFT);
+                for (int m = 0; m < 4; ++m) // a pass takes in up to two events
+                    push(Kind::motion, BUTTON_LEFT, r.between(1, 9), r.between(1, 9));
+                push_buttons(BUTTON_NONE);
+                push(Kind::key, '+');
+            }
+            return;
         }
         if (pick >= 62 && pick < 77 && !r.percent(20)) pick = r.below(44);
+        if (pick >= 44 && r.percent(60)) return plan_drawing(10);
     }
     if (pick < 28) {
         const bool far = r.percent(10);
@@ -228,7 +239,9 @@ void plan_event() {
     } else if (pick < 73) {
         const Run::MenuChoice choice =
             run->menu_choices[r.below(static_cast<int>(run->menu_choices.size()))];
-        if (!choice.quits || r.percent(3)) plan_menu_choice(choice.menu, choice.item);
+        // Large drawings seldom start over: the General menu is where Initialize and Recall are.
+        const bool skipped = run->builder && choice.menu == MENU_GENERAL && !r.percent(10);
+        if ((!choice.quits || r.percent(3)) && !skipped) plan_menu_choice(choice.menu, choice.item);
     } else if (pick < 77) {
         // A click into whatever pull-down may be open, the shrink menu's among them.
         const int menu = r.below(MENU_COUNT);
