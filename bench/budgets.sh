@@ -157,22 +157,27 @@ if [ -x "$BUILD/zavotel" ] && command -v xdotool >/dev/null && start_xvfb; then
     fi
 fi
 
-# --- Every Google Benchmark, once.
-JSON="$WORK/bench.json"
-if [ -x "$BUILD/zavotel_bench" ]; then
-    "$BUILD/zavotel_bench" --benchmark_format=json --benchmark_out="$JSON" \
-        --benchmark_out_format=json >/dev/null 2>"$WORK/bench.err" || cat "$WORK/bench.err" >&2
-fi
+# --- Every Google Benchmark, once: the programs on the headless host and on the real file system
+# (which works in a directory of its own here).
+JSON="$WORK/bench"
+for program in zavotel_bench zavotel_bench_files; do
+    [ -x "$BUILD/$program" ] || continue
+    mkdir -p "$WORK/files"
+    ZAVOTEL_BENCH_DIR="$WORK/files" "$BUILD/$program" --benchmark_format=json \
+        --benchmark_out="$JSON-$program.json" --benchmark_out_format=json >/dev/null \
+        2>"$WORK/bench.err" || cat "$WORK/bench.err" >&2
+done
 
 # --- The table: every budget, then every benchmark that has none.
-python3 - "$JSON" "$EXTRA" <<'EOF'
+python3 - "$EXTRA" "$JSON"-*.json <<'EOF'
 import json, os, re, sys
-json_path, extra_path = sys.argv[1], sys.argv[2]
+extra_path, json_paths = sys.argv[1], sys.argv[2:]
 
 runs = []
-if os.path.exists(json_path):
-    with open(json_path) as f:
-        runs = [b for b in json.load(f).get('benchmarks', []) if b.get('run_type') != 'aggregate']
+for json_path in json_paths:
+    if os.path.exists(json_path):
+        with open(json_path) as f:
+            runs += [b for b in json.load(f).get('benchmarks', []) if b.get('run_type') != 'aggregate']
 extra = {}
 with open(extra_path) as f:
     for line in f:
@@ -188,8 +193,12 @@ BUDGETS = [
     ('heaviest legal frame drawn and copied', r'BM_DrawAndCopyHeaviestFrame\b', 'time', 1.7e-3),
     ('full-screen flood_fill', r'BM_FloodFillEmptyScreen\b', 'time', 28e-6),
     ('flood_fill of the comb', r'BM_FloodFillComb\b', 'time', 350e-6),
-    ('Recall of 20 MB (decoding)', r'BM_DecodeAnimation\b', 'rate', 500e6),
-    ('Store of 20 MB (encoding)', r'BM_EncodeAnimation\b', 'rate', 500e6),
+    ('Recall of a 20 MB file', r'BM_RecallOnDisk\b', 'rate', 500e6),
+    ('Store of a 20 MB file, synced', r'BM_StoreOnDisk\b', 'rate', 500e6),
+    ('Recall of 20 MB, headless file system', r'BM_RecallCommand\b', 'rate', 500e6),
+    ('Store of 20 MB, headless file system', r'BM_StoreCommand\b', 'rate', 500e6),
+    ('decoding 20 MB', r'BM_DecodeAnimation\b', 'rate', 500e6),
+    ('encoding 20 MB', r'BM_EncodeAnimation\b', 'rate', 500e6),
     ('raster of one 100-frame-animation frame', r'BM_Render\w*Frame', 'time', 31e-6),
     ('rotation of a 500-record object', r'BM_Rotate\w*', 'time', 20e-6),
     ('100-frame GIF render, whole process', 'gif_render', 'seconds', 0.2),
@@ -234,13 +243,15 @@ for what, pattern, kind, budget in BUDGETS:
         rows.append((label, show(kind, v), show(kind, budget), 'over' if over else ''))
 for b in runs:
     if b['name'] not in used:
-        rows.append((b['name'], show('time', b['real_time'] * SCALE[b.get('time_unit', 'ns')]),
-                     '-', ''))
+        figure = show('time', b['real_time'] * SCALE[b.get('time_unit', 'ns')])
+        if 'bytes_per_second' in b:
+            figure += ', ' + show('rate', b['bytes_per_second'])
+        rows.append((b['name'], figure, '-', ''))
 if not runs:
     rows.append(('Google Benchmark runs', 'missing', '-', ''))
 
 width = max(len(r[0]) for r in rows)
-print('%-*s  %12s  %12s' % (width, 'figure', 'measured', 'budget'))
+print('%-*s  %14s  %12s' % (width, 'figure', 'measured', 'budget'))
 for what, measured, budget, mark in rows:
-    print('%-*s  %12s  %12s  %s' % (width, what, measured, budget, mark))
+    print('%-*s  %14s  %12s  %s' % (width, what, measured, budget, mark))
 EOF
