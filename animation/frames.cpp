@@ -50,6 +50,11 @@ int open_frame_gap(int at, int count) {
     }
     for (int i = table.frame_count - 1; i >= at; i--)
         table.entries[i + count] = table.entries[i];
+    // The gap's slots list nothing until they are stored: otherwise a slot would hold a moved
+    // frame's list (then listed twice) or, past the old end, a list released by an earlier reset,
+    // which the search for a block's last user would read.
+    for (int i = at; i < at + count; i++)
+        table.entries[i] = FrameEntry{};
     table.frame_count = static_cast<int16_t>(table.frame_count + count);
     return 0;
 }

@@ -6,12 +6,12 @@
 #include "document/document.h"
 
 // Called by the storing interpolation before it makes its in-betweens: moves the frames from `at`
-// up by `count` slots (highest first) and counts the gap's slots as frames; they hold stale copies
-// until store_frame_at fills them. Returns 0, or -1 unchanged (reported as "Too many Frames") when
+// up by `count` slots (highest first) and counts the gap's slots as frames; they are empty (no
+// objects) until store_frame_at fills them. Returns 0, or -1 unchanged (reported as "Too many Frames") when
 // the table would reach 500 frames.
 int open_frame_gap(int at, int count);
 // Called when a storing interpolation is abandoned: the frames behind the `count` slots from `at`
-// move down over them, in order. The closed slots must own nothing (stale copies of a gap).
+// move down over them, in order. The closed slots must own nothing (a gap's empty slots).
 void close_frame_gap(int at, int count);
 // Called by the storing interpolation and Update: closes the workspace, then stores a copy of the
 // working table as frame `index` (which must be a frame) without changing the count. The slot's

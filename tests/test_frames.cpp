@@ -41,6 +41,12 @@ TEST_F(FramesTest, OpenFrameGapMovesTheFramesUpOrRefusesTheFullTable) {
     EXPECT_EQ(frame_id(5), 2);
     EXPECT_EQ(frame_id(6), 3);
     EXPECT_EQ(frame_id(7), 4);
+    // The gap lists nothing: no list of a moved frame, none left from before (the random-input
+    // run, seed 21, found a storing interpolation reading a list released by an earlier Recall).
+    for (int i = 2; i < 5; ++i) {
+        EXPECT_EQ(doc.frames.entries[i].object_count, 0);
+        EXPECT_EQ(doc.frames.entries[i].objects, nullptr);
+    }
     close_frame_gap(2, 3);
     EXPECT_EQ(frame_ids(), ids_from(0, 5));
 

@@ -31,10 +31,25 @@ TEST_P(RandomInputTest, KeepsEveryInvariant) {
 // large drawings, the whole pool or a small one.
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomInputTest, ::testing::Values(1, 2, 4, 8, 20, 26));
 
-// Seeds that once found a fault, each with what it found.
-// 10: the pointer stayed beyond x 315 after a value entry with the doubled range.
-// 9 (joystick, large drawings): shown in-betweens did not see the joystick's button.
-INSTANTIATE_TEST_SUITE_P(FoundFaults, RandomInputTest, ::testing::Values(10, 9));
+// Seeds that once found a fault, each run as far as it took to find it.
+TEST_F(ZavotelTest, RandomInputSeedsThatFoundFaults) {
+    const struct {
+        uint64_t seed;
+        long events;
+        const char* found;
+    } cases[] = {
+        {10, 1000, "the pointer stayed beyond x 315 after a value entry with the doubled range"},
+        {9, 45000, "shown in-betweens did not see the joystick's button (a 45-minute run)"},
+        {31, 130000, "a storing interpolation's gap kept frame lists an earlier Recall had "
+                     "released (seen by the sanitizer build)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.found);
+        expect_clean_run(c.seed, c.events);
+        TearDown();
+        SetUp();
+    }
+}
 
 // A hold shows a blink; it must end as soon as the user answers, or a click shorter than the
 // hold goes unseen.
