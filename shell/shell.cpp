@@ -2,6 +2,7 @@
 #include "shell/shell.h"
 
 #include "devices/display.h"
+#include "devices/fill.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
@@ -172,6 +173,7 @@ const KeyCommand* find_key_command(int key) {
 void reset_program_state() {
     video_init();
     raster_init();
+    fill_init();
     display_init();
     pointer_init();
     speaker_init();
