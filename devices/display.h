@@ -6,6 +6,10 @@
 constexpr uint8_t DISPLAY_MONO = 1;   // adapter mode 6, 640 x 200, 80 text columns
 constexpr uint8_t DISPLAY_COLOUR = 2; // adapter mode 4, 320 x 200, 40 text columns
 
+// The colour select register's value as each mode is entered.
+constexpr uint8_t COLOUR_REGISTER_COLOUR = 0x20;
+constexpr uint8_t COLOUR_REGISTER_MONO = 0x0F;
+
 struct DisplayState {
     uint8_t display_mode;
 };
@@ -15,10 +19,9 @@ extern DisplayState display;
 // Puts display_mode back to monochrome, its value before start-up switches to colour.
 void display_init();
 
-// The Special menu's display item and the [ key: switches to colour, or from colour to monochrome;
-// closes the workspace and redraws everything.
-void set_colour_mode();
-// The ] key: switches to monochrome and redraws everything.
-void set_mono_mode();
-// The c key, the palette and the mode switches: writes the colour select register.
+// Called by the mode-switch commands, the renderer and tests: puts the adapter into `mode`
+// (DISPLAY_COLOUR or DISPLAY_MONO): the adapter mode, which clears the screen memory, the pixel
+// masks of the raster and the colour select register's start value. Redraws nothing.
+void set_display_mode(uint8_t mode);
+// Called by the c key, the palette and set_display_mode: writes the colour select register.
 void set_colour_register(int value);

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "devices/failure.h"
 #include "devices/speaker.h"
 #include "document/pool.h"
-#include "shell/messages.h"
 
 Document doc;
 
@@ -54,7 +54,7 @@ int close_object() {
     }
     auto* block = static_cast<Segment*>(pool_alloc(count * sizeof(Segment)));
     if (!block) {
-        show_error("memory allocation");
+        report_failure("memory allocation");
         return -1;
     }
     // A colour whose seed does not exist is stored as 0.
@@ -71,8 +71,8 @@ int close_object() {
     return 0;
 }
 
-void replace_object(int index) {
-    if (!valid_object(index) || workspace_used() == 0) return;
+int replace_object(int index) {
+    if (!valid_object(index) || workspace_used() == 0) return 0;
     // The new block is made before the old one goes, so that a failed allocation leaves the
     // entry listing its old, still valid block.
     Segment* old_block = doc.objects.entries[index].segments;
@@ -80,7 +80,9 @@ void replace_object(int index) {
     doc.objects.object_count = static_cast<int16_t>(index);
     const int result = close_object();
     doc.objects.object_count = remembered;
-    if (result == 0) release_block(old_block);
+    if (result != 0) return -1;
+    release_block(old_block);
+    return 0;
 }
 
 void load_object(int index) {
@@ -102,7 +104,7 @@ void load_object(int index) {
 int store_frame() {
     if (doc.frames.frame_count < 0) return -1;
     if (doc.frames.frame_count >= MAX_FRAMES) {
-        show_error("Too Many Frames");
+        report_failure("Too Many Frames");
         return -1;
     }
     // A failure to close the workspace has been reported already; it ends the store too.
@@ -110,7 +112,7 @@ int store_frame() {
     const int count = std::clamp<int>(doc.objects.object_count, 0, MAX_OBJECTS);
     auto* block = static_cast<ObjectEntry*>(pool_alloc(count * sizeof(ObjectEntry)));
     if (!block) {
-        show_error("memory allocation");
+        report_failure("memory allocation");
         return -1;
     }
     if (count > 0) std::memcpy(block, doc.objects.entries, count * sizeof(ObjectEntry));

@@ -70,10 +70,13 @@ extern Document doc;
 void document_init();
 
 // Turns a non-empty workspace into a new object at the end of the object table and empties the
-// workspace. Returns 0, or -1 when the pool is exhausted (reported as "memory allocation").
+// workspace. Returns 0, or -1 when the pool is exhausted (reported as "memory allocation"). With
+// 49 objects it sounds the full-table tone, keeps the workspace and returns 0.
 int close_object();
-// Stores the workspace as the object at `index`, which keeps its place in the table.
-void replace_object(int index);
+// Stores the workspace as the object at `index`, which keeps its place in the table. 0, or -1
+// when the pool is exhausted (reported; the entry keeps its old segments and the workspace its
+// records). An index outside the table or an empty workspace changes nothing and gives 0.
+int replace_object(int index);
 // Copies the object at `index` into the workspace; NO_OBJECT leaves an empty workspace.
 void load_object(int index);
 // Closes the workspace, then appends a snapshot of the object table as a new frame. 0 or -1.

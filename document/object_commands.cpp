@@ -123,9 +123,10 @@ void initialize() {
     erase_workspace();
 }
 
+// A workspace that cannot become an object (the table is full, the pool exhausted) stays open
+// and is shown over the objects.
 void object_add() {
-    close_object();
-    redraw_all();
+    close_and_redraw();
 }
 
 void object_change() {
@@ -165,7 +166,13 @@ void object_move() {
     }
     raster.xor_mode = 0;
     wait_button_release();
-    replace_object(n);
+    // Without room for the moved copy (reported once, by replace_object) the object stays where
+    // it was, and the copy is dropped.
+    if (replace_object(n) != 0) {
+        empty_workspace();
+        redraw_all();
+        return;
+    }
     close_and_redraw();
 }
 

@@ -7,11 +7,21 @@
 
 constexpr std::size_t POOL_DEFAULT_BUDGET = 16u * 1024u * 1024u;
 
+struct PoolBlock;
+struct PoolState {
+    PoolBlock* held;    // every block held, newest first
+    std::size_t budget; // what all blocks may count together, in bytes; set by the host option
+    std::size_t in_use; // what the blocks held count now, headers included
+};
+
+extern PoolState pool;
+
 // A block of `bytes` bytes, or nullptr when the budget would be exceeded.
 void* pool_alloc(std::size_t bytes);
 // Gives a block back; nullptr is ignored.
 void pool_release(void* block);
-// Discards every block at once.
+// Discards every block at once; the budget stays. document_init calls it, so reset_program_state
+// empties the pool.
 void pool_reset();
 // The budget in bytes; set by the host option and by tests. Blocks already held stay.
 void pool_set_budget(std::size_t bytes);

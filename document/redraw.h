@@ -1,14 +1,12 @@
 // Putting the document on the screen, and pointing at parts of it.
 #pragma once
 
-// Draws the workspace's segments into draw_target, and fills its seeds unless drawing by XOR.
-void draw_workspace();
+#include "document/draw.h"
+
 // Clears the screen and draws every object, then the menu bar and status line.
 void redraw_all();
 // Closes the workspace into an object, then redraws everything.
 void close_and_redraw();
-// Makes frame `index` the working one and draws its objects into draw_target.
-void draw_frame(int index);
 // Lets the user choose an object by flashing them in turn; returns its index or NO_OBJECT. The
 // chosen object is left loaded in the workspace.
 int choose_object();

@@ -55,3 +55,46 @@ struct ProgramEnd {
     int status;
 };
 [[noreturn]] void host_end_program(int status);
+
+// Files. Paths are the host's own (directories end in '/' where the program builds them). A file
+// is a small handle number, valid until host_file_close. Called by Store and Recall, the
+// directory listing, the picker, Delete and the tools; every call that can fail says so by its
+// result (0 or a handle for success, -1 for failure) and changes nothing else on failure.
+
+// Called by Store: creates a new empty file for writing in the directory of `target`, under a
+// name no other file has, with the permissions of `target` when it exists. Its path goes to
+// `temp_path` (at most `size` bytes with the end mark). The handle, or -1.
+int host_file_create_beside(const char* target, char* temp_path, int size);
+// Called by Store: writes all `bytes` bytes at the end of `file`; -1 when not all were written.
+int host_file_write(int file, const void* data, long bytes);
+// Called by Store before the rename: the file's data is on the disk when this returns 0.
+int host_file_sync(int file);
+// Closes `file`; -1 when data written earlier could not be saved.
+int host_file_close(int file);
+// Called by Store: puts `from` in the place of `to` in one step (an old `to` is replaced, never
+// lost halfway), then makes the directory's new entry durable.
+int host_file_rename(const char* from, const char* to);
+// Called by Delete, and by Store to clean up: removes the file.
+int host_file_remove(const char* path);
+// Called by Recall and the tools: opens an existing regular file for reading; the handle, or -1.
+int host_file_open_read(const char* path);
+// Reads up to `bytes` bytes from the file's current place; the count read, 0 at the end, -1 on
+// an error.
+long host_file_read(int file, void* data, long bytes);
+
+// One entry of a directory listing: the name within the directory, the size in bytes, and the
+// time of the last change in local time.
+struct HostDirEntry {
+    char name[256];
+    long long size;
+    int year, month, day; // month 1..12
+    int hour, minute, second;
+    bool directory;
+};
+// Called by the listing, the picker and the directory player: every entry of `directory` except
+// "." and "..", handed to `visit` one by one in the host's order; -1 when it cannot be read.
+int host_list_directory(const char* directory,
+                        void (*visit)(const HostDirEntry& entry, void* context), void* context);
+// Called by init_path: the current directory, ending in '/', into `path` (at most `size` bytes
+// with the end mark); -1 when it cannot be had.
+int host_current_directory(char* path, int size);

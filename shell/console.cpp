@@ -12,6 +12,8 @@ ConsoleState console;
 
 namespace {
 constexpr int CONTROL_Z = 26;
+constexpr int KEY_BACKSPACE = 8;
+constexpr int KEY_ENTER = 13;
 constexpr int FORMAT_BUFFER = 135;
 
 int wait_for_key() {
@@ -70,4 +72,23 @@ void print_formatted(const char* format, ...) {
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     write_text(buffer);
+}
+
+void read_line(char* line, int size) {
+    if (line == nullptr || size <= 0) return;
+    int length = 0;
+    for (;;) {
+        const int c = read_key();
+        if (c == KEY_ENTER) break;
+        if (c == KEY_BACKSPACE) {
+            if (length == 0) continue;
+            --length;
+            write_text("\b \b");
+            continue;
+        }
+        if (c < 32 || c > 126 || length >= size - 1) continue;
+        line[length++] = static_cast<char>(c);
+        write_char(c);
+    }
+    line[length] = '\0';
 }

@@ -23,3 +23,7 @@ void write_char(int c);
 void write_text(const char* text);
 // Formats into a buffer of 135 characters (longer results are cut), then write_text.
 void print_formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Called by Store, Recall and Path name: reads a line typed at the keyboard into `line` (at most
+// `size` - 1 characters, the rest of a longer line is not taken), echoed at the text cursor.
+// Backspace removes the last character; Enter ends the line and is not stored.
+void read_line(char* line, int size);

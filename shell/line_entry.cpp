@@ -22,20 +22,13 @@ constexpr int SEGMENT_LIMIT = 499; // a single segment closes a workspace this f
 constexpr int BOX_LIMIT = 495;     // so does a box of four
 constexpr int SEGMENT_COUNT_ROW = 24;
 constexpr int SEGMENT_COUNT_COLUMN = 15;
-constexpr int LAST_Y = 199;
 constexpr int GRID_MAX = 30;
 
-constexpr int LINE_MODE_ITEM = 2;
-constexpr int BOXES_ITEM = 3;
-
-// False when the last addition was refused because the workspace stayed full; the band update
-// then draws nothing that the workspace does not hold.
-bool addition_stored = true;
-
-// A y field holds one byte, so a y outside the screen (high-resolution mode near an edge) is
-// held at the nearest edge instead of wrapping to the far side of the screen.
+// A y field holds one byte and keeps the low 8 bits of a computed y, as every y of the document
+// does. A y past the screen's edges (high-resolution mode near an edge) thus lands off the screen
+// (200..255) and draws nothing, instead of on the status or menu row.
 uint8_t stored_y(int y) {
-    return static_cast<uint8_t>(std::clamp(y, 0, LAST_Y));
+    return static_cast<uint8_t>(y);
 }
 
 Segment make_segment(int x1, int y1, int x2, int y2) {
@@ -76,7 +69,7 @@ Shape stored_shape() {
 } // namespace
 
 void add_segment_command() {
-    addition_stored = true;
+    shell.addition_stored = 1;
     if (!shell.line_open) return;
     const Shape s = stored_shape();
     const int last = last_segment_index();
@@ -102,8 +95,8 @@ void append_entry() {
     }
     // The object could not be made (the table is full, or memory ran out): the workspace keeps
     // its segments and the addition is refused rather than written past its last place.
-    addition_stored = ws.seg_count < limit;
-    if (!addition_stored) return;
+    shell.addition_stored = ws.seg_count < limit;
+    if (!shell.addition_stored) return;
     const Shape s = stored_shape();
     if (!box) {
         const Segment segment = make_segment(s.x1, s.y1, s.x2, s.y2);
@@ -124,7 +117,7 @@ void update_band() {
     draw_entry_shape(shell.anchor_x, shell.anchor_y, shell.prev_cursor_x, shell.prev_cursor_y);
     if (shell.command != COMMAND_ADD) {
         draw_entry_shape(shell.anchor_x, shell.anchor_y, shell.cursor_x, shell.cursor_y);
-    } else if (addition_stored) {
+    } else if (shell.addition_stored) {
         // The finished segment or box, drawn as the workspace holds it.
         raster.xor_mode = 0;
         const Shape s = stored_shape();
@@ -165,17 +158,16 @@ void draw_entry_shape(int x1, int y1, int x2, int y2) {
 void toggle_line_mode() {
     if (shell.line_mode == BUTTON_NONE) {
         shell.line_mode = BUTTON_RIGHT;
-        set_menu_label(MENU_LINE, LINE_MODE_ITEM, "*Pen mode");
     } else {
         shell.line_mode = BUTTON_NONE;
-        set_menu_label(MENU_LINE, LINE_MODE_ITEM, "*Rubberband");
     }
+    update_toggle_label(toggle_line_mode);
     draw_status_line();
 }
 
 void toggle_boxes() {
     shell.boxes_mode = static_cast<int16_t>(1 - shell.boxes_mode);
-    set_menu_label(MENU_LINE, BOXES_ITEM, shell.boxes_mode ? "*No Boxes" : "*Boxes");
+    update_toggle_label(toggle_boxes);
 }
 
 void ask_grid_size() {

@@ -1,7 +1,7 @@
 // The menu bar's pull-down menus.
 #pragma once
 
-#include "shell/shell.h"
+#include "shell/commands.h"
 
 struct MenuItem {
     const char* label;
@@ -16,31 +16,29 @@ struct PullDownMenu {
     MenuItem items[MENU_MAX_ITEMS];
 };
 
-enum MenuIndex {
-    MENU_GENERAL,
-    MENU_FRAME,
-    MENU_OBJ,
-    MENU_LINE,
-    MENU_SPECIAL,
-    MENU_GO,
-    MENU_SHRINK,
-    MENU_COUNT
-};
-
 struct MenuState {
     PullDownMenu menus[MENU_COUNT];
 };
 
 extern MenuState menus;
 
+// Called at start-up and by initialize: every menu's items from the command table's rows.
 void build_menus();
+// Called by the main loop on every pass: opens the menu under the cursor when the right button
+// is down on the bar.
 void check_menu_bar();
+// Called by check_menu_bar and the shrink command: one pull-down interaction, running the chosen
+// item's command before it returns.
 void pull_down(PullDownMenu& menu);
+// Called by pull_down: writes the marker, or a blank when `unmark`, left of item `index`.
 void mark_menu_item(int index, int unmark, int column);
+// The O key and the Special menu's item 5.
 void toggle_manual_objects();
+// The S key and the Special menu's item 4.
 void toggle_interp_saving();
-// Sets the label of one item; the toggles of other parts use it.
-void set_menu_label(MenuIndex menu, int item, const char* label);
+// Called by every toggle command after its setting changed: its item's label becomes the one the
+// setting now calls for.
+void update_toggle_label(Command toggle);
 
 // Where a pull-down sits in a display mode, in logical units and text columns.
 struct MenuGeometry {
@@ -48,4 +46,5 @@ struct MenuGeometry {
     int label_column;        // text column of the item labels
     int marker_column;       // text column of the arrow left of the marked item
 };
+// Called by pull_down and tests: the box and columns of `menu` in `display_mode`.
 MenuGeometry menu_geometry(const PullDownMenu& menu, int display_mode);

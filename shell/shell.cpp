@@ -1,4 +1,5 @@
-// Start-up, the main loop with its key table, high-resolution mode and the shared button wait.
+// Start-up, the main loop that runs keys through the command table, high-resolution mode, the
+// bracket around commands that change the picture, and the shared button wait.
 #include "shell/shell.h"
 
 #include "devices/display.h"
@@ -8,13 +9,15 @@
 #include "devices/speaker.h"
 #include "devices/video.h"
 #include "document/document.h"
-#include "document/object_commands.h"
 #include "document/redraw.h"
 #include "host/host.h"
+#include "shell/commands.h"
 #include "shell/console.h"
+#include "shell/display_modes.h"
 #include "shell/line_entry.h"
 #include "shell/menus.h"
 #include "shell/messages.h"
+#include "storage/directory.h"
 #include "storage/path.h"
 
 ShellState shell;
@@ -25,106 +28,21 @@ constexpr int16_t COMMAND_ADD = 32;
 constexpr int16_t COMMAND_END_ENTRY = 'p';
 constexpr int16_t POINTER_START = 100;
 
-// A command run the way the pull-down runs a menu item: an open entry is ended and the mark
-// erased first; afterwards the mark is drawn at the cursor.
-void run_bracketed(Command command) {
-    end_line_entry();
-    draw_cursor(shell.prev_cursor_x, shell.prev_cursor_y);
-    command();
-    shell.prev_cursor_x = shell.cursor_x;
-    shell.prev_cursor_y = shell.cursor_y;
-    draw_cursor(shell.cursor_x, shell.cursor_y);
-}
-
-void toggle_xor_mode() {
-    raster.xor_mode = static_cast<uint8_t>(1 - raster.xor_mode);
-}
-void toggle_quick_status() {
-    shell.quick_status = static_cast<int16_t>(1 - shell.quick_status);
-}
-void toggle_step_mode() {
-    shell.step_mode = static_cast<int16_t>(1 - shell.step_mode);
-}
-void colour_register_white() {
-    set_colour_register(15);
-}
-
-void colour_mode_key() {
-    if (display.display_mode == DISPLAY_MONO) run_bracketed(set_colour_mode);
-}
-
-void mono_mode_key() {
-    if (display.display_mode == DISPLAY_COLOUR) run_bracketed(set_mono_mode);
-}
-
-void line_delete_command() {
-    line_delete();
-    draw_menu_bar();
-}
-
 void leave_fine_mode() {
     close_and_redraw();
     shell.fine_level = 0;
     PointerPosition p = read_pointer();
     shell.cursor_x = p.x;
     shell.cursor_y = p.y;
+    // The redraw left the mouse at the scaled cursor; the next motion goes on from the arrow.
+    pointer.mouse_x = p.x;
+    pointer.mouse_y = p.y;
     draw_menu_bar();
 }
-
-// The keys 1 to 5 and h: leave high-resolution mode when it is on, else enter it with the level
-// of the digit, or the level asked for with h. The cursor becomes the window's centre.
-void fine_mode_command() {
-    if (shell.fine_level != 0) {
-        run_bracketed(leave_fine_mode);
-        return;
-    }
-    int level = shell.command - '0';
-    if (shell.command == 'h') {
-        do {
-            level = prompt_number("High res mode number (1-5)? ", 5, PREVIEW_NONE);
-        } while (level < 1 || level > 5);
-    }
-    int width = 319 >> level;
-    int height = 199 >> level;
-    shell.fine_level = static_cast<int16_t>(level);
-    shell.fine_origin_x = static_cast<int16_t>(shell.cursor_x - (width >> 1));
-    shell.fine_origin_y = static_cast<int16_t>(shell.cursor_y - (height >> 1));
-    draw_rectangle(shell.fine_origin_x, shell.fine_origin_y, shell.fine_origin_x + width,
-                   shell.fine_origin_y + height);
-    draw_menu_bar();
-}
-
-void quit_command() {
-    quit_program();
-}
-
-const KeyCommand key_table[] = {
-    {'b', toggle_boxes, Mark::bracketed},
-    {'c', colour_register_white, Mark::own},
-    {'e', erase_workspace, Mark::bracketed},
-    {'1', fine_mode_command, Mark::own},
-    {'2', fine_mode_command, Mark::own},
-    {'3', fine_mode_command, Mark::own},
-    {'4', fine_mode_command, Mark::own},
-    {'5', fine_mode_command, Mark::own},
-    {'h', fine_mode_command, Mark::own},
-    {'i', toggle_step_mode, Mark::own},
-    {'l', line_delete_command, Mark::bracketed},
-    {'O', toggle_manual_objects, Mark::own},
-    {'p', end_line_entry, Mark::own},
-    {'q', quit_command, Mark::none},
-    {'S', toggle_interp_saving, Mark::own},
-    {'z', close_and_redraw, Mark::bracketed},
-    {'^', toggle_xor_mode, Mark::own},
-    {'[', colour_mode_key, Mark::own},
-    {']', mono_mode_key, Mark::own},
-    {'{', toggle_quick_status, Mark::own},
-    {COMMAND_ADD, add_segment_command, Mark::tail},
-};
 
 void run_command(int code) {
     if (code == 0) return;
-    const KeyCommand* entry = find_key_command(code);
+    const CommandRow* entry = find_key_command(code);
     if (entry == nullptr) {
         tone(TONE_UNKNOWN_KEY);
         return;
@@ -155,6 +73,46 @@ void pass_tail() {
 
 } // namespace
 
+void begin_bracket() {
+    end_line_entry();
+    draw_cursor(shell.prev_cursor_x, shell.prev_cursor_y);
+}
+
+void end_bracket() {
+    shell.prev_cursor_x = shell.cursor_x;
+    shell.prev_cursor_y = shell.cursor_y;
+    draw_cursor(shell.cursor_x, shell.cursor_y);
+}
+
+void run_bracketed(Command command) {
+    begin_bracket();
+    command();
+    end_bracket();
+}
+
+// Leaves high-resolution mode when it is on; else enters it with the level of the digit, or the
+// level asked for with h. The cursor becomes the window's centre.
+void fine_mode_command() {
+    if (shell.fine_level != 0) {
+        run_bracketed(leave_fine_mode);
+        return;
+    }
+    int level = shell.command - '0';
+    if (shell.command == 'h') {
+        do {
+            level = prompt_number("High res mode number (1-5)? ", 5, PREVIEW_NONE);
+        } while (level < 1 || level > 5);
+    }
+    int width = 319 >> level;
+    int height = 199 >> level;
+    shell.fine_level = static_cast<int16_t>(level);
+    shell.fine_origin_x = static_cast<int16_t>(shell.cursor_x - (width >> 1));
+    shell.fine_origin_y = static_cast<int16_t>(shell.cursor_y - (height >> 1));
+    draw_rectangle(shell.fine_origin_x, shell.fine_origin_y, shell.fine_origin_x + width,
+                   shell.fine_origin_y + height);
+    draw_menu_bar();
+}
+
 void shell_init() {
     shell = ShellState{};
     shell.line_mode = BUTTON_NONE;
@@ -162,12 +120,7 @@ void shell_init() {
     shell.quick_status = 1;
     shell.manual_objects = 1;
     shell.show_interp_only = 1;
-}
-
-const KeyCommand* find_key_command(int key) {
-    for (const KeyCommand& entry : key_table)
-        if (entry.key == key) return &entry;
-    return nullptr;
+    shell.addition_stored = 1;
 }
 
 void reset_program_state() {
@@ -180,6 +133,8 @@ void reset_program_state() {
     console_init();
     shell_init();
     document_init();
+    path_init();
+    directory_init();
     build_menus();
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "shell/commands.h"
+
 struct ShellState {
     int16_t command; // the current pass's command: 0 none, 32 add a segment, 112 end the entry
     int16_t cursor_x, cursor_y;           // after grid snapping and high-resolution scaling
@@ -18,6 +20,8 @@ struct ShellState {
     int16_t step_mode;        // stepped playback
     int16_t manual_objects;   // 1: finished entries stay in the workspace; 0: each is closed
     int16_t show_interp_only; // 1: in-between frames are only shown; 0: they are stored
+    int16_t addition_stored;  // 0 when the last addition to a full workspace was refused, so
+                              // that the band update draws nothing the workspace does not hold
 };
 
 extern ShellState shell;
@@ -43,22 +47,13 @@ void wait_button_release();
 // The q key and the General menu's "Quit": text mode, the mouse removed, the end.
 [[noreturn]] void quit_program();
 
-// A command: no arguments, no result.
-using Command = void (*)();
+// Called by bracketed keys and the pull-downs before a command that may change the picture: an
+// open line entry is ended and the cursor mark erased.
+void begin_bracket();
+// Called after such a command: the cursor becomes the mark's position and the mark is drawn there.
+void end_bracket();
+// Runs `command` between begin_bracket and end_bracket.
+void run_bracketed(Command command);
 
-// How a key command treats the cursor mark and an open line entry.
-enum class Mark {
-    none,      // q and the empty command
-    own,       // leaves the picture and an open entry as they are, or handles them itself
-    bracketed, // the entry is ended and the mark erased first, the mark drawn again after
-    tail,      // the blank: the pass's tail finishes the addition
-};
-
-struct KeyCommand {
-    int key;
-    Command run;
-    Mark mark;
-};
-
-// The key table; the main loop runs a pass's command through it.
-const KeyCommand* find_key_command(int key);
+// The keys 1 to 5 and h: enter high-resolution mode, or leave it when it is on.
+void fine_mode_command();

@@ -2,22 +2,50 @@
 #include "storage/path.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "devices/speaker.h"
+#include "document/redraw.h"
+#include "host/host.h"
 #include "shell/console.h"
+#include "shell/messages.h"
 
 PathState storage_path;
 
-void init_path() {
-    std::error_code error;
-    std::string directory = std::filesystem::current_path(error).string();
-    if (error) directory.clear();
-    if (directory.empty() || directory.back() != '/') directory += '/';
-    std::strncpy(storage_path.path, directory.c_str(), sizeof storage_path.path - 1);
-    storage_path.path[sizeof storage_path.path - 1] = '\0';
+namespace {
 
+// Appends the '/' a directory path ends in, when there is room and it is missing.
+void end_with_slash(char* path) {
+    const std::size_t length = std::strlen(path);
+    if (length > 0 && path[length - 1] == '/') return;
+    if (length + 1 >= sizeof storage_path.path) return;
+    path[length] = '/';
+    path[length + 1] = '\0';
+}
+
+} // namespace
+
+void path_init() {
+    storage_path = PathState{};
+}
+
+void host_path_form(char* text) {
+    for (; *text != '\0'; ++text)
+        if (*text == '\\') *text = '/';
+}
+
+void init_path() {
+    if (host_current_directory(storage_path.path, sizeof storage_path.path) != 0)
+        std::strcpy(storage_path.path, "./");
+    end_with_slash(storage_path.path);
     write_text("Zavotel " ZAVOTEL_VERSION "  -  line animation editor\n");
     tone(TONE_BANNER_PAUSE);
+}
+
+void set_path() {
+    show_message("Old path = ");
+    print_formatted("%s  New Path name ? ", storage_path.path);
+    read_line(storage_path.path, sizeof storage_path.path);
+    host_path_form(storage_path.path);
+    end_with_slash(storage_path.path);
+    close_and_redraw();
 }

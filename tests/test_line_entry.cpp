@@ -263,11 +263,18 @@ TEST_F(LineEntryTest, EachAdditionRewritesTheSegmentCountInPlace) {
     EXPECT_EQ(screen_row_text(24, 9, 10), "Lines=  2 ");
 }
 
-TEST_F(LineEntryTest, AYOutsideTheScreenIsHeldAtTheEdge) {
+// A y past the screen keeps its low 8 bits: such a segment lies off the screen (200..255 draws
+// nothing) instead of on the status row.
+TEST_F(LineEntryTest, AYOutsideTheScreenKeepsItsLowEightBits) {
     open_entry(-30, -5, 20, 260);
     add_segment_command();
     ASSERT_EQ(doc.workspace.seg_count, 1);
-    EXPECT_TRUE(same_segment(doc.workspace.records[0], {-30, 0, 20, 199}));
+    EXPECT_TRUE(same_segment(doc.workspace.records[0], {-30, 251, 20, 4}));
+    doc.workspace.seg_count = 0;
+    open_entry(10, 230, 50, 250);
+    add_segment_command();
+    ASSERT_EQ(doc.workspace.seg_count, 1);
+    EXPECT_TRUE(same_segment(doc.workspace.records[0], {10, 230, 50, 250}));
 }
 
 TEST_F(LineEntryTest, APaintSeedRecordStaysTheLastRecord) {

@@ -14,6 +14,7 @@
 #include "document/object_commands.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
+#include "shell/display_modes.h"
 #include "shell/line_entry.h"
 #include "shell/menus.h"
 #include "shell/shell.h"

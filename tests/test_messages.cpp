@@ -9,6 +9,7 @@
 #include "document/document.h"
 #include "host/headless/headless.h"
 #include "shell/console.h"
+#include "shell/display_modes.h"
 #include "shell/messages.h"
 #include "shell/shell.h"
 #include "tests/drive.h"

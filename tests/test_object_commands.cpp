@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "devices/display.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
@@ -291,3 +292,48 @@ TEST_F(ObjectCommandsTest, InitializeStartsOverButKeepsTheTempBuffer) {
 }
 
 } // namespace
+
+// A moved copy that cannot be stored is reported once, and the object stays where it was.
+TEST_F(ObjectCommandsTest, MoveWithThePoolExhaustedReportsOnceAndKeepsTheObject) {
+    install_mouse();
+    add_object(3, 0);
+    add_object(2, 50);
+    const std::vector<Segment> before = records_of(doc.objects.entries[0]);
+    pool_set_budget(pool_in_use());
+    headless_after(50, [] { headless_key(' '); });
+    headless_after(100, [] { headless_key('x'); });
+    headless_after(200, [] { headless_mouse_to(150, 120, BUTTON_NONE); });
+    headless_after(400, [] { headless_mouse_packet(BUTTON_LEFT); });
+    headless_after(450, [] { headless_mouse_packet(BUTTON_NONE); });
+    object_move();
+    EXPECT_EQ(error_tones(), 1);
+    ASSERT_EQ(doc.objects.object_count, 2);
+    EXPECT_TRUE(same(records_of(doc.objects.entries[0]), before));
+    EXPECT_EQ(doc.workspace.seg_count, 0);
+}
+
+// Obj "Add" keeps a workspace it cannot close open, and shows it over the objects.
+TEST_F(ObjectCommandsTest, AddKeepsAnOpenWorkspaceItCannotClose) {
+    struct Case {
+        const char* name;
+        int objects;
+        bool exhaust_pool;
+        int error_tones;
+    };
+    const Case cases[] = {{"full table", MAX_OBJECTS, false, 0}, {"pool used up", 1, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        set_display_mode(DISPLAY_COLOUR);
+        for (int i = 0; i < c.objects; ++i)
+            add_object(1, i);
+        fill_workspace(4, 900); // the first segment runs from (110, 20) to (130, 40)
+        if (c.exhaust_pool) pool_set_budget(pool_in_use());
+        object_add();
+        EXPECT_EQ(doc.objects.object_count, c.objects);
+        EXPECT_EQ(doc.workspace.seg_count, 4);
+        EXPECT_EQ(error_tones(), c.error_tones);
+        const int at = row_offset(20) + 110 / 4;
+        EXPECT_NE(screen.bytes[at] & (0xC0 >> (2 * (110 % 4))), 0) << "the open segment is shown";
+    }
+}

@@ -19,17 +19,11 @@ using PixelSet = std::set<Pixel>;
 
 // A blank graphics screen in colour or monochrome, with the matching pixel masks.
 void colour_screen() {
-    set_video_mode(VIDEO_MODE_COLOUR);
-    display.display_mode = DISPLAY_COLOUR;
-    raster.pixel_mask = 0xC0;
-    raster.right_pixel_mask = 0x03;
+    set_display_mode(DISPLAY_COLOUR);
 }
 
 void mono_screen() {
-    set_video_mode(VIDEO_MODE_MONO);
-    display.display_mode = DISPLAY_MONO;
-    raster.pixel_mask = 0x80;
-    raster.right_pixel_mask = 0x02;
+    set_display_mode(DISPLAY_MONO);
 }
 
 // The two bits of logical pixel (x, y): its colour in colour mode; in monochrome the left bit is

@@ -13,6 +13,7 @@
 #include "document/redraw.h"
 #include "host/headless/headless.h"
 #include "shell/console.h"
+#include "shell/display_modes.h"
 #include "shell/shell.h"
 #include "tests/fixture.h"
 

@@ -1,5 +1,6 @@
 // The main loop: start-up, snapping, high-resolution mode, the key table and the button wait.
 #include <cstring>
+#include <set>
 
 #include "devices/display.h"
 #include "devices/pointer.h"
@@ -8,6 +9,7 @@
 #include "document/document.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
+#include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/line_entry.h"
 #include "shell/shell.h"
@@ -148,6 +150,21 @@ TEST_F(MainLoopTest, ADigitWhileHighResolutionIsOnLeavesIt) {
     EXPECT_EQ(doc.objects.object_count, 1);
 }
 
+// After high-resolution mode the arrow stays where it is, and the next motion moves it from there.
+TEST_F(MainLoopTest, LeavingHighResolutionTheNextMotionStartsFromTheArrow) {
+    move_to(160, 100);
+    press_key('2');
+    move_to(200, 150); // the window's cursor: (121 + 50, 76 + 37)
+    press_key('2');
+    EXPECT_EQ(shell.fine_level, 0);
+    EXPECT_EQ(shell.cursor_x, 200);
+    EXPECT_EQ(shell.cursor_y, 150);
+    headless_mouse_packet(BUTTON_NONE, 3, -2);
+    main_loop_pass();
+    EXPECT_EQ(shell.cursor_x, 203);
+    EXPECT_EQ(shell.cursor_y, 148);
+}
+
 TEST_F(MainLoopTest, KeysThatAreNoCommandBeep) {
     size_t before = headless_tones().size();
     press_key('#');
@@ -271,4 +288,23 @@ TEST_F(MainLoopTest, QuitReturnsToTextModeAndStopsTheMouse) {
     }
     EXPECT_EQ(video.video_mode, VIDEO_MODE_TEXT);
     EXPECT_FALSE(headless_mouse_running());
+}
+
+// Each key runs exactly one command, and a row that is a menu item has a label or a toggle's.
+TEST(CommandTable, KeysAreUniqueAndItemsAreLabelled) {
+    int count = 0;
+    const CommandRow* rows = command_rows(&count);
+    std::set<int> keys;
+    for (int r = 0; r < count; ++r) {
+        const CommandRow& row = rows[r];
+        EXPECT_NE(row.run, nullptr) << "row " << r;
+        if (row.key != 0) {
+            EXPECT_TRUE(keys.insert(row.key).second) << "key " << row.key;
+        }
+        if (row.menu != MENU_NONE) {
+            EXPECT_TRUE(row.label != nullptr || row.toggle.setting != nullptr) << "row " << r;
+        } else {
+            EXPECT_NE(row.key, 0) << "row " << r << " is unreachable";
+        }
+    }
 }

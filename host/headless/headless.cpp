@@ -97,6 +97,7 @@ template <typename Wait> void rest(Wait wait) {
 
 void headless_reset() {
     host = HeadlessState{};
+    headless_files_reset();
 }
 uint64_t headless_now() {
     return host.now;
@@ -196,15 +197,18 @@ void host_wait_retrace() {
 }
 
 void host_hold_picture(int ms) {
-    // A hold ends early when input arrives; on the virtual clock input arrives only from the
-    // script, so the hold runs until the next scripted action or its end.
-    uint64_t end = host.now + static_cast<uint64_t>(std::max(ms, 0));
+    // A hold ends early when a key or a button change arrives, as on a real host; motion alone
+    // does not end it.
+    const uint64_t end = host.now + static_cast<uint64_t>(std::max(ms, 0));
+    const uint8_t buttons = pointer.button_state;
+    const JoystickReading stick = host.joystick;
+    const auto changed = [&] {
+        return !host.keys.empty() || pointer.button_state != buttons ||
+               host.joystick.button1 != stick.button1 || host.joystick.button2 != stick.button2;
+    };
     rest([&] {
-        while (host.now < end && host.keys.empty()) {
-            size_t pending = host.script.size();
+        while (host.now < end && !changed())
             advance(1);
-            if (host.script.size() != pending) break;
-        }
     });
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "devices/video.h"
@@ -62,3 +63,41 @@ int headless_retrace_waits();
 bool headless_mouse_running();
 // The status host_end_program was given, or -1.
 int headless_end_status();
+
+// The in-memory file system. It starts with the directories "/" and HEADLESS_HOME, which is the
+// current directory; a path without a '/' lies in the current directory.
+constexpr const char* HEADLESS_HOME = "/home/user/";
+
+struct HeadlessTime {
+    int year = 1985, month = 6, day = 7;
+    int hour = 12, minute = 30, second = 0;
+};
+struct HeadlessFile {
+    std::vector<uint8_t> bytes;
+    HeadlessTime time;
+};
+
+// The file services a test can make fail.
+enum class FileCall { create, write, sync, close, rename, remove, open_read, read, list, count };
+
+// Empties the file system (headless_reset does it too).
+void headless_files_reset();
+// Puts a file (its directory comes into being with it).
+void headless_put_file(const std::string& path, const std::vector<uint8_t>& bytes);
+// The file at `path`, or nullptr.
+const HeadlessFile* headless_file(const std::string& path);
+void headless_set_file_time(const std::string& path, const HeadlessTime& time);
+// Every file's path, sorted.
+std::vector<std::string> headless_file_paths();
+void headless_make_directory(const std::string& path);
+// Nothing can be created, renamed into or removed from a read-only directory.
+void headless_set_read_only(const std::string& directory, bool read_only);
+void headless_set_current_directory(const std::string& directory);
+// The `nth` next call of this kind fails (1: the very next one).
+void headless_fail_call(FileCall call, int nth = 1);
+// From now on, writes fail once `byte` bytes in all have been written; the bytes before land.
+void headless_fail_write_at(long byte);
+// How many calls of this kind were made since the reset.
+int headless_file_calls(FileCall call);
+// Handles not closed yet.
+int headless_open_files();

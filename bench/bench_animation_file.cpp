@@ -1,0 +1,82 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "document/document.h"
+#include "document/pool.h"
+#include "host/headless/headless.h"
+#include "storage/animation_file.h"
+
+namespace {
+
+constexpr int FRAMES = 500, OBJECTS = 20, RECORDS = 333;
+
+void put16(std::vector<uint8_t>& out, unsigned v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+// A file of 500 frames of 20 objects of 333 records (the last one a seed record): 20 MB.
+const std::vector<uint8_t>& animation_file() {
+    static std::vector<uint8_t> bytes;
+    if (!bytes.empty()) return bytes;
+    for (int f = 0; f < FRAMES; f++) {
+        put16(bytes, OBJECTS);
+        for (int o = 0; o < OBJECTS; o++) {
+            put16(bytes, RECORDS);
+            bytes.push_back(static_cast<uint8_t>(o % 4));
+            bytes.push_back(0);
+            for (int i = 0; i < RECORDS; i++) {
+                put16(bytes, (f + o + i) % 320);
+                bytes.push_back(static_cast<uint8_t>((f * 3 + i) % 200));
+                put16(bytes, (f + 2 * o + 7 * i) % 320);
+                bytes.push_back(static_cast<uint8_t>((o + 5 * i) % 200));
+            }
+        }
+    }
+    return bytes;
+}
+
+// The benchmarks run on the headless host, like the tests, with a pool that holds the animation.
+bool load_animation() {
+    headless_reset();
+    document_init();
+    pool_set_budget(std::size_t{1} << 30);
+    const std::vector<uint8_t>& file = animation_file();
+    return decode_animation(file.data(), file.size(), false).status == RECALL_OK &&
+           doc.frames.frame_count == FRAMES;
+}
+
+void forget_animation() {
+    document_init();
+    pool_set_budget(POOL_DEFAULT_BUDGET);
+}
+
+void BM_EncodeAnimation(benchmark::State& state) {
+    if (!load_animation()) state.SkipWithError("the animation did not read whole");
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        out.clear();
+        encode_animation(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()));
+    forget_animation();
+}
+BENCHMARK(BM_EncodeAnimation)->Unit(benchmark::kMillisecond);
+
+// Each pass reads the file in place of the one before: the pool is emptied and refilled.
+void BM_DecodeAnimation(benchmark::State& state) {
+    if (!load_animation()) state.SkipWithError("the animation did not read whole");
+    const std::vector<uint8_t>& file = animation_file();
+    for (auto _ : state) {
+        const RecallResult r = decode_animation(file.data(), file.size(), false);
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
+    forget_animation();
+}
+BENCHMARK(BM_DecodeAnimation)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,237 @@
+// The headless host's file system: files and directories in memory, with a clock-free time stamp
+// per file, and failures that a test injects into a given call or a write at a given byte.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "host/headless/headless.h"
+#include "host/host.h"
+
+namespace {
+
+struct OpenFile {
+    std::string path;
+    bool writing = false;
+    long position = 0;
+};
+
+struct FileSystemState {
+    std::map<std::string, HeadlessFile> files;
+    std::set<std::string> directories; // each ends in '/'
+    std::set<std::string> read_only;
+    std::map<int, OpenFile> open;
+    int next_handle = 3;
+    int next_temp = 1;
+    std::string current = HEADLESS_HOME;
+    int failing[static_cast<int>(FileCall::count)] = {}; // the nth next call fails; 0 none
+    long fail_write_at = -1;                             // bytes written in all before a failure
+    long written = 0;
+    int calls[static_cast<int>(FileCall::count)] = {};
+};
+
+FileSystemState fs;
+
+std::string directory_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? fs.current : path.substr(0, slash + 1);
+}
+
+// Full path: a name without a directory lies in the current one.
+std::string full(const char* path) {
+    const std::string p = path;
+    return p.find('/') == std::string::npos ? fs.current + p : p;
+}
+
+// True when the test asked this call to fail now; counts the call either way.
+bool fails(FileCall call) {
+    const int k = static_cast<int>(call);
+    ++fs.calls[k];
+    if (fs.failing[k] == 0) return false;
+    return --fs.failing[k] == 0;
+}
+
+OpenFile* handle(int file) {
+    auto it = fs.open.find(file);
+    return it == fs.open.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
+void headless_files_reset() {
+    fs = FileSystemState{};
+    fs.directories = {"/", HEADLESS_HOME};
+}
+
+void headless_put_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    HeadlessFile& f = fs.files[path];
+    f.bytes = bytes;
+    fs.directories.insert(directory_of(path));
+}
+
+const HeadlessFile* headless_file(const std::string& path) {
+    auto it = fs.files.find(path);
+    return it == fs.files.end() ? nullptr : &it->second;
+}
+
+void headless_set_file_time(const std::string& path, const HeadlessTime& time) {
+    auto it = fs.files.find(path);
+    if (it != fs.files.end()) it->second.time = time;
+}
+
+std::vector<std::string> headless_file_paths() {
+    std::vector<std::string> paths;
+    for (const auto& [path, file] : fs.files)
+        paths.push_back(path);
+    return paths;
+}
+
+void headless_make_directory(const std::string& path) {
+    fs.directories.insert(path.empty() || path.back() == '/' ? path : path + '/');
+}
+
+void headless_set_read_only(const std::string& directory, bool read_only) {
+    if (read_only)
+        fs.read_only.insert(directory);
+    else
+        fs.read_only.erase(directory);
+}
+
+void headless_set_current_directory(const std::string& directory) {
+    fs.current = directory;
+    headless_make_directory(directory);
+}
+
+void headless_fail_call(FileCall call, int nth) {
+    fs.failing[static_cast<int>(call)] = nth;
+}
+
+void headless_fail_write_at(long byte) {
+    fs.fail_write_at = byte;
+    fs.written = 0;
+}
+
+int headless_file_calls(FileCall call) {
+    return fs.calls[static_cast<int>(call)];
+}
+
+int headless_open_files() {
+    return static_cast<int>(fs.open.size());
+}
+
+// The platform's file services.
+
+int host_file_create_beside(const char* target, char* temp_path, int size) {
+    if (fails(FileCall::create) || target == nullptr || temp_path == nullptr) return -1;
+    const std::string directory = directory_of(full(target));
+    if (!fs.directories.count(directory) || fs.read_only.count(directory)) return -1;
+    char name[64];
+    std::snprintf(name, sizeof name, ".tmp-%d", fs.next_temp++);
+    const std::string path = directory + name;
+    if (static_cast<int>(path.size()) >= size) return -1;
+    fs.files[path] = HeadlessFile{};
+    std::memcpy(temp_path, path.c_str(), path.size() + 1);
+    const int h = fs.next_handle++;
+    fs.open[h] = OpenFile{path, true, 0};
+    return h;
+}
+
+int host_file_write(int file, const void* data, long bytes) {
+    OpenFile* f = handle(file);
+    if (fails(FileCall::write) || f == nullptr || !f->writing || bytes < 0) return -1;
+    long allowed = bytes;
+    if (fs.fail_write_at >= 0) allowed = std::clamp(fs.fail_write_at - fs.written, 0L, bytes);
+    auto& out = fs.files[f->path].bytes;
+    const auto* p = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), p, p + allowed);
+    fs.written += allowed;
+    return allowed == bytes ? 0 : -1;
+}
+
+int host_file_sync(int file) {
+    if (fails(FileCall::sync) || handle(file) == nullptr) return -1;
+    return 0;
+}
+
+int host_file_close(int file) {
+    const bool failed = fails(FileCall::close);
+    if (fs.open.erase(file) == 0) return -1;
+    return failed ? -1 : 0;
+}
+
+int host_file_rename(const char* from, const char* to) {
+    if (fails(FileCall::rename)) return -1;
+    auto it = fs.files.find(full(from));
+    const std::string target = full(to);
+    if (it == fs.files.end() || !fs.directories.count(directory_of(target)) ||
+        fs.read_only.count(directory_of(target)))
+        return -1;
+    HeadlessFile moved = it->second;
+    fs.files.erase(it);
+    fs.files[target] = moved;
+    return 0;
+}
+
+int host_file_remove(const char* path) {
+    if (fails(FileCall::remove)) return -1;
+    const std::string p = full(path);
+    if (fs.read_only.count(directory_of(p))) return -1;
+    return fs.files.erase(p) == 1 ? 0 : -1;
+}
+
+int host_file_open_read(const char* path) {
+    if (fails(FileCall::open_read)) return -1;
+    const std::string p = full(path);
+    if (!fs.files.count(p)) return -1;
+    const int h = fs.next_handle++;
+    fs.open[h] = OpenFile{p, false, 0};
+    return h;
+}
+
+long host_file_read(int file, void* data, long bytes) {
+    OpenFile* f = handle(file);
+    if (fails(FileCall::read) || f == nullptr || f->writing || bytes < 0) return -1;
+    const auto& in = fs.files[f->path].bytes;
+    const long left = static_cast<long>(in.size()) - f->position;
+    const long n = std::clamp(left, 0L, bytes);
+    if (n > 0) std::memcpy(data, in.data() + f->position, static_cast<std::size_t>(n));
+    f->position += n;
+    return n;
+}
+
+int host_list_directory(const char* directory,
+                        void (*visit)(const HostDirEntry& entry, void* context), void* context) {
+    std::string d = full(directory);
+    if (d.empty() || d.back() != '/') d += '/';
+    if (fails(FileCall::list) || !fs.directories.count(d)) return -1;
+    for (const auto& [path, file] : fs.files) {
+        if (directory_of(path) != d) continue;
+        HostDirEntry entry{};
+        std::snprintf(entry.name, sizeof entry.name, "%s", path.substr(d.size()).c_str());
+        entry.size = static_cast<long long>(file.bytes.size());
+        entry.year = file.time.year;
+        entry.month = file.time.month;
+        entry.day = file.time.day;
+        entry.hour = file.time.hour;
+        entry.minute = file.time.minute;
+        entry.second = file.time.second;
+        visit(entry, context);
+    }
+    for (const std::string& sub : fs.directories) {
+        if (sub.size() <= d.size() || sub.compare(0, d.size(), d) != 0) continue;
+        const std::string rest = sub.substr(d.size());
+        if (rest.find('/') != rest.size() - 1) continue;
+        HostDirEntry entry{};
+        std::snprintf(entry.name, sizeof entry.name, "%s", rest.substr(0, rest.size() - 1).c_str());
+        entry.directory = true;
+        visit(entry, context);
+    }
+    return 0;
+}
+
+int host_current_directory(char* path, int size) {
+    if (path == nullptr || static_cast<int>(fs.current.size()) >= size) return -1;
+    std::memcpy(path, fs.current.c_str(), fs.current.size() + 1);
+    return 0;
+}

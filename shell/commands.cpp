@@ -1,0 +1,175 @@
+// The command table. Rows of the same menu follow each other in the order of the menu's items;
+// a key with a menu item of the same effect shares its row.
+#include "shell/commands.h"
+
+#include "devices/display.h"
+#include "devices/pointer.h"
+#include "devices/raster.h"
+#include "devices/speaker.h"
+#include "document/object_commands.h"
+#include "document/redraw.h"
+#include "shell/display_modes.h"
+#include "shell/line_entry.h"
+#include "shell/menus.h"
+#include "shell/messages.h"
+#include "shell/shell.h"
+#include "storage/directory.h"
+#include "storage/path.h"
+
+namespace {
+
+// Commands this build does not provide yet answer with a short high beep, so a menu choice is
+// never silent.
+constexpr ToneSpec TONE_COMMAND_PENDING{3000, 2};
+void command_pending() {
+    tone(TONE_COMMAND_PENDING);
+}
+
+// Key commands that are small variations of the menu's.
+void toggle_xor_mode() {
+    raster.xor_mode = static_cast<uint8_t>(1 - raster.xor_mode);
+}
+void toggle_quick_status() {
+    shell.quick_status = static_cast<int16_t>(1 - shell.quick_status);
+}
+void toggle_step_mode() {
+    shell.step_mode = static_cast<int16_t>(1 - shell.step_mode);
+}
+void colour_register_white() {
+    set_colour_register(15);
+}
+// [ and ] switch only towards the other mode; in that mode already they do nothing at all.
+void colour_mode_key() {
+    if (display.display_mode == DISPLAY_MONO) run_bracketed(set_colour_mode);
+}
+void mono_mode_key() {
+    if (display.display_mode == DISPLAY_COLOUR) run_bracketed(set_mono_mode);
+}
+void line_delete_key() {
+    line_delete();
+    draw_menu_bar();
+}
+void quit_command() {
+    quit_program();
+}
+
+// The settings of the toggle items.
+int rubber_band_on() {
+    return shell.line_mode == BUTTON_NONE ? 0 : 1;
+}
+int boxes_on() {
+    return shell.boxes_mode != 0;
+}
+int colour_on() {
+    return display.display_mode == DISPLAY_COLOUR;
+}
+int interp_shown_only() {
+    return shell.show_interp_only != 0;
+}
+int manual_objects_on() {
+    return shell.manual_objects != 0;
+}
+
+constexpr ToggleLabels NO_TOGGLE{nullptr, {nullptr, nullptr}};
+
+constexpr CommandRow item(MenuIndex menu, const char* label, Command run, int key = 0,
+                          Mark mark = Mark::own, ToggleLabels toggle = NO_TOGGLE) {
+    return {key, mark, menu, label, run, toggle};
+}
+constexpr CommandRow key(int key, Command run, Mark mark) {
+    return {key, mark, MENU_NONE, nullptr, run, NO_TOGGLE};
+}
+
+const CommandRow rows[] = {
+    item(MENU_GENERAL, "Erase wrksp", erase_workspace, 'e', Mark::bracketed),
+    item(MENU_GENERAL, "Initialize", initialize),
+    item(MENU_GENERAL, "Path name", set_path),
+    item(MENU_GENERAL, "Recall", command_pending),
+    item(MENU_GENERAL, "Store", command_pending),
+    item(MENU_GENERAL, "Delete", delete_file),
+    item(MENU_GENERAL, "Quit", quit_command, 'q', Mark::none),
+
+    item(MENU_FRAME, "Add", command_pending),
+    item(MENU_FRAME, "Redraw", command_pending),
+    item(MENU_FRAME, "Get Prev.", command_pending),
+    item(MENU_FRAME, "Get Next", command_pending),
+    item(MENU_FRAME, "Get First", command_pending),
+    item(MENU_FRAME, "Get Last", command_pending),
+    item(MENU_FRAME, "Get # ?", command_pending),
+    item(MENU_FRAME, "Delete", command_pending),
+    item(MENU_FRAME, "Update", command_pending),
+    item(MENU_FRAME, "Translate", command_pending),
+
+    item(MENU_OBJ, "Add", object_add),
+    item(MENU_OBJ, "Delete", object_delete),
+    item(MENU_OBJ, "Move", object_move),
+    item(MENU_OBJ, "Change", object_change),
+    item(MENU_OBJ, "Shrink/grow", command_pending),
+    item(MENU_OBJ, "Rotate", command_pending),
+    item(MENU_OBJ, "Reflect x", command_pending),
+    item(MENU_OBJ, "Reflect y", command_pending),
+    item(MENU_OBJ, "Paint", command_pending),
+    item(MENU_OBJ, "Smooth", command_pending),
+    item(MENU_OBJ, "To   temp", to_temp),
+    item(MENU_OBJ, "+ to temp", add_to_temp),
+    item(MENU_OBJ, "From temp", from_temp),
+
+    item(MENU_LINE, "Delete", line_delete),
+    item(MENU_LINE, "Grid size", ask_grid_size),
+    item(MENU_LINE, "*Rubberband", toggle_line_mode, 0, Mark::own,
+         {rubber_band_on, {"*Rubberband", "*Pen mode"}}),
+    item(MENU_LINE, "*Boxes", toggle_boxes, 'b', Mark::bracketed,
+         {boxes_on, {"*Boxes", "*No Boxes"}}),
+
+    item(MENU_SPECIAL, "Interp all", command_pending),
+    item(MENU_SPECIAL, "Interpolate", command_pending),
+    // Built with the label of the other display mode, so that it stays true when the menus are
+    // built again in monochrome.
+    item(MENU_SPECIAL, nullptr, set_colour_mode, 0, Mark::own,
+         {colour_on, {"*Color mode", "*B & W mode"}}),
+    item(MENU_SPECIAL, "Palette", command_pending),
+    item(MENU_SPECIAL, "*Save intrp", toggle_interp_saving, 'S', Mark::own,
+         {interp_shown_only, {"*Show Intrp", "*Save Intrp"}}),
+    item(MENU_SPECIAL, "*Auto obj", toggle_manual_objects, 'O', Mark::own,
+         {manual_objects_on, {"*Manual obj", "*Auto obj"}}),
+
+    item(MENU_GO, "Animate", command_pending),
+    item(MENU_GO, "Merge", command_pending),
+
+    // Opened by the shrink command in the Obj menu's column; its items choose the axes.
+    item(MENU_SHRINK, "Shrink x & y", command_pending),
+    item(MENU_SHRINK, "Shrink x", command_pending),
+    item(MENU_SHRINK, "Shrink y", command_pending),
+
+    key('c', colour_register_white, Mark::own),
+    key('d', list_directory, Mark::own),
+    key('1', fine_mode_command, Mark::own),
+    key('2', fine_mode_command, Mark::own),
+    key('3', fine_mode_command, Mark::own),
+    key('4', fine_mode_command, Mark::own),
+    key('5', fine_mode_command, Mark::own),
+    key('h', fine_mode_command, Mark::own),
+    key('i', toggle_step_mode, Mark::own),
+    key('l', line_delete_key, Mark::bracketed),
+    key('p', end_line_entry, Mark::own),
+    key('z', close_and_redraw, Mark::bracketed),
+    key('^', toggle_xor_mode, Mark::own),
+    key('[', colour_mode_key, Mark::own),
+    key(']', mono_mode_key, Mark::own),
+    key('{', toggle_quick_status, Mark::own),
+    key(' ', add_segment_command, Mark::tail),
+};
+
+} // namespace
+
+const CommandRow* find_key_command(int code) {
+    if (code == 0) return nullptr;
+    for (const CommandRow& row : rows)
+        if (row.key == code) return &row;
+    return nullptr;
+}
+
+const CommandRow* command_rows(int* count) {
+    *count = static_cast<int>(sizeof rows / sizeof rows[0]);
+    return rows;
+}

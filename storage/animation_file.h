@@ -1,0 +1,75 @@
+// The animation file: every frame of the document, one frame record after another from the first
+// byte to the last, without header or trailer. A frame record is its object count (2 bytes), then
+// each object: its record count (2 bytes), its two fill colours (1 byte each) and its records, 6
+// bytes each (x1 2 bytes, y1 1 byte, x2 2 bytes, y2 1 byte). Every number is little-endian.
+//
+// The codec works on memory only: Store encodes frame by frame into a buffer and writes each
+// frame's bytes through the host's file services; Recall reads the file's bytes and decodes them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Bytes of a frame's object count, of an object's header, of one record in the file.
+constexpr std::size_t FRAME_HEADER_BYTES = 2;
+constexpr std::size_t OBJECT_HEADER_BYTES = 4;
+constexpr std::size_t RECORD_BYTES = 6;
+
+// Called by Store for each frame in turn, and by encode_animation: appends the record of frame
+// `index` to `out`, the objects and records as loading them into the workspace gives them.
+// Nothing of the document changes. An index that is no frame appends nothing.
+void encode_frame(int index, std::vector<uint8_t>& out);
+// Called by tools, tests and benchmarks: appends every frame's record, in frame order, to `out`.
+void encode_animation(std::vector<uint8_t>& out);
+
+// How reading ended.
+enum RecallStatus {
+    RECALL_OK,              // the data was whole frame records, and every one of them was read
+    RECALL_TRUNCATED,       // the data ended inside a frame record; that frame keeps its whole
+                            // objects and is stored
+    RECALL_TOO_MANY_FRAMES, // 500 frames were stored and more data followed ("Too Many Frames")
+    RECALL_NO_MEMORY,       // the pool was exhausted ("memory allocation")
+};
+
+struct RecallResult {
+    RecallStatus status;
+    int frames_added;       // frames appended to the frame table
+    int objects_dropped;    // damaged objects: cut off, over 500 records, or a colour above 3
+    int objects_left_out;   // objects beyond the 49th of a frame
+    std::size_t bytes_used; // bytes of the data that were read
+};
+
+// Called by Recall once it has the file's bytes, and by the directory player: reads the frame
+// records of `data` into the document through close_object and store_frame. Unless `append`, the
+// frames, the working table and the pool are emptied first. Damaged objects are left out and
+// reading goes on behind them. Ends with an empty workspace and a consistent document whatever
+// the bytes are; the failures the document reports ("Too Many Frames", "memory allocation") are
+// reported by it, once.
+RecallResult decode_animation(const uint8_t* data, std::size_t size, bool append);
+
+// What a file holds, as its bytes say, without reading it into the document.
+struct ObjectSummary {
+    uint16_t seg_count; // the records announced, the seed record included
+    uint8_t fill_color1;
+    uint8_t fill_color2;
+    bool whole; // false when the data ends inside the object's header or records
+};
+struct FrameSummary {
+    uint16_t object_count;     // the objects announced
+    std::size_t first_object;  // index of its first object in AnimationSummary::objects
+    std::size_t objects_found; // the objects that began before the data ended
+};
+struct AnimationSummary {
+    std::vector<FrameSummary> frames;
+    std::vector<ObjectSummary> objects;
+    std::size_t size;
+    bool whole; // the data is whole frame records
+};
+
+// Called by the command-line tool and by tests: the frames, objects and records of `data`.
+AnimationSummary summarize_animation(const uint8_t* data, std::size_t size);
+// Called by the command-line tool: the summary as lines of text, one per frame and one per object,
+// with what Recall leaves out marked.
+std::string summary_text(const AnimationSummary& summary);
