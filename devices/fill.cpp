@@ -2,15 +2,15 @@
 // its right end leftwards, then the rows above and below are searched for the free stretches that
 // touch it, and the right end of each is kept on a stack until its turn comes.
 //
-// A pixel row of 320 pixels is 80 bytes, read here as ten 64-bit words of 32 pixels each, the
-// leftmost pixel in the top two bits as in the buffer's bytes. From a word the boundary pixels
-// are found all at once (one bit per pixel), so a walk passes over 32 pixels in one step wherever
-// it meets no boundary, and the stretch ends are found by counting bits. The result is the same
-// as a walk pixel by pixel.
+// The walks go through the buffer byte by byte with a travelling mask of the pixel's two bits
+// (0xC0 the leftmost pixel of a byte, 0x03 the rightmost), so no pixel address is computed twice.
+// A byte that is entirely 0 is four free pixels and is taken in one step: filling writes the
+// pattern into it, searching passes over it. A byte whose four pixels are all boundaries is passed
+// over in one step as well. The result is the same as a walk pixel by pixel.
 #include "devices/fill.h"
 
-#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -24,33 +24,50 @@ namespace {
 
 constexpr int WIDTH = 320;
 constexpr int HEIGHT = 200;
-constexpr int ROW_WORDS = 10; // 32 pixels each
-constexpr int LAST_WORD = ROW_WORDS - 1;
-constexpr uint64_t EVERY_BYTE = 0x0101010101010101ULL;
-// The low bit of every pixel's two bits.
-constexpr uint64_t PIXEL_LOW_BITS = 0x5555555555555555ULL;
+constexpr int ROW_BYTES = 80;
+constexpr int LAST_COLUMN = ROW_BYTES - 1;
+constexpr int BANK = 8192;
+// Added to a row's offset to go up from an even row, or taken from it to go down from an odd one.
+constexpr int BANK_RETURN = 16304;
+constexpr int LAST_ROW_START = BANK + (HEIGHT / 2 - 1) * ROW_BYTES; // pixel row 199
+constexpr uint8_t LEFT_PIXEL = 0xC0;
+constexpr uint8_t RIGHT_PIXEL = 0x03;
+constexpr uint8_t PIXEL_LOW_BITS = 0x55;
 constexpr int INITIAL_COLOUR = 2;
+constexpr size_t INITIAL_STACK = 1024;
 
-// A position waiting on the stack: the rightmost free pixel of a stretch when it was pushed, with
-// the run that found it (its row is y - 1 or y + 1). That run is filled, so a stretch lying within
-// it needs no second look at the run's row.
-struct Pending {
-    int16_t x;
-    int16_t y;
-    int16_t from_left;
+// A pixel waiting on the stack: the rightmost free pixel of a stretch when it was pushed, with the
+// run whose row search found it. That run is filled, so when the stretch's own run lies within it
+// the run's row holds nothing more to find above or below the stretch.
+struct FillPoint {
+    uint16_t offset;   // the byte within the frame buffer
+    uint8_t mask;      // the pixel's two bits within it
+    uint8_t from;      // FROM_ABOVE, FROM_BELOW, or FROM_NOWHERE for the seed's stretch
+    int16_t from_left; // the finding run's end pixels, as x
     int16_t from_right;
-    int16_t from_y;
+};
+static_assert(sizeof(FillPoint) == sizeof(uint64_t));
+
+constexpr uint8_t FROM_NOWHERE = 0;
+constexpr uint8_t FROM_ABOVE = 1;
+constexpr uint8_t FROM_BELOW = 2;
+
+// The run whose neighbour row is being searched, as the pushes record it.
+struct Finder {
+    uint8_t from;
+    int16_t left;
+    int16_t right;
 };
 
 // The stack's storage, kept from one fill to the next so that a fill rarely allocates.
-std::vector<Pending> stack_storage(1024);
+std::vector<FillPoint> stack_storage(INITIAL_STACK);
 
-// The stack of a fill in progress, and the fill pattern in all eight bytes of a word. It lives
-// in the fill's own variables: the buffer's bytes may alias anything, so state kept in globals
-// would be read again after every write to the buffer.
+// A fill in progress. Its state lives in the fill's own variables: the buffer's bytes may alias
+// anything, so state kept in globals would be read again after every write to the buffer.
 struct Walk {
-    uint64_t pattern;
-    Pending* data;
+    uint8_t* base;
+    uint8_t pattern;
+    FillPoint* data;
     size_t top;
     size_t capacity;
 };
@@ -61,137 +78,126 @@ struct Walk {
     walk.capacity = stack_storage.size();
 }
 
-[[gnu::always_inline]] inline void push(Walk& walk, const Pending& p) {
+inline void push(Walk& walk, const uint8_t* byte, uint8_t mask, const Finder& finder) {
     if (walk.top == walk.capacity) grow_stack(walk);
-    walk.data[walk.top++] = p;
+    // Written as one word and read back as one: a pop soon after its push then takes the value
+    // straight from the store instead of waiting for it.
+    const FillPoint p{static_cast<uint16_t>(byte - walk.base), mask, finder.from, finder.left,
+                      finder.right};
+    uint64_t word;
+    std::memcpy(&word, &p, sizeof word);
+    std::memcpy(&walk.data[walk.top++], &word, sizeof word);
 }
 
-// The pixel's bit within its word: pixel 0 at bit 62, pixel 31 at bit 0.
-int pixel_bit(int x) {
-    return 62 - 2 * (x & 31);
+inline FillPoint pop(Walk& walk) {
+    uint64_t word;
+    std::memcpy(&word, &walk.data[--walk.top], sizeof word);
+    FillPoint p;
+    std::memcpy(&p, &word, sizeof p);
+    return p;
 }
 
-// The byte offset of each pixel row, looked up rather than computed for every stretch.
-constexpr auto ROW_OFFSETS = [] {
-    std::array<uint16_t, HEIGHT> offsets{};
-    for (int y = 0; y < HEIGHT; ++y)
-        offsets[y] = static_cast<uint16_t>(row_offset(y));
-    return offsets;
-}();
-// The pixel of a word that a pixel bit stands for.
-int bit_pixel(int word, int bit) {
-    return word * 32 + static_cast<int>(static_cast<unsigned>(62 - bit) >> 1);
+// The x of the pixel (column, mask) of a row.
+inline int16_t pixel_x(int column, uint8_t mask) {
+    return static_cast<int16_t>(4 * column + std::countl_zero(mask) / 2);
 }
 
-uint64_t load_word(const uint8_t* row, int word) {
-    uint64_t w;
-    std::memcpy(&w, row + 8 * word, sizeof w);
-    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
-    return w;
+inline bool is_boundary(uint8_t byte, uint8_t mask, uint8_t pattern) {
+    return (byte & mask & pattern) != 0;
 }
 
-void store_word(uint8_t* row, int word, uint64_t w) {
-    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
-    std::memcpy(row + 8 * word, &w, sizeof w);
+// All four pixels of the byte share a bit with the fill colour.
+inline bool all_boundaries(uint8_t byte, uint8_t pattern) {
+    const uint8_t shared = byte & pattern;
+    return ((shared | shared >> 1) & PIXEL_LOW_BITS) == PIXEL_LOW_BITS;
 }
 
-// One bit per boundary pixel of the word, at the pixel's bit: the pixels sharing a bit with the
-// fill colour.
-uint64_t boundary_bits(uint64_t w, uint64_t pattern) {
-    const uint64_t shared = w & pattern;
-    return (shared | shared >> 1) & PIXEL_LOW_BITS;
-}
-
-uint64_t row_boundaries(const uint8_t* row, int word, uint64_t pattern) {
-    return boundary_bits(load_word(row, word), pattern);
-}
-
-bool free_in(uint64_t bounds, int x) {
-    return ((bounds >> pixel_bit(x)) & 1) == 0;
-}
-
-// The leftmost pixel of the free run that ends at the free pixel x: the row's start, or the pixel
-// right of the nearest boundary on the left. `bounds` are the boundaries of x's word.
-[[gnu::always_inline]] inline int run_start(const uint8_t* row, int x, uint64_t bounds,
-                                            uint64_t pattern) {
-    int word = x >> 5;
-    uint64_t left_of_x = bounds & ~((uint64_t{2} << pixel_bit(x)) - 1);
-    while (left_of_x == 0) {
-        if (word == 0) return 0;
-        left_of_x = row_boundaries(row, --word, pattern);
-    }
-    return bit_pixel(word, std::countr_zero(left_of_x)) + 1;
-}
-
-// The rightmost pixel of the free run that starts at the free pixel x.
-[[gnu::always_inline]] inline int run_end(const uint8_t* row, int x, uint64_t bounds,
-                                          uint64_t pattern) {
-    int word = x >> 5;
-    uint64_t right_of_x = bounds & ((uint64_t{1} << pixel_bit(x)) - 1);
-    while (right_of_x == 0) {
-        if (word == LAST_WORD) return WIDTH - 1;
-        right_of_x = row_boundaries(row, ++word, pattern);
-    }
-    return bit_pixel(word, 63 - std::countl_zero(right_of_x)) - 1;
-}
-
-// Both bits of the pixels `first` to `last` of one word (0 to 31).
-uint64_t pixel_span(int first, int last) {
-    return (~uint64_t{0} >> (2 * first)) & (~uint64_t{0} << (62 - 2 * last));
-}
-
-// Fills the free pixels from `left` to `right` of a row; `bits` is the word holding `right`.
-void fill_run(uint8_t* row, int left, int right, uint64_t bits, uint64_t pattern) {
-    const int first_word = left >> 5;
-    const int last_word = right >> 5;
-    if (first_word == last_word) {
-        store_word(row, last_word, bits | (pattern & pixel_span(left & 31, right & 31)));
-        return;
-    }
-    store_word(row, last_word, bits | (pattern & pixel_span(0, right & 31)));
-    for (int word = last_word - 1; word > first_word; --word)
-        store_word(row, word, load_word(row, word) | pattern);
-    store_word(row, first_word, load_word(row, first_word) | (pattern & pixel_span(left & 31, 31)));
-}
-
-// Pushes the rightmost pixel of every free stretch of row y that lies within `left` to `right`,
-// taken from right to left; the pixel right of `right` counts as a boundary. `bounds` are the
-// boundaries of the word holding `right`; `from` is the run that the stretches touch.
-[[gnu::always_inline]] inline void push_stretches(Walk& walk, const uint8_t* row, int y, int left,
-                                                  int right, uint64_t bounds, const Pending& from) {
-    const int first_word = left >> 5;
-    const int last_word = right >> 5;
-    // Pixels whose right neighbour is a boundary, or which are `right` itself. The pixel right of
-    // a word's last one is the next word's first.
-    uint64_t right_neighbour = 1 | uint64_t{1} << pixel_bit(right);
-    uint64_t within = ~uint64_t{0} << pixel_bit(right);
-    for (int word = last_word;; bounds = row_boundaries(row, --word, walk.pattern)) {
-        if (word == first_word) within &= ~uint64_t{0} >> (2 * (left & 31));
-        uint64_t ends = ~bounds & (bounds << 2 | right_neighbour) & within & PIXEL_LOW_BITS;
-        while (ends != 0) {
-            const int bit = std::countr_zero(ends);
-            push(walk, {static_cast<int16_t>(bit_pixel(word, bit)), static_cast<int16_t>(y),
-                        from.from_left, from.from_right, from.from_y});
-            ends &= ends - 1;
+// From the free pixel (column, mask) of `row`, walks right while the next pixel is free; leaves
+// (column, mask) at the last free one. The row's right end bounds the walk.
+inline void walk_right(const uint8_t* row, int& column, uint8_t& mask, uint8_t pattern) {
+    for (;;) {
+        const uint8_t byte = row[column];
+        while (mask != RIGHT_PIXEL) {
+            const auto next = static_cast<uint8_t>(mask >> 2);
+            if (is_boundary(byte, next, pattern)) return;
+            mask = next;
         }
-        if (word == first_word) return;
-        right_neighbour = (bounds >> 62) & 1;
-        within = ~uint64_t{0};
+        while (column < LAST_COLUMN && row[column + 1] == 0)
+            ++column;
+        if (column == LAST_COLUMN || is_boundary(row[column + 1], LEFT_PIXEL, pattern)) return;
+        ++column;
+        mask = LEFT_PIXEL;
     }
 }
 
-// Looks for the stretches of row y that touch the run `left` to `right` of the row next to it.
-// A stretch free above or below `right` is followed to its own right end first.
-[[gnu::always_inline]] inline void scan_row(Walk& walk, const uint8_t* base, int y, int left,
-                                            int right, const Pending& from) {
-    const uint8_t* row = base + ROW_OFFSETS[y];
-    uint64_t bounds = row_boundaries(row, right >> 5, walk.pattern);
-    int end = right;
-    if (free_in(bounds, right)) {
-        end = run_end(row, right, bounds, walk.pattern);
-        if ((end >> 5) != (right >> 5)) bounds = row_boundaries(row, end >> 5, walk.pattern);
+// Fills the free pixel (column, mask) of `row` and each pixel to its left until a boundary or the
+// row's left end; leaves (column, mask) at the leftmost pixel filled.
+inline void fill_left(uint8_t* row, int& column, uint8_t& mask, uint8_t pattern) {
+    for (;;) {
+        auto byte = static_cast<uint8_t>(row[column] | (mask & pattern));
+        while (mask != LEFT_PIXEL) {
+            const auto next = static_cast<uint8_t>(mask << 2);
+            if (is_boundary(byte, next, pattern)) {
+                row[column] = byte;
+                return;
+            }
+            mask = next;
+            byte = static_cast<uint8_t>(byte | (mask & pattern));
+        }
+        row[column] = byte;
+        while (column > 0 && row[column - 1] == 0)
+            row[--column] = pattern;
+        if (column == 0 || is_boundary(row[column - 1], RIGHT_PIXEL, pattern)) return;
+        --column;
+        mask = RIGHT_PIXEL;
     }
-    push_stretches(walk, row, y, left, end, bounds, from);
+}
+
+// Searches the row next to a filled run for the free stretches that touch it and pushes the
+// rightmost pixel of each, from right to left. The search starts above or below the run's right
+// end (left, right: its two end pixels as column and mask); a stretch free there is first followed
+// to its own right end.
+[[gnu::always_inline]] inline void scan_row(Walk& walk, const uint8_t* row, int left_column,
+                                            uint8_t left_mask, int right_column, uint8_t right_mask,
+                                            const Finder& finder) {
+    const uint8_t pattern = walk.pattern;
+    int column = right_column;
+    uint8_t mask = right_mask;
+    bool previous_free = false;
+    if (!is_boundary(row[column], mask, pattern)) {
+        walk_right(row, column, mask, pattern);
+        push(walk, row + column, mask, finder);
+        previous_free = true;
+    }
+    for (;;) {
+        const uint8_t byte = row[column];
+        while (mask != LEFT_PIXEL) {
+            mask = static_cast<uint8_t>(mask << 2);
+            if (column == left_column && mask > left_mask) return;
+            const bool free = !is_boundary(byte, mask, pattern);
+            if (free && !previous_free) push(walk, row + column, mask, finder);
+            previous_free = free;
+        }
+        if (column == left_column) return;
+        const uint8_t next = row[--column];
+        if (next == 0) {
+            if (!previous_free) push(walk, row + column, RIGHT_PIXEL, finder);
+            previous_free = true;
+            while (column > left_column && row[column - 1] == 0)
+                --column;
+            continue; // mask stays LEFT_PIXEL: the whole bytes are passed
+        }
+        if (all_boundaries(next, pattern)) {
+            previous_free = false;
+            while (column > left_column && all_boundaries(row[column - 1], pattern))
+                --column;
+            continue;
+        }
+        mask = RIGHT_PIXEL;
+        const bool free = !is_boundary(next, mask, pattern);
+        if (free && !previous_free) push(walk, row + column, mask, finder);
+        previous_free = free;
+    }
 }
 
 } // namespace
@@ -214,28 +220,38 @@ void flood_fill(int x, int y) {
     // A colour without its low two bits fills nothing: no pixel would ever change.
     if (fill.fill_mask == 0) return;
     if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT) return;
-    uint8_t* base = raster.draw_target->bytes;
-    Walk walk{fill.fill_pattern * EVERY_BYTE, stack_storage.data(), 0, stack_storage.size()};
-    const uint8_t* seed_row = base + ROW_OFFSETS[y];
-    const uint64_t seed_bounds = row_boundaries(seed_row, x >> 5, walk.pattern);
-    if (!free_in(seed_bounds, x)) return;
-    push(walk, {static_cast<int16_t>(run_end(seed_row, x, seed_bounds, walk.pattern)),
-                static_cast<int16_t>(y), 0, -1, -1});
+    Walk walk{raster.draw_target->bytes, fill.fill_pattern, stack_storage.data(), 0,
+              stack_storage.size()};
+    const uint8_t* seed_row = walk.base + row_offset(y);
+    int column = x >> 2;
+    auto mask = static_cast<uint8_t>(LEFT_PIXEL >> (2 * (x & 3)));
+    if (is_boundary(seed_row[column], mask, walk.pattern)) return;
+    walk_right(seed_row, column, mask, walk.pattern);
+    push(walk, seed_row + column, mask, {FROM_NOWHERE, 0, 0});
     while (walk.top != 0) {
-        const Pending p = walk.data[--walk.top];
-        uint8_t* row = base + ROW_OFFSETS[p.y];
-        const uint64_t bits = load_word(row, p.x >> 5);
-        const uint64_t bounds = boundary_bits(bits, walk.pattern);
+        const FillPoint p = pop(walk);
         // Filled meanwhile from another side.
-        if (!free_in(bounds, p.x)) continue;
-        const int left = run_start(row, p.x, bounds, walk.pattern);
-        fill_run(row, left, p.x, bits, walk.pattern);
-        const bool within_from = left >= p.from_left && p.x <= p.from_right;
-        const Pending from{0, 0, static_cast<int16_t>(left), p.x, p.y};
-        if (p.y > 0 && !(within_from && p.from_y == p.y - 1))
-            scan_row(walk, base, p.y - 1, left, p.x, from);
-        if (p.y < HEIGHT - 1 && !(within_from && p.from_y == p.y + 1))
-            scan_row(walk, base, p.y + 1, left, p.x, from);
+        if (is_boundary(walk.base[p.offset], p.mask, walk.pattern)) continue;
+        const int right_column = (p.offset & (BANK - 1)) % ROW_BYTES;
+        const int start = p.offset - right_column;
+        uint8_t* row = walk.base + start;
+        int left_column = right_column;
+        uint8_t left_mask = p.mask;
+        fill_left(row, left_column, left_mask, walk.pattern);
+        const int16_t left = pixel_x(left_column, left_mask);
+        const int16_t right = pixel_x(right_column, p.mask);
+        const bool within_finder = left >= p.from_left && right <= p.from_right;
+        if (start != 0 && !(within_finder && p.from == FROM_ABOVE)) {
+            const int above = start - BANK < 0 ? start - BANK + BANK_RETURN : start - BANK;
+            scan_row(walk, walk.base + above, left_column, left_mask, right_column, p.mask,
+                     {FROM_BELOW, left, right});
+        }
+        if (start != LAST_ROW_START && !(within_finder && p.from == FROM_BELOW)) {
+            const int below =
+                start + BANK >= FRAME_BUFFER_SIZE ? start + BANK - BANK_RETURN : start + BANK;
+            scan_row(walk, walk.base + below, left_column, left_mask, right_column, p.mask,
+                     {FROM_ABOVE, left, right});
+        }
     }
 }
 
