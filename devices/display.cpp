@@ -1,10 +1,20 @@
 // The colour and monochrome display modes and the colour select register.
 #include "devices/display.h"
 
+#include "devices/fill.h"
 #include "devices/raster.h"
 #include "devices/video.h"
 
 DisplayState display;
+
+namespace {
+constexpr int SWATCH_SPACING = 80;
+constexpr int SWATCH_WIDTH = 60;
+constexpr int SWATCH_TOP = 20;
+constexpr int SWATCH_BOTTOM = 40;
+constexpr int SWATCH_SEED_X = 2;
+constexpr int SWATCH_SEED_Y = 32;
+} // namespace
 
 void display_init() {
     display.display_mode = DISPLAY_MONO;
@@ -21,4 +31,14 @@ void set_display_mode(uint8_t mode) {
     raster.pixel_mask = colour ? 0xC0 : 0x80;
     raster.right_pixel_mask = colour ? 0x03 : 0x02;
     set_colour_register(colour ? COLOUR_REGISTER_COLOUR : COLOUR_REGISTER_MONO);
+}
+
+void draw_swatches() {
+    clear_swatch_band();
+    for (int colour = 1; colour <= 3; ++colour) {
+        const int left = SWATCH_SPACING * colour;
+        draw_rectangle(left, SWATCH_TOP, left + SWATCH_WIDTH, SWATCH_BOTTOM);
+        set_fill_colour(colour);
+        flood_fill(left + SWATCH_SEED_X, SWATCH_SEED_Y);
+    }
 }

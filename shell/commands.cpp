@@ -127,7 +127,7 @@ const CommandRow rows[] = {
     // built again in monochrome.
     item(MENU_SPECIAL, nullptr, set_colour_mode, 0, Mark::own,
          {colour_on, {"*Color mode", "*B & W mode"}}),
-    item(MENU_SPECIAL, "Palette", command_pending),
+    item(MENU_SPECIAL, "Palette", choose_palette),
     item(MENU_SPECIAL, "*Save intrp", toggle_interp_saving, 'S', Mark::own,
          {interp_shown_only, {"*Show Intrp", "*Save Intrp"}}),
     item(MENU_SPECIAL, "*Auto obj", toggle_manual_objects, 'O', Mark::own,

@@ -220,3 +220,17 @@ TEST_F(FillTest, ACombOfNarrowStretchesIsFilledToTheEnd) {
 }
 
 } // namespace
+
+TEST_F(FillTest, TheStackGrowsForAsManyStretchesAsArePending) {
+    // Free even rows between odd rows of single free pixels: every full row finds the 160 pixels
+    // of the rows next to it, and most of them wait on the stack until the fill comes back.
+    for (int y = 1; y < 200; y += 2)
+        for (int x = 1; x < 320; x += 2)
+            set_pixel(screen, x, y, 3);
+    const FrameBuffer want = reference_fill(screen, 0, 0, 1);
+    set_fill_colour(1);
+    flood_fill(0, 0);
+    EXPECT_TRUE(same_screen(want));
+    EXPECT_EQ(byte_at(0, 198), 0x55);
+    EXPECT_EQ(byte_at(316, 199), 0x77); // free pixels filled, boundaries of colour 3
+}
