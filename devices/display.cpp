@@ -39,6 +39,9 @@ void draw_swatches() {
         const int left = SWATCH_SPACING * colour;
         draw_rectangle(left, SWATCH_TOP, left + SWATCH_WIDTH, SWATCH_BOTTOM);
         set_fill_colour(colour);
+        // In monochrome the outlines light only pixels that colour 1 does not share, so its fill
+        // would run over the whole screen, text included: that sample stays an outline.
+        if (display.display_mode == DISPLAY_MONO && colour == 1) continue;
         flood_fill(left + SWATCH_SEED_X, SWATCH_SEED_Y);
     }
 }

@@ -28,5 +28,5 @@ void set_colour_register(int value);
 
 // Called by the value entry for colour and palette questions: clears pixel rows 8 to 39 of the
 // screen and draws three samples, rectangles 61 x 21 at x 80, 160 and 240 filled with colours 1,
-// 2 and 3. The fill colour is left at 3.
+// 2 and 3 (in monochrome the first stays empty). The fill colour is left at 3.
 void draw_swatches();

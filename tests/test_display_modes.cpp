@@ -134,3 +134,12 @@ TEST_F(DisplayModesTest, TheDisplayItemSwitchesEitherWay) {
     set_mono_mode();
     EXPECT_EQ(display.display_mode, DISPLAY_MONO);
 }
+
+TEST_F(DisplayModesTest, InMonochromeTheFirstSwatchStaysAnOutline) {
+    set_mono_mode();
+    draw_swatches();
+    EXPECT_EQ(byte_at(screen, 84, 30), 0x00);  // colour 1 is not bounded by monochrome lines
+    EXPECT_EQ(byte_at(screen, 164, 30), 0xAA); // colour 2 lights the lines' own pixels
+    EXPECT_EQ(byte_at(screen, 244, 30), 0xFF);
+    EXPECT_EQ(byte_at(screen, 0, 0), 0x00); // nothing ran out of the samples
+}
