@@ -1,7 +1,7 @@
 // The window and its picture. The screen memory is turned into a 640 x 200 image, enlarged by
 // nearest neighbour to a whole multiple at least as big as the picture's rectangle and then
 // scaled down linearly to it: sharp pixels with a thin smoothing band, in the monitor's 4:3 shape,
-// centred between black bars. Presentation never waits for the display's refresh.
+// centred between bars of the border's colour. Presentation never waits for the display's refresh.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -119,7 +119,12 @@ void draw_picture() {
         SDL_RenderCopy(renderer, source, nullptr, nullptr);
         SDL_SetRenderTarget(renderer, nullptr);
     }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    // The bars around the picture are the monitor's border: in the colour mode it takes the
+    // background colour of the colour select register, otherwise it is black.
+    const uint32_t border =
+        video.video_mode == VIDEO_MODE_COLOUR ? rgbi_colour(video.colour_register & 0x0F) : 0;
+    SDL_SetRenderDrawColor(renderer, static_cast<uint8_t>(border >> 16),
+                           static_cast<uint8_t>(border >> 8), static_cast<uint8_t>(border), 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, step != nullptr ? step : source, nullptr, &dest);
     SDL_RenderPresent(renderer);
