@@ -7,6 +7,7 @@
 #include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/object_commands.h"
+#include "document/paint.h"
 #include "document/redraw.h"
 #include "document/transform_commands.h"
 #include "shell/display_modes.h"
@@ -45,6 +46,11 @@ void colour_mode_key() {
 }
 void mono_mode_key() {
     if (display.display_mode == DISPLAY_COLOUR) run_bracketed(set_mono_mode);
+}
+// The P key saves the screen itself; the Obj menu's item finds it saved by the pull-down.
+void paint_key() {
+    save_screen();
+    paint();
 }
 void line_delete_key() {
     line_delete();
@@ -109,7 +115,7 @@ const CommandRow rows[] = {
     item(MENU_OBJ, "Rotate", rotate_object, 't', Mark::bracketed),
     item(MENU_OBJ, "Reflect x", reflect_x),
     item(MENU_OBJ, "Reflect y", reflect_y),
-    item(MENU_OBJ, "Paint", command_pending),
+    item(MENU_OBJ, "Paint", paint),
     item(MENU_OBJ, "Smooth", smooth_object),
     item(MENU_OBJ, "To   temp", to_temp),
     item(MENU_OBJ, "+ to temp", add_to_temp),
@@ -155,6 +161,7 @@ const CommandRow rows[] = {
     key('i', toggle_step_mode, Mark::own),
     key('l', line_delete_key, Mark::bracketed),
     key('p', end_line_entry, Mark::own),
+    key('P', paint_key, Mark::bracketed),
     key('z', close_and_redraw, Mark::bracketed),
     key('^', toggle_xor_mode, Mark::own),
     key('[', colour_mode_key, Mark::own),
