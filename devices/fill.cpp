@@ -256,6 +256,8 @@ void flood_fill(int x, int y) {
 }
 
 void fill_seed(int x, int y, int colour) {
+    // A stored colour of 0 marks a seed that does not exist; monochrome must not fill it either.
+    if (colour == 0) return;
     set_fill_colour(display.display_mode == DISPLAY_MONO ? 2 : colour);
     flood_fill(x, y);
 }

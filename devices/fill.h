@@ -25,5 +25,5 @@ void set_fill_colour(int colour);
 void flood_fill(int x, int y);
 
 // Called by draw_workspace for each stored seed: fills the area around (x, y) of draw_target with
-// `colour`, or with colour 2 in monochrome.
+// `colour`, or with colour 2 in monochrome. Colour 0, a seed that does not exist, fills nothing.
 void fill_seed(int x, int y, int colour);

@@ -178,6 +178,11 @@ TEST_F(FillTest, FillSeedUsesColourTwoInMonochrome) {
     EXPECT_EQ(byte_at(12, 12), 0xAA);
     EXPECT_EQ(byte_at(8, 12), 0x0A); // the outline at 10, the fill at 11
     EXPECT_EQ(pixel(9, 12), 0);
+    // A seed stored with colour 0 does not exist, in monochrome too.
+    draw_rectangle(40, 10, 60, 20);
+    const FrameBuffer outlined = screen;
+    fill_seed(50, 15, 0);
+    EXPECT_TRUE(same_screen(outlined));
     // In colour mode the seed's own colour fills.
     SetUp();
     draw_rectangle(10, 10, 30, 20);
