@@ -9,8 +9,8 @@
 // over in one step as well. The result is the same as a walk pixel by pixel.
 #include "devices/fill.h"
 
-#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -40,24 +40,27 @@ constexpr size_t INITIAL_STACK = 1024;
 // run whose row search found it. That run is filled, so when the stretch's own run lies within it
 // the run's row holds nothing more to find above or below the stretch.
 struct FillPoint {
-    uint16_t offset;   // the byte within the frame buffer
-    uint8_t mask;      // the pixel's two bits within it
-    uint8_t from;      // FROM_ABOVE, FROM_BELOW, or FROM_NOWHERE for the seed's stretch
-    int16_t from_left; // the finding run's end pixels, as x
+    uint16_t row_start; // the byte offset of the pixel's row
+    uint8_t place;      // the pixel's byte within the row, plus FOUND_FROM_BELOW
+    uint8_t mask;       // the pixel's two bits within its byte
+    int16_t from_left;  // the finding run's end pixels, as places (see place_of)
     int16_t from_right;
 };
 static_assert(sizeof(FillPoint) == sizeof(uint64_t));
 
-constexpr uint8_t FROM_NOWHERE = 0;
-constexpr uint8_t FROM_ABOVE = 1;
-constexpr uint8_t FROM_BELOW = 2;
+// Set in `place` when the finding run lies in the row below the stretch, clear when above.
+constexpr uint8_t FOUND_FROM_BELOW = 0x80;
+constexpr uint8_t COLUMN_BITS = 0x7F;
 
 // The run whose neighbour row is being searched, as the pushes record it.
 struct Finder {
-    uint8_t from;
+    uint8_t from; // FOUND_FROM_BELOW or 0
     int16_t left;
     int16_t right;
 };
+
+// The seed's stretch was found by no run: nothing lies within this one.
+constexpr Finder NO_FINDER{0, INT16_MAX, INT16_MIN};
 
 // The stack's storage, kept from one fill to the next so that a fill rarely allocates.
 std::vector<FillPoint> stack_storage(INITIAL_STACK);
@@ -78,11 +81,11 @@ struct Walk {
     walk.capacity = stack_storage.size();
 }
 
-inline void push(Walk& walk, const uint8_t* byte, uint8_t mask, const Finder& finder) {
+inline void push(Walk& walk, uint16_t row_start, int column, uint8_t mask, const Finder& finder) {
     if (walk.top == walk.capacity) grow_stack(walk);
     // Written as one word and read back as one: a pop soon after its push then takes the value
     // straight from the store instead of waiting for it.
-    const FillPoint p{static_cast<uint16_t>(byte - walk.base), mask, finder.from, finder.left,
+    const FillPoint p{row_start, static_cast<uint8_t>(column | finder.from), mask, finder.left,
                       finder.right};
     uint64_t word;
     std::memcpy(&word, &p, sizeof word);
@@ -97,9 +100,9 @@ inline FillPoint pop(Walk& walk) {
     return p;
 }
 
-// The x of the pixel (column, mask) of a row.
-inline int16_t pixel_x(int column, uint8_t mask) {
-    return static_cast<int16_t>(4 * column + std::countl_zero(mask) / 2);
+// A number for the pixel (column, mask) of a row that grows from left to right.
+inline int16_t place_of(int column, uint8_t mask) {
+    return static_cast<int16_t>(column << 8 | static_cast<uint8_t>(~mask));
 }
 
 inline bool is_boundary(uint8_t byte, uint8_t mask, uint8_t pattern) {
@@ -161,12 +164,13 @@ inline void fill_left(uint8_t* row, int& column, uint8_t& mask, uint8_t pattern)
                                             uint8_t left_mask, int right_column, uint8_t right_mask,
                                             const Finder& finder) {
     const uint8_t pattern = walk.pattern;
+    const auto row_start = static_cast<uint16_t>(row - walk.base);
     int column = right_column;
     uint8_t mask = right_mask;
     bool previous_free = false;
     if (!is_boundary(row[column], mask, pattern)) {
         walk_right(row, column, mask, pattern);
-        push(walk, row + column, mask, finder);
+        push(walk, row_start, column, mask, finder);
         previous_free = true;
     }
     for (;;) {
@@ -175,13 +179,13 @@ inline void fill_left(uint8_t* row, int& column, uint8_t& mask, uint8_t pattern)
             mask = static_cast<uint8_t>(mask << 2);
             if (column == left_column && mask > left_mask) return;
             const bool free = !is_boundary(byte, mask, pattern);
-            if (free && !previous_free) push(walk, row + column, mask, finder);
+            if (free && !previous_free) push(walk, row_start, column, mask, finder);
             previous_free = free;
         }
         if (column == left_column) return;
         const uint8_t next = row[--column];
         if (next == 0) {
-            if (!previous_free) push(walk, row + column, RIGHT_PIXEL, finder);
+            if (!previous_free) push(walk, row_start, column, RIGHT_PIXEL, finder);
             previous_free = true;
             while (column > left_column && row[column - 1] == 0)
                 --column;
@@ -195,7 +199,7 @@ inline void fill_left(uint8_t* row, int& column, uint8_t& mask, uint8_t pattern)
         }
         mask = RIGHT_PIXEL;
         const bool free = !is_boundary(next, mask, pattern);
-        if (free && !previous_free) push(walk, row + column, mask, finder);
+        if (free && !previous_free) push(walk, row_start, column, mask, finder);
         previous_free = free;
     }
 }
@@ -227,30 +231,31 @@ void flood_fill(int x, int y) {
     auto mask = static_cast<uint8_t>(LEFT_PIXEL >> (2 * (x & 3)));
     if (is_boundary(seed_row[column], mask, walk.pattern)) return;
     walk_right(seed_row, column, mask, walk.pattern);
-    push(walk, seed_row + column, mask, {FROM_NOWHERE, 0, 0});
+    push(walk, static_cast<uint16_t>(row_offset(y)), column, mask, NO_FINDER);
     while (walk.top != 0) {
         const FillPoint p = pop(walk);
+        uint8_t* row = walk.base + p.row_start;
+        const int right_column = p.place & COLUMN_BITS;
         // Filled meanwhile from another side.
-        if (is_boundary(walk.base[p.offset], p.mask, walk.pattern)) continue;
-        const int right_column = (p.offset & (BANK - 1)) % ROW_BYTES;
-        const int start = p.offset - right_column;
-        uint8_t* row = walk.base + start;
+        if (is_boundary(row[right_column], p.mask, walk.pattern)) continue;
         int left_column = right_column;
         uint8_t left_mask = p.mask;
         fill_left(row, left_column, left_mask, walk.pattern);
-        const int16_t left = pixel_x(left_column, left_mask);
-        const int16_t right = pixel_x(right_column, p.mask);
+        const int16_t left = place_of(left_column, left_mask);
+        const int16_t right = place_of(right_column, p.mask);
         const bool within_finder = left >= p.from_left && right <= p.from_right;
-        if (start != 0 && !(within_finder && p.from == FROM_ABOVE)) {
+        const bool found_from_below = (p.place & FOUND_FROM_BELOW) != 0;
+        const int start = p.row_start;
+        if (start != 0 && !(within_finder && !found_from_below)) {
             const int above = start - BANK < 0 ? start - BANK + BANK_RETURN : start - BANK;
             scan_row(walk, walk.base + above, left_column, left_mask, right_column, p.mask,
-                     {FROM_BELOW, left, right});
+                     {FOUND_FROM_BELOW, left, right});
         }
-        if (start != LAST_ROW_START && !(within_finder && p.from == FROM_BELOW)) {
+        if (start != LAST_ROW_START && !(within_finder && found_from_below)) {
             const int below =
                 start + BANK >= FRAME_BUFFER_SIZE ? start + BANK - BANK_RETURN : start + BANK;
             scan_row(walk, walk.base + below, left_column, left_mask, right_column, p.mask,
-                     {FROM_ABOVE, left, right});
+                     {0, left, right});
         }
     }
 }
