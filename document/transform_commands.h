@@ -5,10 +5,10 @@
 #include <cstdint>
 
 struct TransformState {
-    int16_t rotate_angle;  // the last angle entered, in degrees
-    double rotate_radians; // the same angle in radians, the value rotation uses
-    double growth_factor;  // the scale factor of shrink/grow: the percentage entered / 100
-    int16_t shrink_axes;   // the axes shrink/grow changes: bit 0 x, bit 1 y
+    int16_t rotate_angle;     // the last angle entered, in degrees
+    double rotate_radians;    // the same angle in radians, the value rotation uses
+    double growth_factor;     // the scale factor of shrink/grow: the percentage entered / 100
+    int16_t shrink_axes;      // the axes shrink/grow changes: bit 0 x, bit 1 y
     int16_t focal_x, focal_y; // the focal point of the last shrink/grow or reflection
 };
 

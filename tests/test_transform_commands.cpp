@@ -8,9 +8,11 @@
 
 #include "devices/display.h"
 #include "devices/pointer.h"
+#include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/document.h"
 #include "document/pool.h"
+#include "document/redraw.h"
 #include "document/transform_commands.h"
 #include "host/headless/headless.h"
 #include "shell/shell.h"
@@ -104,8 +106,8 @@ TEST_F(TransformCommandsTest, TrackingShowsTheFocalPointWithYCountedUpwards) {
     };
     const Case cases[] = {
         {DISPLAY_COLOUR, 1, 10, 10, "Move cursor to desired focal point", " 10 182"},
-        {DISPLAY_MONO, 10, 57, 43,
-         "Move cursor to desired focal point, push a button to start", " 50 152"},
+        {DISPLAY_MONO, 10, 57, 43, "Move cursor to desired focal point, push a button to start",
+         " 50 152"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coordinates);
@@ -263,7 +265,8 @@ TEST_F(TransformCommandsTest, TranslateShiftsTheWorkingDrawingByTheAnchorsOffset
     EXPECT_EQ(shell.cursor_y, 20);
     ASSERT_EQ(doc.objects.object_count, 3);
     EXPECT_TRUE(same(records_of(doc.objects.entries[0]), {seg(60, 30, 70, 40)}));
-    EXPECT_TRUE(same(records_of(doc.objects.entries[1]), {seg(50, 20, 55, 4), seg(57, 28, 50, 20)}));
+    EXPECT_TRUE(
+        same(records_of(doc.objects.entries[1]), {seg(50, 20, 55, 4), seg(57, 28, 50, 20)}));
     EXPECT_EQ(doc.objects.entries[1].fill_color1, 3);
     EXPECT_TRUE(same(records_of(doc.objects.entries[2]), {seg(150, 120, 160, 130)}));
     // The stored frame keeps the object as it was. Of the replaced blocks only the one it lists
@@ -325,6 +328,44 @@ TEST_F(TransformCommandsTest, SmoothDoublesTheSegmentsAndKeepsTheSeedRecordLast)
         if (c.colour1 != 0) {
             EXPECT_TRUE(same({after[curve]}, {seeds}));
         }
+    }
+}
+
+// From the main loop the transform keys run their commands, bracketed: the changed drawing is
+// redrawn and shows exactly one cursor mark, at the cursor.
+TEST_F(ZavotelTest, TransformKeysLeaveTheDrawingAndOneMark) {
+    struct Case {
+        int key;
+        std::function<void()> script;
+    };
+    const Case cases[] = {
+        {'t', [] { answer_at(30, "90\r"); }},
+        {'k',
+         [] {
+             answer_at(30, "50\r");
+             headless_after(100, [] { headless_mouse_to(100, 18, BUTTON_NONE); });
+             headless_after(200, [] { headless_mouse_packet(BUTTON_LEFT); });
+             headless_after(250, [] { headless_mouse_packet(BUTTON_NONE); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<char>(c.key));
+        SetUp();
+        start_up(1);
+        add_object({seg(40, 40, 120, 90), seg(120, 90, 60, 150)});
+        redraw_all();
+        draw_cursor(shell.prev_cursor_x, shell.prev_cursor_y);
+        headless_key(c.key);
+        c.script();
+        focal_point_at(300, 80, 80);
+        main_loop_pass();
+        ASSERT_EQ(doc.objects.object_count, 1);
+        EXPECT_FALSE(same(records_of(doc.objects.entries[0]),
+                          {seg(40, 40, 120, 90), seg(120, 90, 60, 150)}));
+        draw_cursor(shell.prev_cursor_x, shell.prev_cursor_y);
+        const FrameBuffer without_mark = screen;
+        redraw_all();
+        EXPECT_EQ(std::memcmp(without_mark.bytes, screen.bytes, sizeof screen.bytes), 0);
     }
 }
 

@@ -137,6 +137,18 @@ int host_file_create_beside(const char* target, char* temp_path, int size) {
     return h;
 }
 
+int host_file_create_new(const char* path) {
+    if (fails(FileCall::create) || path == nullptr) return -1;
+    const std::string p = full(path);
+    const std::string directory = directory_of(p);
+    if (!fs.directories.count(directory) || fs.read_only.count(directory)) return -1;
+    if (fs.files.count(p) || fs.directories.count(p + '/')) return -1;
+    fs.files[p] = HeadlessFile{};
+    const int h = fs.next_handle++;
+    fs.open[h] = OpenFile{p, true, 0};
+    return h;
+}
+
 int host_file_write(int file, const void* data, long bytes) {
     OpenFile* f = handle(file);
     if (fails(FileCall::write) || f == nullptr || !f->writing || bytes < 0) return -1;

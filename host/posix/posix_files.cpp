@@ -59,6 +59,12 @@ int host_file_create_beside(const char* target, char* temp_path, int size) {
     return fd;
 }
 
+int host_file_create_new(const char* path) {
+    if (path == nullptr) return -1;
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd < 0 ? -1 : fd;
+}
+
 int host_file_write(int file, const void* data, long bytes) {
     const auto* p = static_cast<const char*>(data);
     while (bytes > 0) {
