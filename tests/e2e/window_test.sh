@@ -506,6 +506,14 @@ check_paint() {
     expect_area_colour "outside the box in monochrome" "0 0 0" 20 130 50 145
     xdotool key --clearmodifiers bracketleft
     expect_area_colour "inside the box in colour again" "170 0 170" 205 130 230 145
+
+    step "c: a white background with green, red and brown; a mode switch resets it"
+    xdotool key --clearmodifiers c
+    expect_area_colour "outside the box after c" "255 255 255" 20 130 50 145
+    expect_area_colour "inside the box after c" "170 0 0" 205 130 230 145
+    xdotool key --clearmodifiers bracketright
+    xdotool key --clearmodifiers bracketleft
+    expect_area_colour "outside the box after two switches" "0 0 0" 20 130 50 145
     # Lines again rather than boxes for what follows.
     xdotool key --clearmodifiers b
 }
