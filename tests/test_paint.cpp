@@ -242,3 +242,28 @@ TEST_F(PaintTest, ThePKeyPaintsFromTheMainLoopAndTheCursorGoesBackToTheMark) {
     EXPECT_EQ(shell.anchor_x, 100);
     EXPECT_EQ(shell.anchor_y, 100);
 }
+
+TEST_F(PaintTest, TheObjMenuItemPaintsOnTheScreenThePullDownSaved) {
+    ZavotelTest::SetUp(); // start-up switches to colour itself
+    start_up(1);
+    set_workspace(BOX);
+    draw_workspace();
+    const FrameBuffer before = screen;
+    // The Obj menu opened with the right button; its ninth item, "Paint", chosen with the left.
+    headless_mouse_to(110, 5, BUTTON_RIGHT);
+    headless_after(20, [] { headless_mouse_packet(BUTTON_NONE); });
+    headless_after(60, [] { headless_mouse_to(110, 75, BUTTON_NONE); });
+    headless_after(200, [] { headless_mouse_packet(BUTTON_LEFT); });
+    headless_after(240, [] { headless_mouse_packet(BUTTON_NONE); });
+    headless_after(400, [] { headless_keys("1\r"); });
+    headless_after(500, [] { headless_mouse_to(30, 40, BUTTON_NONE); });
+    headless_after(550, [] { headless_mouse_packet(BUTTON_LEFT); });
+    headless_after(600, [] { headless_mouse_packet(BUTTON_NONE); });
+    main_loop_pass();
+    ASSERT_EQ(doc.objects.object_count, 1);
+    EXPECT_EQ(doc.objects.entries[0].fill_color1, 1);
+    EXPECT_EQ(byte_at(32, 40), 0x55);
+    // Where the menu was, the screen is the one from before it.
+    for (int y = 8; y < 120; ++y)
+        ASSERT_EQ(byte_at(150, y), before.bytes[row_offset(y) + 150 / 4]) << y;
+}
