@@ -88,6 +88,10 @@ int host_file_close(int file);
 int host_file_rename(const char* from, const char* to);
 // Called by Delete, and by Store to clean up: removes the file.
 int host_file_remove(const char* path);
+// Called by Store once its file has taken the place of `target`: removes the files that
+// host_file_create_beside made for `target` in earlier Stores that were cut off (the program
+// killed or the machine stopped while writing). Other files are never touched.
+void host_file_remove_leftovers(const char* target);
 // Called by Recall and the tools: opens an existing regular file for reading; the handle, or -1.
 int host_file_open_read(const char* path);
 // Reads up to `bytes` bytes from the file's current place; the count read, 0 at the end, -1 on

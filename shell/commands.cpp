@@ -8,7 +8,6 @@
 #include "devices/display.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
-#include "devices/speaker.h"
 #include "document/object_commands.h"
 #include "document/paint.h"
 #include "document/redraw.h"
@@ -20,15 +19,9 @@
 #include "shell/shell.h"
 #include "storage/directory.h"
 #include "storage/path.h"
+#include "storage/store_recall.h"
 
 namespace {
-
-// Commands this build does not provide yet answer with a short high beep, so a menu choice is
-// never silent.
-constexpr ToneSpec TONE_COMMAND_PENDING{3000, 2};
-void command_pending() {
-    tone(TONE_COMMAND_PENDING);
-}
 
 // Key commands that are small variations of the menu's.
 void toggle_xor_mode() {
@@ -98,8 +91,8 @@ const CommandRow rows[] = {
     item(MENU_GENERAL, "Erase wrksp", erase_workspace, 'e', Mark::bracketed),
     item(MENU_GENERAL, "Initialize", initialize),
     item(MENU_GENERAL, "Path name", set_path),
-    item(MENU_GENERAL, "Recall", command_pending),
-    item(MENU_GENERAL, "Store", command_pending),
+    item(MENU_GENERAL, "Recall", recall_menu),
+    item(MENU_GENERAL, "Store", store_command, 's', Mark::bracketed),
     item(MENU_GENERAL, "Delete", delete_file),
     item(MENU_GENERAL, "Quit", quit_command, 'q', Mark::none),
 
@@ -162,6 +155,7 @@ const CommandRow rows[] = {
     key('&', step_animate_command, Mark::bracketed),
     key('+', frame_add_key, Mark::bracketed),
     key('d', list_directory, Mark::own),
+    key('r', recall_key, Mark::bracketed),
     key('1', fine_mode_command, Mark::own),
     key('2', fine_mode_command, Mark::own),
     key('3', fine_mode_command, Mark::own),

@@ -16,9 +16,11 @@ struct HostOptions {
     int scale = 0;         // window of scale x (320 x 240); 0: the largest that fits
     int mouse_speed = 100; // percent
     bool sound = true;
-    long pool_kb = 0; // 0: the default budget
-    int fps = 0;      // playback frames a second; 0: the default
-    int words = 0;    // command-line words; any selects the joystick
+    long pool_kb = 0;           // 0: the default budget
+    int fps = 0;                // playback frames a second; 0: the default
+    int words = 0;              // command-line words other than a file; any selects the joystick
+    bool joystick = false;      // --joystick
+    const char* file = nullptr; // the animation file named on the command line
 };
 
 extern HostOptions host_options;

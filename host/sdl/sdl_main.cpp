@@ -17,12 +17,16 @@ HostOptions host_options;
 namespace {
 
 const char USAGE[] =
-    "usage: zavotel [options] [word ...]\n"
-    "Draws line animations and plays them. Any word selects the joystick instead of the mouse.\n"
+    "usage: zavotel [options] [FILE.zvt] [word ...]\n"
+    "Draws line animations and plays them. A word ending in .zvt (in any case) names an\n"
+    "animation file: it is recalled at start and its first frame shown, and its directory\n"
+    "becomes the path of Store and Recall. Any other word selects the joystick instead of the\n"
+    "mouse.\n"
     "\n"
     "options:\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
+    "  --joystick          read the joystick instead of the mouse\n"
     "  --fullscreen        start full screen\n"
     "  --screenshot-aspect Ctrl+F5 saves the picture as the monitor showed it (640 x 480)\n"
     "                      instead of its exact pixels (320 x 200, or 640 x 200 mono)\n"
@@ -66,6 +70,17 @@ bool parse_whole(const char* text, long lo, long hi, long* value) {
     return true;
 }
 
+// A word ending in ".zvt", in any case, names an animation file.
+bool names_animation_file(const std::string& word) {
+    const std::string extension = ".zvt";
+    if (word.size() <= extension.size()) return false;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        const char c = word[word.size() - extension.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != extension[i]) return false;
+    }
+    return true;
+}
+
 void complain(const std::string& line) {
     std::fprintf(stderr, "zavotel: %s\n%s", line.c_str(), USAGE);
 }
@@ -100,7 +115,14 @@ ParseResult parse_options(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--", 0) != 0) {
-            ++host_options.words;
+            if (!names_animation_file(arg)) {
+                ++host_options.words;
+            } else if (host_options.file == nullptr) {
+                host_options.file = argv[i];
+            } else {
+                complain("only one animation file can be named");
+                return ParseResult::bad;
+            }
             continue;
         }
         std::string name = arg;
@@ -111,7 +133,8 @@ ParseResult parse_options(int argc, char** argv) {
             value = argv[i] + equals + 1;
         }
         if (name == "--help" || name == "--version" || name == "--fullscreen" ||
-            name == "--no-sound" || name == "--screenshot-aspect") {
+            name == "--no-sound" || name == "--screenshot-aspect" ||
+            name == "--joystick") {
             if (value != nullptr) {
                 complain(name + " takes no value");
                 return ParseResult::bad;
@@ -128,6 +151,8 @@ ParseResult parse_options(int argc, char** argv) {
                 host_options.fullscreen = true;
             } else if (name == "--screenshot-aspect") {
                 host_options.screenshot_aspect = true;
+            } else if (name == "--joystick") {
+                host_options.joystick = true;
             } else {
                 host_options.sound = false;
             }
@@ -231,13 +256,14 @@ int main(int argc, char** argv) {
     if (host_options.fps > 0) {
         playback.frames_per_second = host_options.fps;
     }
-    input_open(host_options.words > 0);
+    const bool joystick = host_options.joystick || host_options.words > 0;
+    input_open(joystick);
     if (host_options.sound) {
         audio_open();
     }
     int status = 0;
     try {
-        run_program(host_options.words + 1);
+        run_program(joystick ? 2 : 1, host_options.file);
     } catch (const ProgramEnd& end) {
         status = end.status;
     }

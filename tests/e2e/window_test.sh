@@ -85,6 +85,7 @@ check_options() {
     "$BIN" --version | grep -q '^zavotel [0-9]' || fail "--version"
     "$BIN" --help | grep -q -- '--mouse-speed' || fail "--help"
     "$BIN" --help | grep -q -- '--fps N .*default 12' || fail "--help on --fps"
+    "$BIN" --help | grep -q -- '--joystick' || fail "--help names --joystick"
     expect_refusal 2 '^zavotel: unknown option --foo$' --foo
     expect_refusal 2 '^zavotel: --scale needs a whole number from 1 to 16$' --scale 0
     expect_refusal 2 '^zavotel: --scale needs' --scale
@@ -92,6 +93,7 @@ check_options() {
     expect_refusal 2 '^zavotel: --pool-size needs' --pool-size=-1
     expect_refusal 2 '^zavotel: --fps needs a whole number of frames a second from 1 to 60$' --fps 61
     expect_refusal 2 '^zavotel: --fps needs' --fps 0
+    expect_refusal 2 '^zavotel: only one animation file can be named$' a.zvt B.ZVT
     expect_refusal 1 '^zavotel: no display found' --no-sound
 }
 
@@ -118,9 +120,13 @@ start_xvfb() {
     fail "could not start Xvfb on any display from :99 to :160"
 }
 
+# The editor runs in its own directory, which is its working path.
+RUN_DIR="$WORK/run"
+
 start_editor() {
     step "starting the editor $*"
-    (cd "$WORK" && exec "$BIN" --no-sound "$@") >"$WORK/editor.out" 2>"$WORK/editor.err" &
+    mkdir -p "$RUN_DIR"
+    (cd "$RUN_DIR" && exec "$BIN" --no-sound "$@") >"$WORK/editor.out" 2>"$WORK/editor.err" &
     APP_PID=$!
     local tries
     for tries in $(seq 100); do
@@ -260,7 +266,7 @@ save_screenshot() {
     xdotool key --clearmodifiers ctrl+F5
     wait_for_title "saved .*$name" "Ctrl+F5"
     SAVED=$(title | sed -n 's/.* saved \(.*\.png\).*/\1/p')
-    [ "$SAVED" = "$WORK/$name" ] || fail "the screenshot went to '$SAVED', expected $WORK/$name"
+    [ "$SAVED" = "$RUN_DIR/$name" ] || fail "the screenshot went to '$SAVED', expected $RUN_DIR/$name"
     [ -s "$SAVED" ] || fail "no file $SAVED"
     SAVED_PPM="$WORK/saved_png.ppm"
     convert "$SAVED" "ppm:$SAVED_PPM" || fail "cannot read $SAVED"
@@ -433,7 +439,7 @@ check_drawing() {
     [ "$mismatched" -eq 0 ] || fail "$mismatched of $total saved pixels differ from the screen"
     echo "   $SAVED: all $total pixels as on the screen"
     save_screenshot zavotel-0003.png
-    [ -s "$WORK/zavotel-0002.png" ] || fail "the second screenshot replaced the first"
+    [ -s "$RUN_DIR/zavotel-0002.png" ] || fail "the second screenshot replaced the first"
     check_paint
     check_playback
     quit_with_q
@@ -593,6 +599,82 @@ check_playback() {
     echo "   stopped on frame $stopped, with the menu bar"
 }
 
+# Types `text` and Enter at a prompt of the editor.
+answer() {
+    xdotool type --delay 40 -- "$1"
+    xdotool key --clearmodifiers Return
+    sleep 0.3
+}
+
+# A drawing stored with s is there again after a restart, recalled with r, and when the file is
+# named on the command line; a file that cannot be read starts the editor empty.
+check_store_and_recall() {
+    [ -n "$FONT_TABLE_BIN" ] || return
+    step "store: a line, an object, a frame, then s"
+    rm -rf "$RUN_DIR"
+    start_editor
+    read_geometry
+    capture_mouse
+    home_pointer
+    go_to 40 60
+    xdotool mousedown 1
+    sleep 0.1
+    go_to 200 60
+    xdotool mouseup 1
+    sleep 0.3
+    xdotool key --clearmodifiers z
+    xdotool key --clearmodifiers plus
+    expect_status "Lines=  0  O=0 F=1 Cf=1"
+    xdotool key --clearmodifiers s
+    sleep 0.3
+    screenshot "store_prompt"
+    [ "$(screen_text 0 0 20)" = "Filename for storing" ] ||
+        fail "Store's prompt reads '$(screen_text 0 0 20)'"
+    answer walk
+    [ -s "$RUN_DIR/walk.zvt" ] || fail "no walk.zvt after Store"
+    ls "$RUN_DIR" | grep -v '^walk.zvt$' && fail "Store left other files in its directory"
+    echo "   walk.zvt: $(stat -c %s "$RUN_DIR/walk.zvt") bytes"
+    expect_status "Lines=  0  O=1 F=1 Cf=1"
+    quit_with_q
+
+    step "recall with r after a restart"
+    start_editor
+    read_geometry
+    expect_status "Lines=  0  O=0 F=0 Cf=1"
+    xdotool windowfocus --sync "$WID"
+    xdotool key --clearmodifiers r
+    sleep 0.2
+    answer walk
+    expect_status "Lines=  0  O=1 F=1 Cf=1"
+    expect_segment 44 60 196 60
+    quit_with_q
+
+    step "a file named on the command line"
+    mv "$RUN_DIR/walk.zvt" "$WORK/WALK.ZVT"
+    start_editor "$WORK/WALK.ZVT"
+    read_geometry
+    title | grep -q 'joystick' && fail "a named file selected the joystick"
+    expect_status "Lines=  0  O=1 F=1 Cf=1"
+    expect_segment 44 60 196 60
+    quit_with_q
+
+    step "a named file that cannot be read"
+    start_editor "$WORK/none.zvt"
+    read_geometry
+    # The error shows for three seconds from the end of the title banner.
+    local tries top=""
+    for tries in $(seq 20); do
+        screenshot "cannot_open"
+        top=$(screen_text 0 0 27)
+        [ "$top" = "Can't open file ** ERROR **" ] && break
+        sleep 0.1
+    done
+    [ "$top" = "Can't open file ** ERROR **" ] ||
+        fail "the top row reads '$top' after an unreadable file"
+    expect_status "Lines=  0  O=0 F=0 Cf=1"
+    quit_with_q
+}
+
 main() {
     require_tools
     check_options
@@ -631,6 +713,7 @@ main() {
     quit_with_q
     check_joystick_mode
     check_drawing
+    check_store_and_recall
     echo "PASS"
 }
 
