@@ -5,8 +5,9 @@
 // The walks go through the buffer byte by byte with a travelling mask of the pixel's two bits
 // (0xC0 the leftmost pixel of a byte, 0x03 the rightmost), so no pixel address is computed twice.
 // A byte that is entirely 0 is four free pixels and is taken in one step: filling writes the
-// pattern into it, searching passes over it. A byte whose four pixels are all boundaries is passed
-// over in one step as well. The result is the same as a walk pixel by pixel.
+// pattern into it, searching passes over it; a run of such bytes is measured eight bytes at a
+// time. A byte whose four pixels are all boundaries is passed over in one step as well. The result
+// is the same as a walk pixel by pixel.
 #include "devices/fill.h"
 
 #include <cstddef>
@@ -115,6 +116,34 @@ inline bool all_boundaries(uint8_t byte, uint8_t pattern) {
     return ((shared | shared >> 1) & PIXEL_LOW_BITS) == PIXEL_LOW_BITS;
 }
 
+// The leftmost byte of the run of empty bytes that ends just left of `column`, reaching no
+// further left than `limit`; `column` itself when its left neighbour is not empty. Runs of empty
+// bytes are looked at eight bytes at a time.
+inline int empty_run_left(const uint8_t* row, int column, int limit) {
+    uint64_t eight;
+    while (column - 8 >= limit) {
+        std::memcpy(&eight, row + column - 8, sizeof eight);
+        if (eight != 0) break;
+        column -= 8;
+    }
+    while (column > limit && row[column - 1] == 0)
+        --column;
+    return column;
+}
+
+// The same to the right: the rightmost byte of the empty run that starts just right of `column`.
+inline int empty_run_right(const uint8_t* row, int column) {
+    uint64_t eight;
+    while (column + 8 <= LAST_COLUMN) {
+        std::memcpy(&eight, row + column + 1, sizeof eight);
+        if (eight != 0) break;
+        column += 8;
+    }
+    while (column < LAST_COLUMN && row[column + 1] == 0)
+        ++column;
+    return column;
+}
+
 // From the free pixel (column, mask) of `row`, walks right while the next pixel is free; leaves
 // (column, mask) at the last free one. The row's right end bounds the walk.
 inline void walk_right(const uint8_t* row, int& column, uint8_t& mask, uint8_t pattern) {
@@ -125,8 +154,7 @@ inline void walk_right(const uint8_t* row, int& column, uint8_t& mask, uint8_t p
             if (is_boundary(byte, next, pattern)) return;
             mask = next;
         }
-        while (column < LAST_COLUMN && row[column + 1] == 0)
-            ++column;
+        column = empty_run_right(row, column);
         if (column == LAST_COLUMN || is_boundary(row[column + 1], LEFT_PIXEL, pattern)) return;
         ++column;
         mask = LEFT_PIXEL;
@@ -148,8 +176,9 @@ inline void fill_left(uint8_t* row, int& column, uint8_t& mask, uint8_t pattern)
             byte = static_cast<uint8_t>(byte | (mask & pattern));
         }
         row[column] = byte;
-        while (column > 0 && row[column - 1] == 0)
-            row[--column] = pattern;
+        const int run = empty_run_left(row, column, 0);
+        std::memset(row + run, pattern, static_cast<size_t>(column - run));
+        column = run;
         if (column == 0 || is_boundary(row[column - 1], RIGHT_PIXEL, pattern)) return;
         --column;
         mask = RIGHT_PIXEL;
@@ -187,8 +216,7 @@ inline void fill_left(uint8_t* row, int& column, uint8_t& mask, uint8_t pattern)
         if (next == 0) {
             if (!previous_free) push(walk, row_start, column, RIGHT_PIXEL, finder);
             previous_free = true;
-            while (column > left_column && row[column - 1] == 0)
-                --column;
+            column = empty_run_left(row, column, left_column);
             continue; // mask stays LEFT_PIXEL: the whole bytes are passed
         }
         if (all_boundaries(next, pattern)) {
