@@ -1,6 +1,8 @@
 #include "tests/document_check.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "document/document.h"
 #include "document/pool.h"
@@ -32,15 +34,36 @@ std::string workspace_fault(const Workspace& ws) {
     return {};
 }
 
-// Every block the pool holds, so that a listed block can be told alive.
-std::unordered_set<const void*> held_blocks() {
-    std::unordered_set<const void*> held;
+// Every block the pool holds, sorted, so that a listed block can be told alive.
+const std::vector<const void*>& held_blocks() {
+    static std::vector<const void*> held;
+    held.clear();
     pool_visit_blocks(
         [](const void* block, void* context) {
-            static_cast<std::unordered_set<const void*>*>(context)->insert(block);
+            static_cast<std::vector<const void*>*>(context)->push_back(block);
         },
         &held);
+    std::sort(held.begin(), held.end());
     return held;
+}
+
+// A block a table lists: who lists it, its size, and its records when it holds segments.
+struct Listing {
+    const void* block;
+    std::size_t size;
+    const Segment* records;
+    int count;
+    const char* owner;
+};
+
+// A pointer listed twice among `items` (pairs of pointer and the index that listed it): the
+// higher index of the first such pair, or -1.
+int listed_twice(std::vector<std::pair<const void*, int>>& items) {
+    std::sort(items.begin(), items.end());
+    for (std::size_t i = 1; i < items.size(); i++)
+        if (items[i].first == items[i - 1].first)
+            return std::max(items[i].second, items[i - 1].second);
+    return -1;
 }
 
 } // namespace
@@ -56,56 +79,62 @@ std::string document_fault() {
     if (const std::string fault = workspace_fault(doc.workspace); !fault.empty()) return fault;
     if (pool_in_use() > pool_budget()) return "the pool holds more than its budget";
 
-    const std::unordered_set<const void*> held = held_blocks();
-    std::unordered_set<const void*> blocks;
-    std::size_t bytes = 0;
-    volatile unsigned sum = 0;
-    // A block listed for the first time counts its bytes and has its records read (a block that
-    // frames share is read once); false when the pool does not hold it.
-    auto list = [&](const void* block, std::size_t size, const Segment* records = nullptr,
-                    int count = 0) {
-        if (!held.count(block)) return false;
-        if (!blocks.insert(block).second) return true;
-        bytes += size;
-        if (records) sum = sum + touch(records, count);
-        return true;
-    };
-    std::unordered_set<const void*> object_lists;
+    // Kept between calls: a check after every command should not spend its time allocating.
+    static std::vector<Listing> listed;
+    static std::vector<std::pair<const void*, int>> lists, working;
+    listed.clear();
+    lists.clear();
+    working.clear();
     for (int f = 0; f < frames; f++) {
         const FrameEntry& frame = doc.frames.entries[f];
         const std::string where = "frame " + std::to_string(f);
         if (frame.object_count > MAX_OBJECTS)
             return where + " has " + std::to_string(frame.object_count) + " objects";
         if (!frame.objects) return where + " has no object list";
-        if (!object_lists.insert(frame.objects).second)
-            return where + " shares another frame's object list";
-        if (!list(frame.objects, frame.object_count * sizeof(ObjectEntry)))
-            return where + "'s object list is no block the pool holds";
+        lists.push_back({frame.objects, f});
+        listed.push_back({frame.objects, frame.object_count * sizeof(ObjectEntry), nullptr, 0,
+                          "a frame's object list"});
         for (int o = 0; o < frame.object_count; o++) {
             const ObjectEntry& entry = frame.objects[o];
             const std::string fault = entry_fault(entry);
             if (!fault.empty()) return where + ": " + fault;
-            if (!list(entry.segments, entry.seg_count * sizeof(Segment), entry.segments,
-                      entry.seg_count))
-                return where + " lists a block the pool does not hold";
+            listed.push_back({entry.segments, entry.seg_count * sizeof(Segment), entry.segments,
+                              entry.seg_count, "a frame's object"});
         }
     }
-    std::unordered_set<const void*> working;
+    if (const int f = listed_twice(lists); f >= 0)
+        return "frame " + std::to_string(f) + " shares another frame's object list";
     for (int o = 0; o < objects; o++) {
         const ObjectEntry& entry = doc.objects.entries[o];
         const std::string fault = entry_fault(entry);
         if (!fault.empty()) return "working table: " + fault;
-        if (!working.insert(entry.segments).second) return "the working table lists a block twice";
-        if (!list(entry.segments, entry.seg_count * sizeof(Segment), entry.segments,
-                  entry.seg_count))
-            return "the working table lists a block the pool does not hold";
+        working.push_back({entry.segments, o});
+        listed.push_back({entry.segments, entry.seg_count * sizeof(Segment), entry.segments,
+                          entry.seg_count, "the working table"});
     }
+    if (listed_twice(working) >= 0) return "the working table lists a block twice";
     const TempBuffer& temp = doc.temp;
     if (temp.seg_count > 0) {
         if (!temp.segments) return "the temp buffer has no block";
-        if (blocks.count(temp.segments)) return "the temp buffer shares a block";
-        if (!list(temp.segments, temp.seg_count * sizeof(Segment), temp.segments, temp.seg_count))
-            return "the temp buffer's block is none the pool holds";
+        for (const Listing& l : listed)
+            if (l.block == temp.segments) return "the temp buffer shares a block";
+        listed.push_back({temp.segments, temp.seg_count * sizeof(Segment), temp.segments,
+                          temp.seg_count, "the temp buffer"});
+    }
+
+    // Each block once: alive, its bytes counted, its records read (a block that frames share is
+    // read once).
+    const std::vector<const void*>& held = held_blocks();
+    std::sort(listed.begin(), listed.end(),
+              [](const Listing& a, const Listing& b) { return a.block < b.block; });
+    std::size_t bytes = 0;
+    volatile unsigned sum = 0;
+    for (std::size_t i = 0; i < listed.size(); i++) {
+        if (i > 0 && listed[i].block == listed[i - 1].block) continue;
+        if (!std::binary_search(held.begin(), held.end(), listed[i].block))
+            return std::string(listed[i].owner) + " lists a block the pool does not hold";
+        bytes += listed[i].size;
+        if (listed[i].records) sum = sum + touch(listed[i].records, listed[i].count);
     }
     if (bytes > pool_in_use()) return "the listed blocks are larger than the pool holds";
     return {};

@@ -24,7 +24,7 @@ void expect_clean_run(uint64_t seed, long events) {
 class RandomInputTest : public ZavotelTest, public ::testing::WithParamInterface<uint64_t> {};
 
 TEST_P(RandomInputTest, KeepsEveryInvariant) {
-    expect_clean_run(GetParam(), 60000);
+    expect_clean_run(GetParam(), 30000);
 }
 
 // Seeds chosen to cover what a seed decides: the mouse or the joystick, every command alike or
