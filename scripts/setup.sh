@@ -3,7 +3,7 @@
 zavotel_setup() {
     local packages="g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev libpng-dev libgif-dev libcli11-dev"
     if [ "${1:-}" = test ]; then
-        packages="$packages xvfb xauth xdotool x11-apps imagemagick python3"
+        packages="$packages xvfb xauth xdotool x11-apps imagemagick python3 libxml2-utils"
     fi
     local missing=""
     for p in $packages; do

@@ -246,15 +246,8 @@ struct Job {
 };
 
 // Draws the pictures and writes them; the exit status.
-int render(Job& job) {
-    int first_written = 0;
-    const std::vector<Picture> pictures = plan_pictures(job.settings, &first_written);
+int render(Job& job, const std::vector<Picture>& pictures, int first_written) {
     const int written_count = static_cast<int>(pictures.size()) - first_written;
-    if (written_count > 1 && job.format != Format::gif && !job.pattern.numbered) {
-        print_error(job.options.output + ": " + std::to_string(written_count) +
-                    " frames need a %d in the output name (for example walk-%03d.png), or -f N");
-        return EXIT_USAGE;
-    }
     Progress progress;
     progress.wanted = !job.options.quiet && written_count > 1 && ::isatty(STDERR_FILENO) != 0;
     progress.start = std::chrono::steady_clock::now();
@@ -419,5 +412,12 @@ int run_render_tool(int argc, char** argv) {
                     std::to_string(frames) + (frames == 1 ? " frame" : " frames"));
         return EXIT_FAILED;
     }
-    return render(job);
+    int first_written = 0;
+    const std::vector<Picture> pictures = plan_pictures(job.settings, &first_written);
+    const int written_count = static_cast<int>(pictures.size()) - first_written;
+    if (written_count > 1 && job.format != Format::gif && !job.pattern.numbered)
+        return usage_error(app, o.output + ": " + std::to_string(written_count) +
+                                    " frames need a %d in the output name (for example "
+                                    "walk-%03d.png), or -f N");
+    return render(job, pictures, first_written);
 }
