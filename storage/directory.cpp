@@ -158,9 +158,9 @@ void pick_file(char* base, int size) {
     while (static_cast<int>(names.size()) < PICK_LIMIT && find_file(storage_path.path) == 0) {
         names.emplace_back(directory.found.base);
         // The list shows at most eight characters of a name; the whole name is what is picked.
-        char shown[PICK_SHOWN_NAME + 1];
-        std::snprintf(shown, sizeof shown, "%s", directory.found.base);
-        std::snprintf(directory.found.base, sizeof directory.found.base, "%s", shown);
+        if (std::strlen(directory.found.base) > static_cast<std::size_t>(PICK_SHOWN_NAME)) {
+            directory.found.base[PICK_SHOWN_NAME] = '\0';
+        }
         print_listing_line();
     }
     const int count = static_cast<int>(names.size());
