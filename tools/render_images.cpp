@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <gif_lib.h>
 
 #include "host/common/screen_image.h"
@@ -246,7 +247,10 @@ std::string svg_picture(const std::vector<Segment>& segments, const FrameBuffer&
 }
 
 std::vector<uint8_t> bsave_picture(const FrameBuffer& memory) {
-    std::vector<uint8_t> out = {0xFD, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40};
-    out.insert(out.end(), memory.bytes, memory.bytes + FRAME_BUFFER_SIZE);
+    static constexpr uint8_t HEADER[BSAVE_HEADER_BYTES] = {0xFD, 0x00, 0xB8, 0x00,
+                                                           0x00, 0x00, 0x40};
+    std::vector<uint8_t> out(BSAVE_FILE_BYTES);
+    std::memcpy(out.data(), HEADER, BSAVE_HEADER_BYTES);
+    std::memcpy(out.data() + BSAVE_HEADER_BYTES, memory.bytes, FRAME_BUFFER_SIZE);
     return out;
 }
