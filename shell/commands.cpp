@@ -8,6 +8,7 @@
 #include "devices/speaker.h"
 #include "document/object_commands.h"
 #include "document/redraw.h"
+#include "document/transform_commands.h"
 #include "shell/display_modes.h"
 #include "shell/line_entry.h"
 #include "shell/menus.h"
@@ -98,18 +99,18 @@ const CommandRow rows[] = {
     item(MENU_FRAME, "Get # ?", command_pending),
     item(MENU_FRAME, "Delete", command_pending),
     item(MENU_FRAME, "Update", command_pending),
-    item(MENU_FRAME, "Translate", command_pending),
+    item(MENU_FRAME, "Translate", translate_frame),
 
     item(MENU_OBJ, "Add", object_add),
     item(MENU_OBJ, "Delete", object_delete),
     item(MENU_OBJ, "Move", object_move),
     item(MENU_OBJ, "Change", object_change),
-    item(MENU_OBJ, "Shrink/grow", command_pending),
-    item(MENU_OBJ, "Rotate", command_pending),
-    item(MENU_OBJ, "Reflect x", command_pending),
-    item(MENU_OBJ, "Reflect y", command_pending),
+    item(MENU_OBJ, "Shrink/grow", shrink_grow_object, 'k', Mark::bracketed),
+    item(MENU_OBJ, "Rotate", rotate_object, 't', Mark::bracketed),
+    item(MENU_OBJ, "Reflect x", reflect_x),
+    item(MENU_OBJ, "Reflect y", reflect_y),
     item(MENU_OBJ, "Paint", command_pending),
-    item(MENU_OBJ, "Smooth", command_pending),
+    item(MENU_OBJ, "Smooth", smooth_object),
     item(MENU_OBJ, "To   temp", to_temp),
     item(MENU_OBJ, "+ to temp", add_to_temp),
     item(MENU_OBJ, "From temp", from_temp),
@@ -137,10 +138,12 @@ const CommandRow rows[] = {
     item(MENU_GO, "Merge", command_pending),
 
     // Opened by the shrink command in the Obj menu's column; its items choose the axes.
-    item(MENU_SHRINK, "Shrink x & y", command_pending),
-    item(MENU_SHRINK, "Shrink x", command_pending),
-    item(MENU_SHRINK, "Shrink y", command_pending),
+    item(MENU_SHRINK, "Shrink x & y", shrink_both_axes),
+    item(MENU_SHRINK, "Shrink x", shrink_x_axis),
+    item(MENU_SHRINK, "Shrink y", shrink_y_axis),
 
+    key('a', ask_angle, Mark::own),
+    key('K', ask_growth, Mark::own),
     key('c', colour_register_white, Mark::own),
     key('d', list_directory, Mark::own),
     key('1', fine_mode_command, Mark::own),

@@ -9,6 +9,7 @@
 #include "devices/video.h"
 #include "document/document.h"
 #include "document/redraw.h"
+#include "document/transform_commands.h"
 #include "host/host.h"
 #include "shell/commands.h"
 #include "shell/console.h"
@@ -131,6 +132,7 @@ void reset_program_state() {
     console_init();
     shell_init();
     document_init();
+    transform_init();
     path_init();
     directory_init();
     build_menus();
