@@ -245,84 +245,94 @@ struct Job {
     ImagePalette palette;
 };
 
-// Draws the pictures and writes them; the exit status.
-int render(Job& job, const std::vector<Picture>& pictures, int first_written) {
-    const int written_count = static_cast<int>(pictures.size()) - first_written;
+// What the SVG form needs beside the picture: its segments and the same segments drawn alone,
+// without fills, so that the filled pixels can be told from the lines. Merging piles both up.
+struct SvgParts {
+    std::vector<Segment> segments;
+    FrameBuffer outline;
+};
+
+void add_svg_parts(const Job& job, const Picture& picture, SvgParts& parts) {
+    if (!job.settings.merge) {
+        parts.segments.clear();
+        parts.outline = FrameBuffer{};
+    }
+    const std::size_t old = parts.segments.size();
+    picture_segments(picture, parts.segments);
+    raster.draw_target = &parts.outline;
+    for (std::size_t i = old; i < parts.segments.size(); i++) {
+        const Segment& s = parts.segments[i];
+        draw_segment(s.x1, s.y1, s.x2, s.y2);
+    }
+    raster.draw_target = &offscreen_buffer;
+}
+
+// Puts the picture that the off-screen buffer holds into its file form: appended to the GIF, or
+// as the bytes of its own file. False when the encoder fails.
+bool encode_picture(const Job& job, int index, const SvgParts& svg, GifOutput& gif,
+                    std::vector<uint8_t>& bytes) {
+    const bool mono = job.settings.mono;
+    switch (job.format) {
+    case Format::gif: {
+        const IndexedImage image = enlarge_picture(indexed_picture(offscreen_buffer, mono),
+                                                   job.options.scale, job.options.aspect);
+        if (index == 0 && !gif_begin(gif, image.width, image.height, job.palette)) return false;
+        return gif_add_frame(gif, image, gif_frame_delay(index, job.options.fps));
+    }
+    case Format::png: {
+        const IndexedImage image = enlarge_picture(indexed_picture(offscreen_buffer, mono),
+                                                   job.options.scale, job.options.aspect);
+        return encode_png(image, job.palette, bytes);
+    }
+    case Format::svg: {
+        const std::string text =
+            svg_picture(svg.segments, offscreen_buffer, svg.outline, mono, job.palette);
+        bytes.assign(text.begin(), text.end());
+        return true;
+    }
+    case Format::bsv:
+        bytes = bsave_picture(offscreen_buffer);
+        return true;
+    }
+    return false;
+}
+
+// Draws the pictures and writes them; the exit status. Pictures before `first_written` are only
+// piled under the first one written.
+int render(const Job& job, const std::vector<Picture>& pictures, int first_written) {
+    const int count = static_cast<int>(pictures.size());
+    const int written_count = count - first_written;
     Progress progress;
     progress.wanted = !job.options.quiet && written_count > 1 && ::isatty(STDERR_FILENO) != 0;
     progress.start = std::chrono::steady_clock::now();
-
     GifOutput gif{nullptr, {}, false};
-    std::vector<Segment> segments;
-    FrameBuffer outline{};
-    begin_render(job.settings);
-    int status = 0;
+    SvgParts svg{};
     std::string failed_path;
-    for (int p = 0; p < static_cast<int>(pictures.size()) && status == 0; p++) {
+    begin_render(job.settings);
+    for (int p = 0; p < count && failed_path.empty(); p++) {
         draw_picture(job.settings, pictures[p]);
-        if (job.format == Format::svg) {
-            // The outline alone, so that the fills can be told from the lines.
-            if (!job.settings.merge) segments.clear();
-            const std::size_t old = segments.size();
-            picture_segments(pictures[p], segments);
-            if (!job.settings.merge) outline = FrameBuffer{};
-            raster.draw_target = &outline;
-            for (std::size_t s = old; s < segments.size(); s++)
-                draw_segment(segments[s].x1, segments[s].y1, segments[s].x2, segments[s].y2);
-            raster.draw_target = &offscreen_buffer;
-        }
+        if (job.format == Format::svg) add_svg_parts(job, pictures[p], svg);
         if (p < first_written) continue;
-        const int number = job.options.frame > 0 ? job.options.frame : p + 1;
         const int index = p - first_written;
-        const std::string path = pattern_path(job.pattern, number);
+        const std::string path =
+            pattern_path(job.pattern, job.options.frame > 0 ? job.options.frame : p + 1);
         std::vector<uint8_t> bytes;
-        bool good = true;
-        switch (job.format) {
-        case Format::gif: {
-            const IndexedImage image =
-                enlarge_picture(indexed_picture(offscreen_buffer, job.settings.mono),
-                                job.options.scale, job.options.aspect);
-            if (index == 0) good = gif_begin(gif, image.width, image.height, job.palette);
-            good = good && gif_add_frame(gif, image, gif_frame_delay(index, job.options.fps));
-            break;
-        }
-        case Format::png: {
-            const IndexedImage image =
-                enlarge_picture(indexed_picture(offscreen_buffer, job.settings.mono),
-                                job.options.scale, job.options.aspect);
-            good = encode_png(image, job.palette, bytes);
-            break;
-        }
-        case Format::svg: {
-            const std::string text =
-                svg_picture(segments, offscreen_buffer, outline, job.settings.mono, job.palette);
-            bytes.assign(text.begin(), text.end());
-            break;
-        }
-        case Format::bsv:
-            bytes = bsave_picture(offscreen_buffer);
-            break;
-        }
-        if (good && job.format != Format::gif)
-            good = write_output(path, bytes.data(), bytes.size());
-        if (!good) {
-            status = EXIT_FAILED;
+        const bool good = encode_picture(job, index, svg, gif, bytes);
+        if (!good || (job.format != Format::gif && !write_output(path, bytes.data(), bytes.size())))
             failed_path = path;
-        }
         show_progress(progress, index + 1, written_count);
     }
     end_render();
     if (job.format == Format::gif) {
         const bool finished = gif_finish(gif);
-        if (status == 0 &&
-            !(finished && write_output(job.pattern.before, gif.bytes.data(), gif.bytes.size()))) {
-            status = EXIT_FAILED;
+        if (failed_path.empty() &&
+            !(finished && write_output(job.pattern.before, gif.bytes.data(), gif.bytes.size())))
             failed_path = job.pattern.before;
-        }
     }
     end_progress(progress);
-    if (status != 0) print_error(failed_path + ": cannot be written");
-    return status;
+    if (failed_path.empty()) return 0;
+    print_error(failed_path + ": cannot be written");
+    return EXIT_FAILED;
 }
 
 } // namespace
