@@ -1,12 +1,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "document/document.h"
 #include "document/pool.h"
 #include "host/headless/headless.h"
+#include "shell/shell.h"
 #include "storage/animation_file.h"
+#include "storage/store_recall.h"
 
 namespace {
 
@@ -78,5 +81,43 @@ void BM_DecodeAnimation(benchmark::State& state) {
     forget_animation();
 }
 BENCHMARK(BM_DecodeAnimation)->Unit(benchmark::kMillisecond);
+
+// Store and Recall as commands, on the headless host's in-memory file system: the name typed,
+// every frame encoded and written beside the old file, the rename; the whole file read and
+// decoded. The file system copies the bytes once, as a disk's cache would.
+// The editor started on the headless host (the commands draw), with the animation loaded.
+bool start_with_animation() {
+    headless_reset();
+    headless_set_limit(UINT64_MAX);
+    reset_program_state();
+    start_up(1);
+    pool_set_budget(std::size_t{1} << 30);
+    const std::vector<uint8_t>& file = animation_file();
+    return decode_animation(file.data(), file.size(), false).status == RECALL_OK;
+}
+
+void BM_StoreCommand(benchmark::State& state) {
+    if (!start_with_animation()) state.SkipWithError("the animation did not read whole");
+    for (auto _ : state) {
+        headless_keys("walk\r");
+        store_command();
+    }
+    const HeadlessFile* file = headless_file(std::string(HEADLESS_HOME) + "walk.zvt");
+    if (file == nullptr || file->bytes != animation_file()) state.SkipWithError("not stored");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(animation_file().size()));
+    forget_animation();
+}
+BENCHMARK(BM_StoreCommand)->Unit(benchmark::kMillisecond);
+
+void BM_RecallCommand(benchmark::State& state) {
+    if (!start_with_animation()) state.SkipWithError("the animation did not read whole");
+    headless_put_file(std::string(HEADLESS_HOME) + "walk.zvt", animation_file());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(recall_file("walk"));
+    if (doc.frames.frame_count != FRAMES) state.SkipWithError("not recalled");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(animation_file().size()));
+    forget_animation();
+}
+BENCHMARK(BM_RecallCommand)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -35,6 +35,15 @@ void host_wait_retrace();
 // change arrives, so the blink is visible without slowing the answer to the user.
 void host_hold_picture(int ms);
 
+// Called by playback, the in-between preview and the in-between run right after each frame is
+// copied to the screen: shows the screen now, whatever was shown lately (a frame is never
+// skipped), then returns one frame period of `period_ms` after the frame began, sleeping
+// meanwhile with input still taken in. A frame begins when the previous frame's call returned,
+// or, when that is more than a period ago (the first frame of a playback), when it is shown. So
+// frames follow each other one period apart however long each took to draw, and the last one
+// shown stays for a whole period too.
+void host_present_frame(int period_ms);
+
 // Called by install_mouse and remove_mouse: start and stop the mouse's byte stream.
 void host_mouse_start();
 void host_mouse_stop();
@@ -65,6 +74,9 @@ struct ProgramEnd {
 // name no other file has, with the permissions of `target` when it exists. Its path goes to
 // `temp_path` (at most `size` bytes with the end mark). The handle, or -1.
 int host_file_create_beside(const char* target, char* temp_path, int size);
+// Called by the screenshot: creates `path` for writing, only when no file or directory has that
+// name (an existing one is never touched). The handle, or -1.
+int host_file_create_new(const char* path);
 // Called by Store: writes all `bytes` bytes at the end of `file`; -1 when not all were written.
 int host_file_write(int file, const void* data, long bytes);
 // Called by Store before the rename: the file's data is on the disk when this returns 0.
@@ -76,6 +88,10 @@ int host_file_close(int file);
 int host_file_rename(const char* from, const char* to);
 // Called by Delete, and by Store to clean up: removes the file.
 int host_file_remove(const char* path);
+// Called by Store once its file has taken the place of `target`: removes the files that
+// host_file_create_beside made for `target` in earlier Stores that were cut off (the program
+// killed or the machine stopped while writing). Other files are never touched.
+void host_file_remove_leftovers(const char* target);
 // Called by Recall and the tools: opens an existing regular file for reading; the handle, or -1.
 int host_file_open_read(const char* path);
 // Reads up to `bytes` bytes from the file's current place; the count read, 0 at the end, -1 on

@@ -2,6 +2,9 @@
 // a key with a menu item of the same effect shares its row.
 #include "shell/commands.h"
 
+#include "animation/frame_commands.h"
+#include "animation/interp_commands.h"
+#include "animation/playback.h"
 #include "devices/display.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
@@ -16,6 +19,7 @@
 #include "shell/shell.h"
 #include "storage/directory.h"
 #include "storage/path.h"
+#include "storage/store_recall.h"
 
 namespace {
 
@@ -45,6 +49,10 @@ void colour_mode_key() {
 }
 void mono_mode_key() {
     if (display.display_mode == DISPLAY_COLOUR) run_bracketed(set_mono_mode);
+}
+void frame_add_key() {
+    frame_add();
+    draw_menu_bar();
 }
 void line_delete_key() {
     line_delete();
@@ -85,20 +93,20 @@ const CommandRow rows[] = {
     item(MENU_GENERAL, "Erase wrksp", erase_workspace, 'e', Mark::bracketed),
     item(MENU_GENERAL, "Initialize", initialize),
     item(MENU_GENERAL, "Path name", set_path),
-    item(MENU_GENERAL, "Recall", command_pending),
-    item(MENU_GENERAL, "Store", command_pending),
+    item(MENU_GENERAL, "Recall", recall_menu),
+    item(MENU_GENERAL, "Store", store_command, 's', Mark::bracketed),
     item(MENU_GENERAL, "Delete", delete_file),
     item(MENU_GENERAL, "Quit", quit_command, 'q', Mark::none),
 
-    item(MENU_FRAME, "Add", command_pending),
-    item(MENU_FRAME, "Redraw", command_pending),
-    item(MENU_FRAME, "Get Prev.", command_pending),
-    item(MENU_FRAME, "Get Next", command_pending),
-    item(MENU_FRAME, "Get First", command_pending),
-    item(MENU_FRAME, "Get Last", command_pending),
-    item(MENU_FRAME, "Get # ?", command_pending),
-    item(MENU_FRAME, "Delete", command_pending),
-    item(MENU_FRAME, "Update", command_pending),
+    item(MENU_FRAME, "Add", frame_add),
+    item(MENU_FRAME, "Redraw", frame_redraw),
+    item(MENU_FRAME, "Get Prev.", frame_get_prev, ',', Mark::bracketed),
+    item(MENU_FRAME, "Get Next", frame_get_next, '.', Mark::bracketed),
+    item(MENU_FRAME, "Get First", frame_get_first),
+    item(MENU_FRAME, "Get Last", frame_get_last),
+    item(MENU_FRAME, "Get # ?", frame_get_number),
+    item(MENU_FRAME, "Delete", frame_delete_range),
+    item(MENU_FRAME, "Update", frame_update),
     item(MENU_FRAME, "Translate", translate_frame),
 
     item(MENU_OBJ, "Add", object_add),
@@ -122,8 +130,8 @@ const CommandRow rows[] = {
     item(MENU_LINE, "*Boxes", toggle_boxes, 'b', Mark::bracketed,
          {boxes_on, {"*Boxes", "*No Boxes"}}),
 
-    item(MENU_SPECIAL, "Interp all", command_pending),
-    item(MENU_SPECIAL, "Interpolate", command_pending),
+    item(MENU_SPECIAL, "Interp all", interp_all, 'J', Mark::bracketed),
+    item(MENU_SPECIAL, "Interpolate", interp_one, 'j', Mark::bracketed),
     // Built with the label of the other display mode, so that it stays true when the menus are
     // built again in monochrome.
     item(MENU_SPECIAL, nullptr, set_colour_mode, 0, Mark::own,
@@ -134,8 +142,8 @@ const CommandRow rows[] = {
     item(MENU_SPECIAL, "*Auto obj", toggle_manual_objects, 'O', Mark::own,
          {manual_objects_on, {"*Manual obj", "*Auto obj"}}),
 
-    item(MENU_GO, "Animate", command_pending),
-    item(MENU_GO, "Merge", command_pending),
+    item(MENU_GO, "Animate", animate_command),
+    item(MENU_GO, "Merge", merge_command),
 
     // Opened by the shrink command in the Obj menu's column; its items choose the axes.
     item(MENU_SHRINK, "Shrink x & y", shrink_both_axes),
@@ -145,7 +153,11 @@ const CommandRow rows[] = {
     key('a', ask_angle, Mark::own),
     key('K', ask_growth, Mark::own),
     key('c', colour_register_white, Mark::own),
+    key('g', animate_key_command, Mark::bracketed),
+    key('&', step_animate_command, Mark::bracketed),
+    key('+', frame_add_key, Mark::bracketed),
     key('d', list_directory, Mark::own),
+    key('r', recall_key, Mark::bracketed),
     key('1', fine_mode_command, Mark::own),
     key('2', fine_mode_command, Mark::own),
     key('3', fine_mode_command, Mark::own),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "animation/frames.h"
 #include "devices/display.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
@@ -146,6 +147,9 @@ int prompt_number(const char* text, int max, int preview) {
             set_colour_register(n - 1);
         } else if (preview == PREVIEW_FRAME && pointer.button_state == BUTTON_LEFT) {
             clear_screen();
+            // The frame takes the working table's place; objects no frame lists go first, so
+            // that their segments are given back.
+            empty_working_table();
             draw_frame(n - 1);
             show_message(text);
             show_preview_hint();

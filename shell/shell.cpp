@@ -19,6 +19,7 @@
 #include "shell/messages.h"
 #include "storage/directory.h"
 #include "storage/path.h"
+#include "storage/store_recall.h"
 
 ShellState shell;
 
@@ -138,7 +139,7 @@ void reset_program_state() {
     build_menus();
 }
 
-void start_up(int argument_count) {
+void start_up(int argument_count, const char* start_file) {
     init_path();
     raster.draw_target = &screen;
     set_colour_mode();
@@ -154,6 +155,7 @@ void start_up(int argument_count) {
         shell.prev_cursor_y = p.y;
     }
     build_menus();
+    if (start_file != nullptr) recall_start_file(start_file);
     draw_cursor(shell.prev_cursor_x, shell.prev_cursor_y);
 }
 
@@ -184,9 +186,9 @@ void main_loop_pass() {
     pass_tail();
 }
 
-void run_program(int argument_count) {
+void run_program(int argument_count, const char* start_file) {
     reset_program_state();
-    start_up(argument_count);
+    start_up(argument_count, start_file);
     for (;;)
         main_loop_pass();
 }

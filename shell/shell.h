@@ -34,12 +34,13 @@ void shell_init();
 void reset_program_state();
 
 // Start-up in its order, up to the first cursor mark. `argument_count` is the number of
-// command-line words plus one; 2 or more selects the joystick.
-void start_up(int argument_count);
+// command-line words plus one; 2 or more selects the joystick. `start_file`, when given, is the
+// animation file named on the command line: it is recalled and its first frame shown.
+void start_up(int argument_count, const char* start_file = nullptr);
 // One pass of the main loop.
 void main_loop_pass();
 // The program: the state reset, start-up, then passes until quit_program ends it.
-[[noreturn]] void run_program(int argument_count);
+[[noreturn]] void run_program(int argument_count, const char* start_file = nullptr);
 
 // Called by every command that tracks the pointer: waits until no button is down or a key is
 // waiting (the key is discarded), and drops the motion made meanwhile.

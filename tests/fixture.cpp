@@ -1,5 +1,6 @@
 #include "tests/fixture.h"
 
+#include "animation/playback_draw.h"
 #include "document/pool.h"
 #include "host/headless/headless.h"
 #include "shell/shell.h"
@@ -8,6 +9,7 @@ namespace {
 void reset_everything() {
     headless_reset();
     pool_set_budget(POOL_DEFAULT_BUDGET);
+    playback_init();
     reset_program_state();
 }
 } // namespace

@@ -403,8 +403,8 @@ TEST_F(MenuTest, QuitItemEndsTheProgramAndPendingItemsBeep) {
     SetUp();
     start_editor();
     const std::size_t tones_before = headless_tones().size();
-    headless_mouse_to(60, 5, BUTTON_RIGHT);
-    script_choice_at(60, 10); // Frame's "Add"
+    headless_mouse_to(205, 5, BUTTON_RIGHT);
+    script_choice_at(200, 34); // Special's "Palette", still to come
     main_loop_pass();
     ASSERT_EQ(headless_tones().size(), tones_before + 1);
     EXPECT_NEAR(headless_tones().back().hz, 3000, 10);

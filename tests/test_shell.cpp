@@ -191,7 +191,7 @@ TEST_F(MainLoopTest, ModeKeysInTheirOwnModeDoNothingAtAll) {
 }
 
 TEST_F(MainLoopTest, RedrawingKeysLeaveExactlyOneMarkAtTheCursor) {
-    for (int key : {'e', 'z', ']', '['}) {
+    for (int key : {'e', 'z', '+', ']', '['}) {
         move_to(60, 50);
         press_key(key);
         move_to(90, 120);

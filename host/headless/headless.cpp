@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devices/pointer.h"
+#include "host/common/frame_pacing.h"
 #include "host/common/presentation.h"
 #include "host/host.h"
 
@@ -35,6 +36,9 @@ struct HeadlessState {
     int carry_x = 0;
     int carry_y = 0;
     PresentationClock presentation;
+    FramePacer pacer;
+    std::vector<PresentedFrame> presented; // the first PRESENTED_KEPT of them
+    uint64_t presented_count = 0;
     FrameBuffer shown{};
 };
 
@@ -149,6 +153,12 @@ const std::vector<ToneRecord>& headless_tones() {
 const std::vector<DelayRecord>& headless_delays() {
     return host.delays;
 }
+const std::vector<PresentedFrame>& headless_presented_frames() {
+    return host.presented;
+}
+uint64_t headless_presented_count() {
+    return host.presented_count;
+}
 int headless_retrace_waits() {
     return host.retrace_waits;
 }
@@ -194,6 +204,19 @@ void host_wait_retrace() {
     uint64_t now_us = host.now * 1000;
     uint64_t next_us = (now_us / period_us + 1) * period_us;
     rest([&] { advance((next_us + 999) / 1000 - host.now); });
+}
+
+void host_present_frame(int period_ms) {
+    const auto deadline =
+        static_cast<uint64_t>(frame_deadline(host.pacer, static_cast<double>(host.now), period_ms));
+    host.presented_count++;
+    const bool kept = host.presented.size() < HEADLESS_PRESENTED_KEPT;
+    if (kept) host.presented.push_back({host.now, host.now, screen});
+    rest([deadline] {
+        if (deadline > host.now) advance(deadline - host.now);
+    });
+    if (kept) host.presented.back().until = host.now;
+    note_frame_end(host.pacer, static_cast<double>(host.now));
 }
 
 void host_hold_picture(int ms) {

@@ -3,6 +3,7 @@
 // ever waits for real time. Each poll advances the clock by one millisecond.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -60,6 +61,18 @@ const FrameBuffer& headless_shown_screen();
 const std::vector<ToneRecord>& headless_tones();
 const std::vector<DelayRecord>& headless_delays();
 int headless_retrace_waits();
+// The frames presented by host_present_frame, in order: the virtual time each was shown, the time
+// its period ended (when the call returned) and the screen as shown. Only the first
+// HEADLESS_PRESENTED_KEPT are kept, so that a long run of playback does not fill the memory;
+// headless_presented_count counts them all.
+struct PresentedFrame {
+    uint64_t at;
+    uint64_t until;
+    FrameBuffer picture;
+};
+constexpr std::size_t HEADLESS_PRESENTED_KEPT = 2048;
+const std::vector<PresentedFrame>& headless_presented_frames();
+uint64_t headless_presented_count();
 bool headless_mouse_running();
 // The status host_end_program was given, or -1.
 int headless_end_status();

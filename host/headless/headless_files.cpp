@@ -52,6 +52,14 @@ bool fails(FileCall call) {
     return --fs.failing[k] == 0;
 }
 
+// A temporary file beside `target` is named by a dot, the target's name, ".tmp-" and six digits.
+std::string temp_prefix(const std::string& target) {
+    std::string prefix(1, '.');
+    prefix.append(target, target.rfind('/') + 1);
+    prefix.append(".tmp-");
+    return prefix;
+}
+
 OpenFile* handle(int file) {
     auto it = fs.open.find(file);
     return it == fs.open.end() ? nullptr : &it->second;
@@ -126,14 +134,26 @@ int host_file_create_beside(const char* target, char* temp_path, int size) {
     if (fails(FileCall::create) || target == nullptr || temp_path == nullptr) return -1;
     const std::string directory = directory_of(full(target));
     if (!fs.directories.count(directory) || fs.read_only.count(directory)) return -1;
-    char name[64];
-    std::snprintf(name, sizeof name, ".tmp-%d", fs.next_temp++);
-    const std::string path = directory + name;
+    char number[16];
+    std::snprintf(number, sizeof number, "%06d", fs.next_temp++ % 1000000);
+    const std::string path = directory + temp_prefix(full(target)) + number;
     if (static_cast<int>(path.size()) >= size) return -1;
     fs.files[path] = HeadlessFile{};
     std::memcpy(temp_path, path.c_str(), path.size() + 1);
     const int h = fs.next_handle++;
     fs.open[h] = OpenFile{path, true, 0};
+    return h;
+}
+
+int host_file_create_new(const char* path) {
+    if (fails(FileCall::create) || path == nullptr) return -1;
+    const std::string p = full(path);
+    const std::string directory = directory_of(p);
+    if (!fs.directories.count(directory) || fs.read_only.count(directory)) return -1;
+    if (fs.files.count(p) || fs.directories.count(p + '/')) return -1;
+    fs.files[p] = HeadlessFile{};
+    const int h = fs.next_handle++;
+    fs.open[h] = OpenFile{p, true, 0};
     return h;
 }
 
@@ -178,6 +198,19 @@ int host_file_remove(const char* path) {
     const std::string p = full(path);
     if (fs.read_only.count(directory_of(p))) return -1;
     return fs.files.erase(p) == 1 ? 0 : -1;
+}
+
+void host_file_remove_leftovers(const char* target) {
+    if (target == nullptr) return;
+    const std::string t = full(target);
+    const std::string prefix = directory_of(t) + temp_prefix(t);
+    for (auto it = fs.files.begin(); it != fs.files.end();) {
+        const std::string& path = it->first;
+        const bool leftover = path.size() == prefix.size() + 6 &&
+                              path.compare(0, prefix.size(), prefix) == 0 &&
+                              !fs.read_only.count(directory_of(path));
+        it = leftover ? fs.files.erase(it) : std::next(it);
+    }
 }
 
 int host_file_open_read(const char* path) {

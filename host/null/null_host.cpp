@@ -12,6 +12,7 @@ void host_delay(int) {}
 void host_tone(double, int) {}
 void host_wait_retrace() {}
 void host_hold_picture(int) {}
+void host_present_frame(int) {}
 void host_mouse_start() {}
 void host_mouse_stop() {}
 JoystickReading host_read_joystick() {

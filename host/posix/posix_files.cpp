@@ -26,6 +26,15 @@ std::string base_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The name of a temporary file beside `target` without its last six characters, which make it
+// unique: a dot, the target's name, ".tmp-".
+std::string temp_prefix(const std::string& target) {
+    std::string prefix(1, '.');
+    prefix.append(base_of(target));
+    prefix.append(".tmp-");
+    return prefix;
+}
+
 // Makes the directory's entries durable (a rename is on the disk once this returns).
 void sync_directory(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -39,7 +48,7 @@ void sync_directory(const std::string& directory) {
 int host_file_create_beside(const char* target, char* temp_path, int size) {
     if (target == nullptr || temp_path == nullptr || size <= 0) return -1;
     const std::string t = target;
-    std::string pattern = directory_of(t) + "." + base_of(t) + ".XXXXXX";
+    std::string pattern = directory_of(t) + temp_prefix(t) + "XXXXXX";
     if (static_cast<int>(pattern.size()) >= size) return -1;
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return -1;
@@ -57,6 +66,12 @@ int host_file_create_beside(const char* target, char* temp_path, int size) {
     ::fchmod(fd, mode);
     std::memcpy(temp_path, pattern.c_str(), pattern.size() + 1);
     return fd;
+}
+
+int host_file_create_new(const char* path) {
+    if (path == nullptr) return -1;
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd < 0 ? -1 : fd;
 }
 
 int host_file_write(int file, const void* data, long bytes) {
@@ -87,6 +102,24 @@ int host_file_rename(const char* from, const char* to) {
 
 int host_file_remove(const char* path) {
     return ::unlink(path) == 0 ? 0 : -1;
+}
+
+void host_file_remove_leftovers(const char* target) {
+    if (target == nullptr) return;
+    const std::string t = target;
+    const std::string directory = directory_of(t);
+    const std::string prefix = temp_prefix(t);
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* d = ::readdir(dir)) {
+        const std::string name = d->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        struct stat info {};
+        const std::string path = directory + name;
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
 }
 
 int host_file_open_read(const char* path) {

@@ -11,11 +11,16 @@
 // What the user chose on the command line.
 struct HostOptions {
     bool fullscreen = false;
+    // Ctrl+F5 saves the picture as the monitor showed it, 4:3.
+    bool screenshot_aspect = false;
     int scale = 0;         // window of scale x (320 x 240); 0: the largest that fits
     int mouse_speed = 100; // percent
     bool sound = true;
-    long pool_kb = 0; // 0: the default budget
-    int words = 0;    // command-line words; any selects the joystick
+    long pool_kb = 0;           // 0: the default budget
+    int fps = 0;                // playback frames a second; 0: the default
+    int words = 0;              // command-line words other than a file; any selects the joystick
+    bool joystick = false;      // --joystick
+    const char* file = nullptr; // the animation file named on the command line
 };
 
 extern HostOptions host_options;
@@ -36,6 +41,11 @@ bool video_dirty();
 void video_invalidate();
 void video_toggle_fullscreen();
 void video_update_title();
+// Called by the polls and waits: puts the title back once a note in it has been shown long enough.
+void video_title_tick();
+// Ctrl+F5: saves the picture the window shows as the next zavotel-NNNN.png in the working
+// directory; the title says where it went, or why it did not.
+void video_save_screenshot();
 // The size of the picture's rectangle in window coordinates (for the pointer's mapping).
 void video_picture_size(double* width, double* height);
 

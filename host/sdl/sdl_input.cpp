@@ -264,6 +264,7 @@ bool input_pump() {
     while (SDL_PollEvent(&e)) {
         take_in(e);
     }
+    video_title_tick();
     return hand_over();
 }
 
@@ -274,6 +275,7 @@ bool input_wait(int ms) {
         return input_pump();
     }
     // The wait has pumped SDL already: only what the host holds is left.
+    video_title_tick();
     return hand_over();
 }
 

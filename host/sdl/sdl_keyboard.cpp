@@ -1,6 +1,6 @@
 // The keyboard: typed characters and the control keys the program knows go into a queue that
 // host_read_key empties oldest first; keys without a character never reach the program, and the
-// host's own functions live on them (full screen, releasing the mouse).
+// host's own functions live on them (full screen, releasing the mouse, the screenshot).
 #include <deque>
 
 #include "host/host.h"
@@ -28,6 +28,10 @@ bool host_key(const SDL_Keysym& key) {
     }
     if (ctrl && key.sym == SDLK_F10) {
         input_release_capture();
+        return true;
+    }
+    if (ctrl && key.sym == SDLK_F5) {
+        video_save_screenshot();
         return true;
     }
     return false;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "animation/playback_draw.h"
 #include "document/pool.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
@@ -16,13 +17,19 @@ HostOptions host_options;
 namespace {
 
 const char USAGE[] =
-    "usage: zavotel [options] [word ...]\n"
-    "Draws line animations and plays them. Any word selects the joystick instead of the mouse.\n"
+    "usage: zavotel [options] [FILE.zvt] [word ...]\n"
+    "Draws line animations and plays them. A word ending in .zvt (in any case) names an\n"
+    "animation file: it is recalled at start and its first frame shown, and its directory\n"
+    "becomes the path of Store and Recall. Any other word selects the joystick instead of the\n"
+    "mouse.\n"
     "\n"
     "options:\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
+    "  --joystick          read the joystick instead of the mouse\n"
     "  --fullscreen        start full screen\n"
+    "  --screenshot-aspect Ctrl+F5 saves the picture as the monitor showed it (640 x 480)\n"
+    "                      instead of its exact pixels (320 x 200, or 640 x 200 mono)\n"
     "  --scale N           window of N times 320 x 240 pixels (1 to 16; default: the largest\n"
     "                      that fits the desktop)\n"
     "  --mouse-speed PCT   pointer speed in percent (1 to 1000, default 100: the arrow moves\n"
@@ -30,11 +37,13 @@ const char USAGE[] =
     "  --no-sound          keep every tone silent (the timing stays)\n"
     "  --pool-size KB      storage budget for the drawing in kilobytes (16 to 1048576,\n"
     "                      default 16384)\n"
+    "  --fps N             playback speed in frames a second (1 to 60, default 12)\n"
     "\n"
     "in the window:\n"
     "  click               captures the mouse (the click itself is not passed on)\n"
     "  Ctrl+F10            releases the mouse\n"
     "  Alt+Enter, F11      toggle full screen\n"
+    "  Ctrl+F5             saves the screen as zavotel-NNNN.png in the working directory\n"
     "  closing the window  quits\n";
 
 enum class ParseResult { run, exit_ok, bad };
@@ -61,6 +70,17 @@ bool parse_whole(const char* text, long lo, long hi, long* value) {
     return true;
 }
 
+// A word ending in ".zvt", in any case, names an animation file.
+bool names_animation_file(const std::string& word) {
+    const std::string extension = ".zvt";
+    if (word.size() <= extension.size()) return false;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        const char c = word[word.size() - extension.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != extension[i]) return false;
+    }
+    return true;
+}
+
 void complain(const std::string& line) {
     std::fprintf(stderr, "zavotel: %s\n%s", line.c_str(), USAGE);
 }
@@ -75,6 +95,8 @@ const ValueOption VALUE_OPTIONS[] = {
     {"--scale", 1, 16, "a whole number from 1 to 16"},
     {"--mouse-speed", 1, 1000, "a whole number of percent from 1 to 1000"},
     {"--pool-size", 16, 1048576, "a whole number of kilobytes from 16 to 1048576"},
+    {"--fps", FRAMES_PER_SECOND_MIN, FRAMES_PER_SECOND_MAX,
+     "a whole number of frames a second from 1 to 60"},
 };
 
 void apply_value(const ValueOption& option, long value) {
@@ -82,6 +104,8 @@ void apply_value(const ValueOption& option, long value) {
         host_options.scale = static_cast<int>(value);
     } else if (std::strcmp(option.name, "--mouse-speed") == 0) {
         host_options.mouse_speed = static_cast<int>(value);
+    } else if (std::strcmp(option.name, "--fps") == 0) {
+        host_options.fps = static_cast<int>(value);
     } else {
         host_options.pool_kb = value;
     }
@@ -91,7 +115,14 @@ ParseResult parse_options(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--", 0) != 0) {
-            ++host_options.words;
+            if (!names_animation_file(arg)) {
+                ++host_options.words;
+            } else if (host_options.file == nullptr) {
+                host_options.file = argv[i];
+            } else {
+                complain("only one animation file can be named");
+                return ParseResult::bad;
+            }
             continue;
         }
         std::string name = arg;
@@ -102,7 +133,8 @@ ParseResult parse_options(int argc, char** argv) {
             value = argv[i] + equals + 1;
         }
         if (name == "--help" || name == "--version" || name == "--fullscreen" ||
-            name == "--no-sound") {
+            name == "--no-sound" || name == "--screenshot-aspect" ||
+            name == "--joystick") {
             if (value != nullptr) {
                 complain(name + " takes no value");
                 return ParseResult::bad;
@@ -117,6 +149,10 @@ ParseResult parse_options(int argc, char** argv) {
             }
             if (name == "--fullscreen") {
                 host_options.fullscreen = true;
+            } else if (name == "--screenshot-aspect") {
+                host_options.screenshot_aspect = true;
+            } else if (name == "--joystick") {
+                host_options.joystick = true;
             } else {
                 host_options.sound = false;
             }
@@ -217,13 +253,17 @@ int main(int argc, char** argv) {
     if (host_options.pool_kb > 0) {
         pool_set_budget(static_cast<std::size_t>(host_options.pool_kb) * 1024u);
     }
-    input_open(host_options.words > 0);
+    if (host_options.fps > 0) {
+        playback.frames_per_second = host_options.fps;
+    }
+    const bool joystick = host_options.joystick || host_options.words > 0;
+    input_open(joystick);
     if (host_options.sound) {
         audio_open();
     }
     int status = 0;
     try {
-        run_program(host_options.words + 1);
+        run_program(joystick ? 2 : 1, host_options.file);
     } catch (const ProgramEnd& end) {
         status = end.status;
     }

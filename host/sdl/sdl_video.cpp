@@ -2,6 +2,12 @@
 // nearest neighbour to a whole multiple at least as big as the picture's rectangle and then
 // scaled down linearly to it: sharp pixels with a thin smoothing band, in the monitor's 4:3 shape,
 // centred between black bars. Presentation never waits for the display's refresh.
+//
+// A graphics processor does the scaling through SDL's renderer. Where OpenGL is drawn by the
+// host's processor instead (virtual machines, remote desktops, virtual X servers), every
+// full-window presentation would cost milliseconds of processor time; there the picture is scaled
+// here, only where the screen changed, into the window's own surface, and only that part is sent
+// to the display.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,15 +16,20 @@
 #include <langinfo.h>
 
 #include "devices/video.h"
+#include "host/common/picture_scale.h"
 #include "host/common/screen_image.h"
+#include "host/common/screenshot.h"
+#include "host/host.h"
 #include "host/sdl/sdl_host.h"
 
 namespace {
 
 constexpr double MIN_PRESENT_INTERVAL_MS = 4.0; // at most 250 presentations a second
+constexpr double TITLE_NOTE_MS = 4000.0;        // how long the title tells of a screenshot
 
 SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr;
+SDL_Renderer* renderer = nullptr; // nullptr while the picture goes to the window's surface
+bool on_surface = false;
 SDL_Texture* source = nullptr;   // the 640 x 200 image
 SDL_Texture* enlarged = nullptr; // the whole-multiple enlargement
 int enlarged_width = 0;
@@ -31,7 +42,17 @@ uint8_t shown_register = 0;
 bool shown_valid = false;
 double last_present_ms = -1e9;
 
+// A note the title shows for a while after the usual text, and when it goes.
+std::string title_note;
+double title_note_until_ms = 0.0;
+
 ScreenImage image;
+
+// The picture scaled here for the window's surface, and where the surface shows it.
+ScaledPicture surface_picture;
+SDL_Rect surface_dest{};
+int surface_width = 0;
+int surface_height = 0;
 
 // The largest 4:3 rectangle that fits a `width` x `height` area, centred in it.
 SDL_Rect picture_rect(int width, int height) {
@@ -108,6 +129,35 @@ SDL_Texture* enlargement_for(const SDL_Rect& dest) {
     return enlarged;
 }
 
+// Shows the image in the window's surface: the whole window after a window event or a resize,
+// otherwise only the part that changed.
+void draw_on_surface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    const bool whole =
+        !surface_picture.valid || surface_width != surface->w || surface_height != surface->h;
+    if (whole) {
+        surface_width = surface->w;
+        surface_height = surface->h;
+        surface_dest = picture_rect(surface->w, surface->h);
+        scaled_picture_resize(surface_picture, surface_dest.w, surface_dest.h);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    const PictureRect part = scaled_picture_update(surface_picture, image);
+    if (part.w > 0 && part.h > 0 && SDL_LockSurface(surface) == 0) {
+        const SDL_Rect sent{surface_dest.x + part.x, surface_dest.y + part.y, part.w, part.h};
+        const uint32_t* from =
+            &surface_picture.pixels[static_cast<size_t>(part.y) * surface_picture.width + part.x];
+        uint8_t* to = static_cast<uint8_t*>(surface->pixels) + sent.y * surface->pitch +
+                      sent.x * surface->format->BytesPerPixel;
+        SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_RGB888, from, surface_picture.width * 4,
+                          surface->format->format, to, surface->pitch);
+        SDL_UnlockSurface(surface);
+        if (!whole) SDL_UpdateWindowSurfaceRects(window, &sent, 1);
+    }
+    if (whole) SDL_UpdateWindowSurface(window);
+}
+
 void draw_picture() {
     int out_w = 0;
     int out_h = 0;
@@ -125,10 +175,38 @@ void draw_picture() {
     SDL_RenderPresent(renderer);
 }
 
+// Whether `r` draws on the host's processor: SDL's software renderer, or OpenGL through a software
+// rasteriser, which SDL reports as accelerated all the same.
+bool draws_on_processor(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        return true;
+    }
+    if (std::strncmp(info.name, "opengl", 6) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string != nullptr ? get_string(GL_RENDERER_NAME) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (std::strstr(text, rasteriser) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool video_open() {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // The window's surface goes to the display as it is, not through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int scale = host_options.scale > 0 ? host_options.scale : default_scale();
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (host_options.fullscreen) {
@@ -141,7 +219,22 @@ bool video_open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window, 320, 240);
+    // A render driver the user names is used as it is.
+    bool driver_chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!driver_chosen && (renderer == nullptr || draws_on_processor(renderer))) {
+        if (renderer != nullptr) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+        on_surface = SDL_GetWindowSurface(window) != nullptr;
+        // Without a surface the renderer that was found draws after all, however slowly.
+        if (!on_surface) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (on_surface) {
+        video_update_title();
+        return true;
+    }
     if (renderer == nullptr) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -175,6 +268,8 @@ void video_close() {
     enlarged = source = nullptr;
     renderer = nullptr;
     window = nullptr;
+    on_surface = false;
+    surface_picture.valid = false;
 }
 
 bool video_dirty() {
@@ -183,10 +278,11 @@ bool video_dirty() {
 
 void video_invalidate() {
     shown_valid = false;
+    surface_picture.valid = false;
 }
 
 void video_present(bool force) {
-    if (renderer == nullptr || !screen_differs()) {
+    if ((renderer == nullptr && !on_surface) || !screen_differs()) {
         return;
     }
     double now = host_now_ms();
@@ -198,8 +294,12 @@ void video_present(bool force) {
     shown_register = video.colour_register;
     shown_valid = true;
     render_screen_image(shown_bytes, shown_mode, shown_register, image);
-    upload_image();
-    draw_picture();
+    if (on_surface) {
+        draw_on_surface();
+    } else {
+        upload_image();
+        draw_picture();
+    }
     last_present_ms = now;
     input_note_activity();
 }
@@ -223,6 +323,7 @@ void video_update_title() {
     } else {
         title += "click in the window to capture the mouse";
     }
+    if (!title_note.empty()) title += (utf8 ? " \u2014 " : " - ") + title_note;
     SDL_SetWindowTitle(window, title.c_str());
 }
 
@@ -233,4 +334,42 @@ void video_picture_size(double* width, double* height) {
     SDL_Rect r = picture_rect(w, h);
     *width = r.w > 0 ? r.w : 1;
     *height = r.h > 0 ? r.h : 1;
+}
+
+void video_title_tick() {
+    if (title_note.empty() || host_now_ms() < title_note_until_ms) return;
+    title_note.clear();
+    video_update_title();
+}
+
+void video_save_screenshot() {
+    char directory[4096];
+    std::string path;
+    ShotResult result = ShotResult::not_written;
+    if (host_current_directory(directory, sizeof directory) == 0) {
+        // The picture the window shows; before the first presentation, the screen as it is.
+        const FrameBuffer& memory = shown_valid ? shown_bytes : screen;
+        const int mode = shown_valid ? shown_mode : video.video_mode;
+        const uint8_t colour_register = shown_valid ? shown_register : video.colour_register;
+        result = save_screenshot(directory, memory, mode, colour_register,
+                                 host_options.screenshot_aspect, path);
+    } else {
+        std::snprintf(directory, sizeof directory, "the working directory");
+    }
+    switch (result) {
+    case ShotResult::saved:
+        title_note = "saved " + path;
+        break;
+    case ShotResult::text_mode:
+        title_note = "no screenshot of the text screen";
+        break;
+    case ShotResult::not_encoded:
+        title_note = "screenshot not saved: the picture could not be encoded";
+        break;
+    case ShotResult::not_written:
+        title_note = std::string("screenshot not saved: cannot write in ") + directory;
+        break;
+    }
+    title_note_until_ms = host_now_ms() + TITLE_NOTE_MS;
+    video_update_title();
 }

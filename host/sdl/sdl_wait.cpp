@@ -3,6 +3,7 @@
 // while the old program busy-waited.
 #include <cmath>
 
+#include "host/common/frame_pacing.h"
 #include "host/common/presentation.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
@@ -13,6 +14,7 @@ constexpr double REFRESH_MS = 1000.0 / 60.0;
 constexpr double LONGEST_SLEEP_MS = 10.0;
 
 PresentationClock presentation;
+FramePacer pacer;
 
 void end_rest() {
     note_rest(presentation, static_cast<uint64_t>(host_now_ms()));
@@ -81,5 +83,13 @@ void host_wait_retrace() {
 void host_hold_picture(int ms) {
     video_present(true);
     if (ms > 0) wait_until(host_now_ms() + ms, true);
+    end_rest();
+}
+
+void host_present_frame(int period_ms) {
+    const double deadline = frame_deadline(pacer, host_now_ms(), period_ms);
+    video_present(true);
+    wait_until(deadline, false);
+    note_frame_end(pacer, host_now_ms());
     end_rest();
 }

@@ -14,6 +14,12 @@ about a rectangle of it. Used by the end-to-end scripts.
   screen_probe.py segment IMAGE PX PY PW PH X1 Y1 X2 Y2
       how many of the logical pixels along the segment (x 0..319, y 0..199) show lit, within
       one logical pixel: prints "lit total"
+  screen_probe.py saved-picture IMAGE SAVED PX PY PW PH
+      compares a saved picture SAVED (a PPM of the editor's screenshot, any size) with the
+      picture at PX, PY (PW x PH screen pixels): the screen is read at each saved pixel's centre
+      and taken as the nearest of the saved picture's colours; prints "mismatched total"
+  screen_probe.py png-header FILE
+      the size and colour type of a PNG file: prints "width height colour_type"
 """
 import sys
 
@@ -121,6 +127,36 @@ def segment(path, px, py, pw, ph, x1, y1, x2, y2):
     return "%d %d" % (lit, steps + 1)
 
 
+def saved_picture(path, saved_path, px, py, pw, ph):
+    width, _, pixels = read_ppm(path)
+    sw, sh, saved = read_ppm(saved_path)
+    colours = {tuple(saved[i:i + 3]) for i in range(0, len(saved), 3)}
+
+    def nearest(c):
+        return min(colours, key=lambda k: sum((a - b) ** 2 for a, b in zip(k, c)))
+
+    mismatched = 0
+    for y in range(sh):
+        sy = py + int((y + 0.5) * ph / sh)
+        for x in range(sw):
+            sx = px + int((x + 0.5) * pw / sw)
+            i = (sy * width + sx) * 3
+            j = (y * sw + x) * 3
+            if nearest(tuple(pixels[i:i + 3])) != tuple(saved[j:j + 3]):
+                mismatched += 1
+    return "%d %d" % (mismatched, sw * sh)
+
+
+def png_header(path):
+    with open(path, "rb") as f:
+        head = f.read(26)
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return "not-png"
+    width = int.from_bytes(head[16:20], "big")
+    height = int.from_bytes(head[20:24], "big")
+    return "%d %d %d" % (width, height, head[25])
+
+
 def main(argv):
     if len(argv) >= 7 and argv[1] == "bright-box":
         args = [int(a) for a in argv[3:]]
@@ -131,6 +167,10 @@ def main(argv):
         print(text(argv[2], argv[3], *[int(a) for a in argv[4:]]))
     elif len(argv) == 11 and argv[1] == "segment":
         print(segment(argv[2], *[int(a) for a in argv[3:]]))
+    elif len(argv) == 8 and argv[1] == "saved-picture":
+        print(saved_picture(argv[2], argv[3], *[int(a) for a in argv[4:]]))
+    elif len(argv) == 3 and argv[1] == "png-header":
+        print(png_header(argv[2]))
     else:
         sys.exit(__doc__)
 

@@ -2,7 +2,9 @@
 # End-to-end check of the editor's window under a virtual X server: the host options, the window,
 # capturing the mouse, the arrow following relative pointer motion in the 4:3 picture, resizing,
 # quitting with q, and drawing: a freehand line, an object, the Line menu's rubber band, with
-# the status line read back off the screenshot. Usage: window_test.sh PATH_TO_ZAVOTEL
+# the status line read back off the screenshot; Ctrl+F5 saving the screen as numbered PNGs, exact
+# and (--screenshot-aspect) as the monitor showed it; then two frames played with g, each seen in
+# turn, and stopped with a key. The editor runs in a scratch directory. Usage: window_test.sh PATH_TO_ZAVOTEL
 # [PATH_TO_FONT_TABLE] (without the font table the drawing checks are skipped). Exits 77
 # (skipped) when the X tools are missing.
 #
@@ -60,6 +62,8 @@ require_tools() {
         fi
     done
     [ -x "$BIN" ] || fail "no editor at $BIN"
+    # The editor runs in the scratch directory, where its screenshots go.
+    BIN="$(cd "$(dirname "$BIN")" && pwd)/$(basename "$BIN")"
 }
 
 # Runs the editor without a display and expects `status` and a first stderr line matching
@@ -79,11 +83,16 @@ check_options() {
     step "host options"
     "$BIN" --version | grep -q '^zavotel [0-9]' || fail "--version"
     "$BIN" --help | grep -q -- '--mouse-speed' || fail "--help"
+    "$BIN" --help | grep -q -- '--fps N .*default 12' || fail "--help on --fps"
+    "$BIN" --help | grep -q -- '--joystick' || fail "--help names --joystick"
     expect_refusal 2 '^zavotel: unknown option --foo$' --foo
     expect_refusal 2 '^zavotel: --scale needs a whole number from 1 to 16$' --scale 0
     expect_refusal 2 '^zavotel: --scale needs' --scale
     expect_refusal 2 '^zavotel: --mouse-speed needs' --mouse-speed 5x
     expect_refusal 2 '^zavotel: --pool-size needs' --pool-size=-1
+    expect_refusal 2 '^zavotel: --fps needs a whole number of frames a second from 1 to 60$' --fps 61
+    expect_refusal 2 '^zavotel: --fps needs' --fps 0
+    expect_refusal 2 '^zavotel: only one animation file can be named$' a.zvt B.ZVT
     expect_refusal 1 '^zavotel: no display found' --no-sound
 }
 
@@ -110,9 +119,13 @@ start_xvfb() {
     fail "could not start Xvfb on any display from :99 to :160"
 }
 
+# The editor runs in its own directory, which is its working path.
+RUN_DIR="$WORK/run"
+
 start_editor() {
     step "starting the editor $*"
-    "$BIN" --no-sound "$@" >"$WORK/editor.out" 2>"$WORK/editor.err" &
+    mkdir -p "$RUN_DIR"
+    (cd "$RUN_DIR" && exec "$BIN" --no-sound "$@") >"$WORK/editor.out" 2>"$WORK/editor.err" &
     APP_PID=$!
     local tries
     for tries in $(seq 100); do
@@ -245,6 +258,25 @@ expect_clean_exit() {
     [ "$status" -eq 0 ] || fail "the editor ended with status $status after $1"
 }
 
+# Ctrl+F5 and the title's note: sets SAVED to the PNG's path, which must be `name` in the
+# scratch directory, and SAVED_PPM to its pixels.
+save_screenshot() {
+    local name=$1
+    xdotool key --clearmodifiers ctrl+F5
+    wait_for_title "saved .*$name" "Ctrl+F5"
+    SAVED=$(title | sed -n 's/.* saved \(.*\.png\).*/\1/p')
+    [ "$SAVED" = "$RUN_DIR/$name" ] || fail "the screenshot went to '$SAVED', expected $RUN_DIR/$name"
+    [ -s "$SAVED" ] || fail "no file $SAVED"
+    SAVED_PPM="$WORK/saved_png.ppm"
+    convert "$SAVED" "ppm:$SAVED_PPM" || fail "cannot read $SAVED"
+}
+
+expect_png_header() {
+    local got
+    got=$(python3 "$PROBE" png-header "$SAVED")
+    [ "$got" = "$1" ] || fail "$SAVED: size and colour type '$got', expected '$1'"
+}
+
 quit_with_q() {
     step "quitting with q"
     xdotool windowfocus --sync "$WID"
@@ -257,11 +289,20 @@ quit_with_q() {
 # does the window's close button) quits like q.
 check_joystick_mode() {
     step "joystick mode without a joystick"
-    start_editor stick
+    start_editor stick --screenshot-aspect
     read_geometry
     title | grep -q 'joystick' || fail "title in joystick mode: '$(title)'"
     [ "$(grep -c 'no joystick found' "$WORK/editor.err")" -eq 1 ] || fail "joystick warning"
     expect_arrow_at 100 100
+    step "Ctrl+F5 with --screenshot-aspect saves the 4:3 picture"
+    save_screenshot zavotel-0001.png
+    expect_png_header "640 480 3"
+    local box
+    box=$(python3 "$PROBE" bright-box "$SAVED_PPM" 0 22 640 436)
+    set -- $box
+    [ "$box" != none ] && near "$1" 200 && near "$2" 230 && near "$3" 209 && near "$4" 241 ||
+        fail "the arrow in the 640 x 480 screenshot covers '$box', expected about 200 230 209 241"
+    echo "   $SAVED: 640 x 480, arrow at $1,$2 .. $3,$4"
     step "a close request quits"
     kill -TERM "$APP_PID"
     expect_clean_exit "a close request"
@@ -335,7 +376,8 @@ check_drawing() {
     fi
     "$FONT_TABLE_BIN" >"$WORK/font.txt" || fail "font table"
     step "drawing: a freehand line with the left button held"
-    start_editor
+    # Three frames a second: slow enough for a screenshot of each frame that playback shows.
+    start_editor --fps 3
     read_geometry
     capture_mouse
     expect_status "Lines=  0  O=0 F=0 Cf=1 P"
@@ -386,6 +428,169 @@ check_drawing() {
     local lit total
     read -r lit total <<<"$(python3 "$PROBE" segment "$SHOT" "$PIC_X" "$PIC_Y" "$PIC_W" "$PIC_H" 125 162 190 168)"
     [ "$lit" -le 2 ] || fail "a band is left on the screen ($lit pixels lit)"
+
+    step "Ctrl+F5 saves the screen's exact pixels under the next free number"
+    save_screenshot zavotel-0002.png
+    expect_png_header "320 200 3"
+    screenshot "saved"
+    local mismatched total
+    read -r mismatched total <<<"$(python3 "$PROBE" saved-picture "$SHOT" "$SAVED_PPM" "$PIC_X" "$PIC_Y" "$PIC_W" "$PIC_H")"
+    [ "$mismatched" -eq 0 ] || fail "$mismatched of $total saved pixels differ from the screen"
+    echo "   $SAVED: all $total pixels as on the screen"
+    save_screenshot zavotel-0003.png
+    [ -s "$RUN_DIR/zavotel-0002.png" ] || fail "the second screenshot replaced the first"
+    check_playback
+    quit_with_q
+}
+
+# How many of the pixels along the segment are lit in the last screenshot, in tenths.
+segment_tenths() {
+    local lit total
+    read -r lit total <<<"$(python3 "$PROBE" segment "$SHOT" "$PIC_X" "$PIC_Y" "$PIC_W" "$PIC_H" "$@")"
+    echo $((lit * 10 / total))
+}
+
+# Which of the two frames the last screenshot shows: A (the line at y 60), B (the line at y 180),
+# or "none" or "both".
+frame_shown() {
+    local a b
+    a=$(segment_tenths 44 60 196 60)
+    b=$(segment_tenths 154 180 296 180)
+    if [ "$a" -ge 9 ] && [ "$b" -le 1 ]; then
+        echo A
+    elif [ "$b" -ge 9 ] && [ "$a" -le 1 ]; then
+        echo B
+    elif [ "$a" -ge 9 ]; then
+        echo both
+    else
+        echo none
+    fi
+}
+
+# The drawing so far becomes frame A with +; a line at y 180 becomes frame B; g plays them, each
+# is seen on the screen in turn, and a key stops the playback without being run as a command.
+check_playback() {
+    step "+ stores frame A and clears the screen"
+    xdotool key --clearmodifiers plus
+    sleep 0.3
+    screenshot "after_add"
+    [ "$(frame_shown)" = none ] || fail "the screen after + shows $(frame_shown)"
+
+    step "frame B: a line at y 180, then +"
+    go_to 150 180
+    click_left
+    go_to 300 180
+    click_left
+    xdotool click 3
+    sleep 0.3
+    screenshot "frame_b"
+    [ "$(frame_shown)" = B ] || fail "frame B drawn, the screen shows $(frame_shown)"
+    xdotool key --clearmodifiers plus
+    sleep 0.3
+
+    step "g plays the two frames in turn"
+    xdotool key --clearmodifiers g
+    local seen="" tries shown
+    for tries in $(seq 40); do
+        screenshot "playing"
+        shown=$(frame_shown)
+        case "$shown" in
+        A | B) [ "${seen: -1}" = "$shown" ] || seen="$seen$shown" ;;
+        *) fail "playback showed $shown" ;;
+        esac
+        [ ${#seen} -ge 4 ] && break
+        sleep 0.05
+    done
+    echo "   frames seen in turn: $seen"
+    [ ${#seen} -ge 4 ] || fail "playback showed only '$seen' in 40 screenshots"
+
+    step "a key stops the playback and is not run (e would erase the screen)"
+    xdotool key --clearmodifiers e
+    sleep 0.8
+    screenshot "stopped"
+    local stopped
+    stopped=$(frame_shown)
+    case "$stopped" in A | B) ;; *) fail "after the stop the screen shows $stopped" ;; esac
+    [ "$(screen_text 0 2 3)" = "Gen" ] || fail "menu bar after the stop: '$(screen_text 0 2 3)'"
+    sleep 1
+    screenshot "still_stopped"
+    [ "$(frame_shown)" = "$stopped" ] || fail "frame $stopped, then $(frame_shown): still playing"
+    echo "   stopped on frame $stopped, with the menu bar"
+}
+
+# Types `text` and Enter at a prompt of the editor.
+answer() {
+    xdotool type --delay 40 -- "$1"
+    xdotool key --clearmodifiers Return
+    sleep 0.3
+}
+
+# A drawing stored with s is there again after a restart, recalled with r, and when the file is
+# named on the command line; a file that cannot be read starts the editor empty.
+check_store_and_recall() {
+    [ -n "$FONT_TABLE_BIN" ] || return
+    step "store: a line, an object, a frame, then s"
+    rm -rf "$RUN_DIR"
+    start_editor
+    read_geometry
+    capture_mouse
+    home_pointer
+    go_to 40 60
+    xdotool mousedown 1
+    sleep 0.1
+    go_to 200 60
+    xdotool mouseup 1
+    sleep 0.3
+    xdotool key --clearmodifiers z
+    xdotool key --clearmodifiers plus
+    expect_status "Lines=  0  O=0 F=1 Cf=1"
+    xdotool key --clearmodifiers s
+    sleep 0.3
+    screenshot "store_prompt"
+    [ "$(screen_text 0 0 20)" = "Filename for storing" ] ||
+        fail "Store's prompt reads '$(screen_text 0 0 20)'"
+    answer walk
+    [ -s "$RUN_DIR/walk.zvt" ] || fail "no walk.zvt after Store"
+    ls "$RUN_DIR" | grep -v '^walk.zvt$' && fail "Store left other files in its directory"
+    echo "   walk.zvt: $(stat -c %s "$RUN_DIR/walk.zvt") bytes"
+    expect_status "Lines=  0  O=1 F=1 Cf=1"
+    quit_with_q
+
+    step "recall with r after a restart"
+    start_editor
+    read_geometry
+    expect_status "Lines=  0  O=0 F=0 Cf=1"
+    xdotool windowfocus --sync "$WID"
+    xdotool key --clearmodifiers r
+    sleep 0.2
+    answer walk
+    expect_status "Lines=  0  O=1 F=1 Cf=1"
+    expect_segment 44 60 196 60
+    quit_with_q
+
+    step "a file named on the command line"
+    mv "$RUN_DIR/walk.zvt" "$WORK/WALK.ZVT"
+    start_editor "$WORK/WALK.ZVT"
+    read_geometry
+    title | grep -q 'joystick' && fail "a named file selected the joystick"
+    expect_status "Lines=  0  O=1 F=1 Cf=1"
+    expect_segment 44 60 196 60
+    quit_with_q
+
+    step "a named file that cannot be read"
+    start_editor "$WORK/none.zvt"
+    read_geometry
+    # The error shows for three seconds from the end of the title banner.
+    local tries top=""
+    for tries in $(seq 20); do
+        screenshot "cannot_open"
+        top=$(screen_text 0 0 27)
+        [ "$top" = "Can't open file ** ERROR **" ] && break
+        sleep 0.1
+    done
+    [ "$top" = "Can't open file ** ERROR **" ] ||
+        fail "the top row reads '$top' after an unreadable file"
+    expect_status "Lines=  0  O=0 F=0 Cf=1"
     quit_with_q
 }
 
@@ -427,6 +632,7 @@ main() {
     quit_with_q
     check_joystick_mode
     check_drawing
+    check_store_and_recall
     echo "PASS"
 }
 

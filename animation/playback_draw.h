@@ -1,0 +1,37 @@
+// Drawing the frames of playback: each frame is drawn whole into the off-screen buffer, by OR and
+// with its fills, and then copied to the screen in one pass. The looping animation clears the
+// buffer between frames; merging and stepping keep it, so the frames pile up. The frame rate
+// lives here too, so that everything that shows frames paces them alike.
+#pragma once
+
+constexpr int FRAMES_PER_SECOND_DEFAULT = 12;
+constexpr int FRAMES_PER_SECOND_MIN = 1;
+constexpr int FRAMES_PER_SECOND_MAX = 60;
+
+struct PlaybackState {
+    int frames_per_second; // FRAMES_PER_SECOND_MIN .. FRAMES_PER_SECOND_MAX
+};
+
+extern PlaybackState playback;
+
+// Puts the frame rate back to its default. The program's reset keeps the rate, as it keeps the
+// pool's budget: both are host options.
+void playback_init();
+
+// Called after each frame is copied to the screen: how long it stays there, in milliseconds.
+int frame_period_ms();
+// Called by playback: how many frames each step of `mode` moves on (mode when above 0, else 1).
+int playback_step(int mode);
+// Called by playback: true when `mode` keeps the buffer between frames (merge and frame steps).
+bool playback_keeps_picture(int mode);
+
+// Called at the start of playback: drawing goes to the off-screen buffer, by OR, which is cleared.
+void begin_playback_drawing();
+// Called for each frame shown: makes frame `index` the working table and current frame and draws
+// its objects into draw_target over what is there; the workspace ends empty.
+void draw_playback_frame(int index);
+// Called after each frame of playback, the in-between preview and the in-between run is drawn:
+// copies draw_target to the screen, where it stays one frame period.
+void show_drawn_frame();
+// Called at the end of playback: drawing goes to the screen again and the workspace is empty.
+void end_playback_drawing();

@@ -1,0 +1,147 @@
+// Playback's work per frame: the heaviest frame the document can hold drawn into the off-screen
+// buffer and copied to the screen, and one in-between of two such frames.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "animation/frames.h"
+#include "animation/interpolate.h"
+#include "animation/playback_draw.h"
+#include "devices/raster.h"
+#include "devices/video.h"
+#include "document/document.h"
+#include "document/draw.h"
+#include "host/headless/headless.h"
+#include "shell/display_modes.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int SEGMENTS = WORKSPACE_PLACES - 1; // and the seed record
+constexpr double PI = 3.14159265358979323846;
+
+enum Shape {
+    RINGS,  // each object a closed ring of short segments around its seeds
+    CHORDS, // each segment a chord across most of the screen: the most pixels
+};
+
+// Object `o` of a frame that every object of `shift` moves along x: 499 segments and a seed
+// record with two seeds.
+void close_heavy_object(Shape shape, int o, int shift) {
+    Workspace& ws = doc.workspace;
+    const double cx = 60 + (o % 7) * 33 + shift, cy = 30 + (o / 7) * 22;
+    for (int s = 0; s < SEGMENTS; s++) {
+        const double a = 2 * PI * s / SEGMENTS, b = 2 * PI * (s + 1) / SEGMENTS;
+        double x1, y1, x2, y2;
+        if (shape == RINGS) {
+            x1 = cx + 16 * std::cos(a), y1 = cy + 10 * std::sin(a);
+            x2 = cx + 16 * std::cos(b), y2 = cy + 10 * std::sin(b);
+        } else {
+            x1 = 160 + shift + 150 * std::cos(a + o), y1 = 100 + 90 * std::sin(a + o);
+            x2 = 160 + shift + 150 * std::cos(a + o + 2.6), y2 = 100 + 90 * std::sin(a + o + 2.6);
+        }
+        ws.records[s] = Segment{static_cast<int16_t>(x1), static_cast<uint8_t>(y1),
+                                static_cast<int16_t>(x2), static_cast<uint8_t>(y2)};
+    }
+    ws.records[SEGMENTS] = Segment{static_cast<int16_t>(cx), static_cast<uint8_t>(cy),
+                                   static_cast<int16_t>(cx + 4), static_cast<uint8_t>(cy)};
+    ws.seg_count = WORKSPACE_PLACES;
+    ws.fill_color1 = 1;
+    ws.fill_color2 = 2;
+    ws.seed_count = 2;
+    close_object();
+}
+
+// Two frames of 49 such objects, the second moved 20 pixels right; drawing goes to the
+// off-screen buffer by OR, as in playback.
+void set_up_heavy_frames(Shape shape) {
+    headless_reset();
+    reset_program_state();
+    set_colour_mode();
+    for (int f = 0; f < 2; f++) {
+        for (int o = 0; o < MAX_OBJECTS; o++)
+            close_heavy_object(shape, o, 20 * f);
+        store_frame();
+        doc.objects.object_count = 0;
+    }
+    begin_playback_drawing();
+}
+
+void BM_DrawAndCopyHeaviestFrame(benchmark::State& state) {
+    set_up_heavy_frames(static_cast<Shape>(state.range(0)));
+    for (auto _ : state) {
+        clear_draw_target();
+        draw_frame(0);
+        copy_to_screen();
+        benchmark::ClobberMemory();
+    }
+    end_playback_drawing();
+    state.SetItemsProcessed(state.iterations() * MAX_OBJECTS * SEGMENTS);
+}
+BENCHMARK(BM_DrawAndCopyHeaviestFrame)
+    ->ArgName("chords")
+    ->Arg(RINGS)
+    ->Arg(CHORDS)
+    ->Unit(benchmark::kMicrosecond);
+
+// One in-between of the two frames, made object by object and drawn, then copied to the screen:
+// what the shown in-betweens do for each frame.
+void BM_ShowOneInBetween(benchmark::State& state) {
+    set_up_heavy_frames(static_cast<Shape>(state.range(0)));
+    const FrameEntry a = doc.frames.entries[0], b = doc.frames.entries[1];
+    for (auto _ : state) {
+        clear_draw_target();
+        draw_inbetween(a, b, 1, 2);
+        copy_to_screen();
+        benchmark::ClobberMemory();
+    }
+    end_playback_drawing();
+    state.SetItemsProcessed(state.iterations() * MAX_OBJECTS * SEGMENTS);
+}
+BENCHMARK(BM_ShowOneInBetween)
+    ->ArgName("chords")
+    ->Arg(RINGS)
+    ->Arg(CHORDS)
+    ->Unit(benchmark::kMicrosecond);
+
+// One in-between made and stored into a frame slot, then taken out again: what the stored
+// in-betweens do for each frame.
+void BM_StoreOneInBetween(benchmark::State& state) {
+    set_up_heavy_frames(RINGS);
+    const FrameEntry a = doc.frames.entries[0], b = doc.frames.entries[1];
+    for (auto _ : state) {
+        open_frame_gap(1, 1);
+        doc.objects.object_count = 0;
+        store_inbetween(a, b, 1, 2, 1);
+        empty_working_table();
+        delete_frames(1, 1);
+        benchmark::ClobberMemory();
+    }
+    end_playback_drawing();
+}
+BENCHMARK(BM_StoreOneInBetween)->Unit(benchmark::kMicrosecond);
+
+// Delete of every frame of the fullest table: 500 frames of 49 objects, each object its own
+// segment block, all released.
+void BM_DeleteEveryFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        headless_reset();
+        reset_program_state();
+        for (int f = 0; f < MAX_FRAMES; f++) {
+            for (int o = 0; o < MAX_OBJECTS; o++) {
+                doc.workspace.records[0] = Segment{static_cast<int16_t>(o), 10, 20, 30};
+                doc.workspace.seg_count = 1;
+                close_object();
+            }
+            store_frame();
+            doc.objects.object_count = 0;
+        }
+        state.ResumeTiming();
+        delete_frames(0, MAX_FRAMES - 1);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DeleteEveryFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace

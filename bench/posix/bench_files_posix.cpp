@@ -1,0 +1,88 @@
+// Store and Recall as commands on the real file system, in the directory given by the
+// environment variable ZAVOTEL_BENCH_DIR (default: the current directory). Store's figure
+// includes the syncs that put the file and its directory entry on the disk; zavotel_bench's
+// BM_StoreCommand, on the headless host's memory, is the same work without them.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+#include "document/pool.h"
+#include "shell/shell.h"
+#include "storage/animation_file.h"
+#include "storage/path.h"
+#include "storage/store_recall.h"
+#include "tests/kill/script_host.h"
+
+namespace {
+
+constexpr int FRAMES = 500, OBJECTS = 20, RECORDS = 333;
+
+void put16(std::vector<uint8_t>& out, unsigned v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+// The 20 MB animation of zavotel_bench: 500 frames of 20 objects of 333 records.
+const std::vector<uint8_t>& animation_file() {
+    static std::vector<uint8_t> bytes;
+    if (!bytes.empty()) return bytes;
+    for (int f = 0; f < FRAMES; f++) {
+        put16(bytes, OBJECTS);
+        for (int o = 0; o < OBJECTS; o++) {
+            put16(bytes, RECORDS);
+            bytes.push_back(static_cast<uint8_t>(o % 4));
+            bytes.push_back(0);
+            for (int i = 0; i < RECORDS; i++) {
+                put16(bytes, (f + o + i) % 320);
+                bytes.push_back(static_cast<uint8_t>((f * 3 + i) % 200));
+                put16(bytes, (f + 2 * o + 7 * i) % 320);
+                bytes.push_back(static_cast<uint8_t>((o + 5 * i) % 200));
+            }
+        }
+    }
+    return bytes;
+}
+
+bool start_with_animation() {
+    reset_program_state();
+    const char* dir = std::getenv("ZAVOTEL_BENCH_DIR");
+    std::string path = dir && *dir ? dir : ".";
+    if (path.back() != '/') path += '/';
+    std::snprintf(storage_path.path, sizeof storage_path.path, "%s", path.c_str());
+    pool_set_budget(std::size_t{1} << 30);
+    const std::vector<uint8_t>& file = animation_file();
+    return decode_animation(file.data(), file.size(), false).status == RECALL_OK;
+}
+
+std::string bench_file() {
+    return std::string(storage_path.path) + "zavotel_bench_file.zvt";
+}
+
+void BM_StoreOnDisk(benchmark::State& state) {
+    if (!start_with_animation()) state.SkipWithError("the animation did not read whole");
+    for (auto _ : state) {
+        script_keys("zavotel_bench_file\r");
+        store_command();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(animation_file().size()));
+}
+BENCHMARK(BM_StoreOnDisk)->Unit(benchmark::kMillisecond);
+
+void BM_RecallOnDisk(benchmark::State& state) {
+    if (!start_with_animation()) state.SkipWithError("the animation did not read whole");
+    script_keys("zavotel_bench_file\r");
+    store_command();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(recall_file("zavotel_bench_file"));
+    if (doc.frames.frame_count != FRAMES) state.SkipWithError("not recalled");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(animation_file().size()));
+    std::remove(bench_file().c_str());
+}
+BENCHMARK(BM_RecallOnDisk)->Unit(benchmark::kMillisecond);
+
+} // namespace

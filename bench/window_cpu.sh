@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The editor's processor time in a 1280 x 960 window under a virtual X server, where OpenGL is
+# drawn by the processor: idle, then while Line Delete blinks a segment (about 20 pictures a
+# second). Each figure is the user and system time of the editor's process (and of the X server)
+# over 10 seconds, in percent of one core.
+# Usage: window_cpu.sh PATH_TO_ZAVOTEL. Needs Xvfb and xdotool.
+set -u
+
+BIN=${1:?usage: window_cpu.sh PATH_TO_ZAVOTEL}
+SECONDS_MEASURED=10
+export LC_ALL=C.UTF-8
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || {
+        echo "$tool is not installed" >&2
+        exit 1
+    }
+done
+
+XVFB_PID=""
+APP_PID=""
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null && wait "$APP_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+}
+trap cleanup EXIT
+
+for n in $(seq 170 220); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    sleep 1
+    if kill -0 "$XVFB_PID" 2>/dev/null; then
+        export DISPLAY=":$n"
+        break
+    fi
+    XVFB_PID=""
+done
+[ -n "$XVFB_PID" ] || {
+    echo "no free display for Xvfb" >&2
+    exit 1
+}
+
+"$BIN" --no-sound --scale 4 >/dev/null 2>&1 &
+APP_PID=$!
+sleep 3
+WID=$(xdotool search --classname '^zavotel$' | head -n 1)
+[ -n "$WID" ] || {
+    echo "no window of the editor appeared" >&2
+    exit 1
+}
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+measure() {
+    local a xa b xb hz
+    hz=$(getconf CLK_TCK)
+    a=$(ticks "$APP_PID")
+    xa=$(ticks "$XVFB_PID")
+    sleep "$SECONDS_MEASURED"
+    b=$(ticks "$APP_PID")
+    xb=$(ticks "$XVFB_PID")
+    awk -v what="$1" -v e=$((b - a)) -v x=$((xb - xa)) -v hz="$hz" -v s="$SECONDS_MEASURED" \
+        'BEGIN { printf "%-8s editor %5.1f%%   X server %5.1f%%\n", what, e / hz / s * 100, x / hz / s * 100 }'
+}
+
+measure idle
+
+# A freehand line becomes an object; Line Delete loads it and blinks the segment under the
+# pointer for as long as the pointer rests.
+xdotool windowfocus --sync "$WID"
+xdotool mousemove --window "$WID" 640 480 click 1
+sleep 0.5
+xdotool mousedown 1
+sleep 0.1
+for _ in $(seq 40); do
+    xdotool mousemove_relative -- 4 0
+    sleep 0.01
+done
+xdotool mouseup 1
+sleep 0.5
+xdotool key --clearmodifiers l
+sleep 1
+measure blink

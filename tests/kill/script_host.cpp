@@ -1,0 +1,37 @@
+#include "tests/kill/script_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/host.h"
+
+namespace {
+std::string typed; // the keys still to be read
+std::size_t typed_at = 0;
+} // namespace
+
+void script_keys(const char* keys) {
+    typed = keys;
+    typed_at = 0;
+}
+
+void host_poll() {}
+int host_read_key() {
+    if (typed_at >= typed.size()) host_end_program(3);
+    return static_cast<unsigned char>(typed[typed_at++]);
+}
+void host_delay(int) {}
+void host_tone(double, int) {}
+void host_wait_retrace() {}
+void host_hold_picture(int) {}
+void host_present_frame(int) {}
+void host_mouse_start() {}
+void host_mouse_stop() {}
+JoystickReading host_read_joystick() {
+    return {100, 100, false, false};
+}
+void host_end_program(int status) {
+    std::fflush(stdout);
+    std::_Exit(status);
+}

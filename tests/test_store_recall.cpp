@@ -1,0 +1,350 @@
+// Store and Recall through their commands on the headless file system: round trips, append, the
+// default name, failures that must leave the old file whole, and the file named at start-up.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/document.h"
+#include "host/headless/headless.h"
+#include "shell/shell.h"
+#include "storage/animation_file.h"
+#include "storage/path.h"
+#include "storage/store_recall.h"
+#include "tests/document_check.h"
+#include "tests/drive.h"
+#include "tests/fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const std::string HOME = HEADLESS_HOME;
+
+class StoreRecallTest : public ZavotelTest {
+  protected:
+    void SetUp() override {
+        ZavotelTest::SetUp();
+        start_up(1);
+        watch_error_messages();
+    }
+
+    // Every error message shown on the top row while the test runs, in order: show_error holds
+    // it there for two seconds, and the watch looks every 100 ms of the virtual clock.
+    std::vector<std::string> errors;
+    void watch_error_messages() {
+        for (uint64_t at = 100; at < 600000; at += 100)
+            headless_after(at, [this] {
+                const std::string row = screen_row_text(0, 0, 40);
+                const std::size_t tag = row.find(" ** ERROR **");
+                if (tag == std::string::npos) return;
+                const std::string text = row.substr(0, tag);
+                if (errors.empty() || errors.back() != text) errors.push_back(text);
+            });
+    }
+
+    // Three frames: two objects, one of them painted; the same objects again with a third; an
+    // object at the far corners of the coordinates.
+    static void draw_animation() {
+        add_object({{10, 20, 30, 40}, {30, 40, 50, 20}});
+        add_object({{100, 100, 150, 100}, {150, 100, 125, 150}, {120, 110, 0, 0}}, 1, 2);
+        ASSERT_EQ(store_frame(), 0);
+        add_object({{200, 10, 210, 190}});
+        ASSERT_EQ(store_frame(), 0);
+        doc.objects.object_count = 0;
+        add_object({{-32768, 0, 32767, 255}});
+        ASSERT_EQ(store_frame(), 0);
+    }
+
+    static void add_object(std::initializer_list<Segment> records, uint8_t seeds = 0,
+                           uint8_t c1 = 0) {
+        Workspace& ws = doc.workspace;
+        int i = 0;
+        for (const Segment& s : records)
+            ws.records[i++] = s;
+        ws.seg_count = static_cast<int16_t>(i);
+        ws.seed_count = seeds;
+        ws.fill_color1 = c1;
+        ws.fill_color2 = 0;
+        ASSERT_EQ(close_object(), 0);
+    }
+
+    static Bytes encoded() {
+        Bytes out;
+        encode_animation(out);
+        return out;
+    }
+
+    static Bytes file_at(const std::string& path) {
+        const HeadlessFile* f = headless_file(path);
+        return f ? f->bytes : Bytes{};
+    }
+
+    // Types `answer` (Enter added) and runs Store as the s key does.
+    static void store_answering(const std::string& answer) {
+        headless_keys((answer + "\r").c_str());
+        store_command();
+    }
+    static void recall_answering(const std::string& answer) {
+        headless_keys((answer + "\r").c_str());
+        recall_key();
+    }
+};
+
+TEST_F(StoreRecallTest, StoreThenRecallGivesTheSameFramesAndTheSameBytes) {
+    draw_animation();
+    const Bytes bytes = encoded();
+    doc.current_frame = 0;
+    // Work in the workspace that is not closed is lost by Store, as it is by every frame load.
+    doc.workspace.seg_count = 1;
+
+    store_answering("walk");
+
+    EXPECT_EQ(file_at(HOME + "walk.zvt"), bytes);
+    EXPECT_EQ(headless_file_paths(), std::vector<std::string>{HOME + "walk.zvt"});
+    EXPECT_EQ(headless_open_files(), 0);
+    EXPECT_EQ(doc.current_frame, 2); // the last frame is the working table again
+    EXPECT_EQ(doc.objects.object_count, 1);
+    EXPECT_EQ(doc.workspace.seg_count, 0);
+    EXPECT_TRUE(errors.empty());
+
+    reset_program_state();
+    start_up(1);
+    recall_answering("walk");
+
+    EXPECT_EQ(doc.frames.frame_count, 3);
+    EXPECT_EQ(doc.current_frame, 0);
+    EXPECT_EQ(doc.objects.object_count, 2); // the first frame is shown
+    EXPECT_EQ(encoded(), bytes);
+    EXPECT_EQ(read_document_fault(), "");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StoreRecallTest, RecallWithAPlusAppendsSoTheSameFileTwiceDoublesTheAnimation) {
+    draw_animation();
+    const Bytes bytes = encoded();
+    headless_put_file(HOME + "walk.zvt", bytes);
+
+    recall_answering("walk");
+    recall_answering("+walk");
+
+    Bytes twice = bytes;
+    twice.insert(twice.end(), bytes.begin(), bytes.end());
+    EXPECT_EQ(doc.frames.frame_count, 6);
+    EXPECT_EQ(encoded(), twice);
+    EXPECT_EQ(doc.current_frame, 0);
+    EXPECT_EQ(read_document_fault(), "");
+}
+
+TEST_F(StoreRecallTest, AnswersNameTheFileOrNone) {
+    struct Case {
+        const char* answer;
+        const char* written; // the one file in the file system afterwards, or "" for none
+    };
+    const Case cases[] = {
+        {"q", ""},                               // back to the main menu, nothing written
+        {"", "/home/user/zavotel.zvt"},          // the default name
+        {"walk.zvt", "/home/user/walk.zvt.zvt"}, // the extension is always added
+        {"sub\\run", "/home/user/sub/run.zvt"},  // a backslash is a '/'
+        {"/abs/jump", "/abs/jump.zvt"},
+        {"Q", "/home/user/Q.zvt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        headless_files_reset();
+        headless_make_directory(HOME + "sub/");
+        headless_make_directory("/abs/");
+        reset_program_state();
+        start_up(1);
+        draw_animation();
+        store_answering(c.answer);
+        const std::vector<std::string> files = headless_file_paths();
+        if (c.written[0] == '\0') {
+            EXPECT_TRUE(files.empty());
+        } else {
+            ASSERT_EQ(files, std::vector<std::string>{c.written});
+            EXPECT_EQ(file_at(c.written), encoded());
+        }
+    }
+}
+
+TEST_F(StoreRecallTest, AnAnswerTooLongForTheHostIsRefusedNotCut) {
+    draw_animation();
+    store_answering(std::string(5000, 'w'));
+    EXPECT_TRUE(headless_file_paths().empty());
+    EXPECT_EQ(errors, std::vector<std::string>{"create"});
+    recall_answering(std::string(5000, 'w'));
+    EXPECT_EQ(errors, (std::vector<std::string>{"create", "Can't open file"}));
+}
+
+TEST_F(StoreRecallTest, StoreWithoutFramesAsksNothingAndWritesNothing) {
+    add_object({{1, 2, 3, 4}});
+    headless_keys("walk\r");
+    store_command();
+    EXPECT_TRUE(headless_file_paths().empty());
+    EXPECT_EQ(headless_file_calls(FileCall::create), 0);
+}
+
+TEST_F(StoreRecallTest, StoreReplacesTheFileOfTheSameNameInAnotherCase) {
+    headless_put_file(HOME + "WALK.ZVT", {1, 0, 0, 0});
+    draw_animation();
+    store_answering("walk");
+    EXPECT_EQ(headless_file_paths(), std::vector<std::string>{HOME + "WALK.ZVT"});
+    EXPECT_EQ(file_at(HOME + "WALK.ZVT"), encoded());
+}
+
+// A write that fails at any byte, and each other failing call, leaves the old file as it was,
+// no temporary file, the frame table untouched, and the failure reported.
+TEST_F(StoreRecallTest, AFailedStoreKeepsTheOldFileWholeAndSaysSo) {
+    const Bytes old{1, 0, 1, 0, 0, 0, 5, 0, 6, 7, 0, 8};
+    draw_animation();
+    const Bytes bytes = encoded();
+    ASSERT_GT(bytes.size(), 40u);
+    struct Failure {
+        FileCall call; // FileCall::count: a write that stops at byte `at`
+        long at;       // else: the nth call of that kind fails
+        const char* message;
+    };
+    // The name is looked up by opening and closing the old file first, so the second close is
+    // the new file's.
+    std::vector<Failure> failures = {
+        {FileCall::create, 1, "create"}, {FileCall::write, 1, "write"},
+        {FileCall::write, 3, "write"},   {FileCall::sync, 1, "write"},
+        {FileCall::close, 2, "write"},   {FileCall::rename, 1, "write"}};
+    for (long at = 0; at < static_cast<long>(bytes.size()); at++)
+        failures.push_back({FileCall::count, at, "write"});
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(f.call) << " at " << f.at);
+        headless_files_reset();
+        headless_put_file(HOME + "walk.zvt", old);
+        if (f.call == FileCall::count)
+            headless_fail_write_at(f.at);
+        else
+            headless_fail_call(f.call, static_cast<int>(f.at));
+        errors.clear();
+
+        store_answering("walk");
+
+        EXPECT_EQ(file_at(HOME + "walk.zvt"), old);
+        EXPECT_EQ(headless_file_paths(), std::vector<std::string>{HOME + "walk.zvt"});
+        EXPECT_EQ(headless_open_files(), 0);
+        EXPECT_EQ(errors, std::vector<std::string>{f.message});
+        EXPECT_EQ(encoded(), bytes);
+    }
+}
+
+TEST_F(StoreRecallTest, StoreInAReadOnlyDirectoryReportsCreateAndChangesNothing) {
+    headless_make_directory("/ro/");
+    headless_put_file("/ro/walk.zvt", {0, 0});
+    headless_set_read_only("/ro/", true);
+    headless_keys("/ro/\r");
+    set_path();
+    draw_animation();
+
+    store_answering("walk");
+
+    EXPECT_EQ(file_at("/ro/walk.zvt"), (Bytes{0, 0}));
+    EXPECT_EQ(headless_file_paths(), std::vector<std::string>{"/ro/walk.zvt"});
+    EXPECT_EQ(errors, std::vector<std::string>{"create"});
+    EXPECT_EQ(doc.frames.frame_count, 3);
+}
+
+TEST_F(StoreRecallTest, AStoreRemovesWhatStoresOfTheSameFileLeftBehind) {
+    const std::vector<std::string> others = {HOME + ".run.zvt.tmp-000001", HOME + ".walk.zvt.tmp-1",
+                                             HOME + ".walk.zvt.backup",
+                                             HOME + "walk.zvt.tmp-000001"};
+    headless_put_file(HOME + ".walk.zvt.tmp-000007", {1, 2});
+    headless_put_file(HOME + ".walk.zvt.tmp-123456", {3});
+    for (const std::string& other : others)
+        headless_put_file(other, {4});
+    draw_animation();
+
+    store_answering("walk");
+
+    std::vector<std::string> expected = others;
+    expected.push_back(HOME + "walk.zvt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(headless_file_paths(), expected);
+}
+
+TEST_F(StoreRecallTest, ARecallThatCannotReadTheFileLeavesTheAnimationAlone) {
+    draw_animation();
+    const Bytes bytes = encoded();
+    headless_put_file(HOME + "walk.zvt", {1, 0, 1, 0, 0, 0, 1, 0, 2, 3, 0, 4});
+    struct Case {
+        const char* answer;
+        FileCall failing;
+    };
+    const Case cases[] = {{"missing", FileCall::count}, {"walk", FileCall::read}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        errors.clear();
+        if (c.failing != FileCall::count) headless_fail_call(c.failing);
+        headless_keys((std::string(c.answer) + "\r").c_str());
+        EXPECT_EQ(recall_file(""), -1);
+        EXPECT_EQ(errors, std::vector<std::string>{"Can't open file"});
+        EXPECT_EQ(encoded(), bytes);
+        EXPECT_EQ(headless_open_files(), 0);
+    }
+}
+
+TEST_F(StoreRecallTest, RecallFindsTheDefaultNameAndAnUpperCaseFile) {
+    const Bytes one_frame{1, 0, 1, 0, 0, 0, 10, 0, 20, 30, 0, 40};
+    headless_put_file(HOME + "zavotel.zvt", one_frame);
+    headless_put_file(HOME + "RUN.ZVT", {});
+    recall_answering("");
+    EXPECT_EQ(encoded(), one_frame);
+    recall_answering("run"); // a file of 0 bytes is an animation of no frames
+    EXPECT_EQ(doc.frames.frame_count, 0);
+    EXPECT_EQ(doc.objects.object_count, 0);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StoreRecallTest, TheRecallItemRecallsTheFilePickedAndNothingWhenNoneIs) {
+    const Bytes one_frame{1, 0, 1, 0, 0, 0, 10, 0, 20, 30, 0, 40};
+    headless_put_file(HOME + "a.zvt", {0, 0});
+    headless_put_file(HOME + "LongerThanEight.ZVT", one_frame);
+    // Names sort upper case first: the long name is the first entry, on text row 2. The picker
+    // shows eight characters of it and recalls the whole name.
+    headless_after(100, [] { headless_mouse_to(40, 19, BUTTON_NONE); });
+    headless_after(200, [] { headless_mouse_packet(BUTTON_LEFT); });
+    headless_after(300, [] { headless_mouse_packet(BUTTON_NONE); });
+    recall_menu();
+    EXPECT_EQ(encoded(), one_frame);
+    EXPECT_EQ(doc.objects.object_count, 1);
+
+    // The pointer leaves the box to the right: nothing is recalled.
+    headless_after(100, [] { headless_mouse_to(310, 30, BUTTON_NONE); });
+    recall_menu();
+    EXPECT_EQ(encoded(), one_frame);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StoreRecallTest, TheFileNamedAtStartUpIsRecalledAndItsDirectoryBecomesThePath) {
+    const Bytes one_frame{1, 0, 1, 0, 0, 0, 10, 0, 20, 30, 0, 40};
+    headless_put_file("/anim/WALK.ZVT", one_frame);
+    headless_put_file(HOME + "sub/run.zvt", one_frame);
+    struct Case {
+        const char* named;
+        const char* path;
+        bool read;
+    };
+    const Case cases[] = {
+        {"/anim/WALK.ZVT", "/anim/", true},
+        {"sub/run.zvt", "/home/user/sub/", true},
+        {"/anim/none.zvt", "/anim/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        errors.clear();
+        reset_program_state();
+        start_up(1, c.named);
+        EXPECT_STREQ(storage_path.path, c.path);
+        EXPECT_EQ(doc.frames.frame_count, c.read ? 1 : 0);
+        EXPECT_EQ(doc.objects.object_count, c.read ? 1 : 0); // the first frame is shown
+        const std::vector<std::string> expected =
+            c.read ? std::vector<std::string>{} : std::vector<std::string>{"Can't open file"};
+        EXPECT_EQ(errors, expected);
+    }
+}
+
+} // namespace
