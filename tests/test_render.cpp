@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "animation/playback.h"
 #include "devices/display.h"
 #include "devices/raster.h"
 #include "document/document.h"
-#include "document/redraw.h"
 #include "host/common/screen_image.h"
 #include "host/headless/headless.h"
 #include "storage/animation_file.h"
@@ -96,30 +96,23 @@ Bytes file_bytes(const std::string& name) {
     return file != nullptr ? file->bytes : Bytes{};
 }
 
-// Frame `index` of `file` as the editor puts it on the screen in this mode and palette: the
-// drawing area (text rows 1 to 23) of the screen after a full redraw; the rows of the menu bar and
-// the status line are left 0, as playback leaves them.
-FrameBuffer editor_picture(const Bytes& file, int index, bool mono, uint8_t colour_register) {
+// The pictures the editor's playback shows for `file` in this mode: every frame once
+// (animate(ANIMATE_ONCE_QUIET)), piled up (ANIMATE_MERGE), or with `interp` in-betweens computed
+// on the fly (show_interp_run), as the player of every file shows a file with a number.
+std::vector<FrameBuffer> played(const Bytes& file, bool mono, int mode, int interp = 0) {
     set_display_mode(mono ? DISPLAY_MONO : DISPLAY_COLOUR);
-    set_colour_register(colour_register);
     decode_animation(file.data(), file.size(), false);
-    load_frame(index);
-    redraw_all();
-    FrameBuffer picture{};
-    for (int y = 8; y < 192; y++)
-        std::memcpy(&picture.bytes[row_offset(y)], &screen.bytes[row_offset(y)], 80);
-    return picture;
-}
-
-// The editor's picture piled up over frames 0..index, as "Merge" leaves it.
-FrameBuffer editor_merge(const Bytes& file, int index, bool mono, uint8_t colour_register) {
-    FrameBuffer piled{};
-    for (int i = 0; i <= index; i++) {
-        const FrameBuffer one = editor_picture(file, i, mono, colour_register);
-        for (int b = 0; b < FRAME_BUFFER_SIZE; b++)
-            piled.bytes[b] |= one.bytes[b];
+    const std::size_t before = headless_presented_frames().size();
+    if (interp > 0) {
+        show_interp_run(interp);
+    } else {
+        animate(mode);
     }
-    return piled;
+    std::vector<FrameBuffer> pictures;
+    const std::vector<PresentedFrame>& shown = headless_presented_frames();
+    for (std::size_t i = before; i < shown.size(); i++)
+        pictures.push_back(shown[i].picture);
+    return pictures;
 }
 
 FrameBuffer bsave_body(const Bytes& bsv) {
@@ -177,12 +170,15 @@ class RenderTest : public ZavotelTest {
     Bytes file;
 };
 
-TEST_F(RenderTest, ScreenImagesEqualTheEditorsPictureInBothModes) {
+TEST_F(RenderTest, ScreenImagesEqualThePlaybackBufferInBothModes) {
     struct Case {
         bool mono;
         bool merge;
     };
     for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        const std::vector<FrameBuffer> shown =
+            played(file, c.mono, c.merge ? ANIMATE_MERGE : ANIMATE_ONCE_QUIET);
+        ASSERT_EQ(shown.size(), 3u);
         for (int frame = 1; frame <= 3; frame++) {
             SCOPED_TRACE(testing::Message() << (c.mono ? "mono" : "colour")
                                             << (c.merge ? " merge" : "") << " frame " << frame);
@@ -196,10 +192,8 @@ TEST_F(RenderTest, ScreenImagesEqualTheEditorsPictureInBothModes) {
             ASSERT_EQ(bsv.size(), 16391u);
             EXPECT_EQ(Bytes(bsv.begin(), bsv.begin() + 7),
                       (Bytes{0xFD, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40}));
-            const uint8_t reg = c.mono ? COLOUR_REGISTER_MONO : COLOUR_REGISTER_COLOUR;
-            const FrameBuffer expected = c.merge ? editor_merge(file, frame - 1, c.mono, reg)
-                                                 : editor_picture(file, frame - 1, c.mono, reg);
-            EXPECT_EQ(std::memcmp(bsave_body(bsv).bytes, expected.bytes, FRAME_BUFFER_SIZE), 0);
+            EXPECT_EQ(std::memcmp(bsave_body(bsv).bytes, shown[frame - 1].bytes, FRAME_BUFFER_SIZE),
+                      0);
         }
     }
 }
@@ -223,11 +217,13 @@ TEST_F(RenderTest, PngPixelsArePixelValuesAndItsColoursThoseTheEditorShows) {
         if (c.palette != 0) args.insert(args.end(), {"--palette", std::to_string(c.palette)});
         const ToolRun run = render(args);
         ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<FrameBuffer> shown = played(file, c.mono, ANIMATE_ONCE_QUIET);
+        ASSERT_EQ(shown.size(), 3u);
         for (int frame = 1; frame <= 3; frame++) {
             const ReadImage png = read_png(file_bytes("w-0" + std::to_string(frame) + ".png"));
             ASSERT_EQ(png.width, c.mono ? 640 : 320);
             ASSERT_EQ(png.height, 200);
-            const FrameBuffer expected = editor_picture(file, frame - 1, c.mono, c.reg);
+            const FrameBuffer& expected = shown[frame - 1];
             EXPECT_EQ(png.indices, indexed_picture(expected, c.mono).pixels);
             EXPECT_EQ(png.colours, shown_colours(c.mono, c.reg));
         }
@@ -241,7 +237,7 @@ TEST_F(RenderTest, ScaleAndAspectRepeatPixelsAndRows) {
     const ReadImage png = read_png(file_bytes("big.png"));
     ASSERT_EQ(png.width, 960);
     ASSERT_EQ(png.height, 720);
-    const IndexedImage small = indexed_picture(editor_picture(file, 1, false, 0x20), false);
+    const IndexedImage small = indexed_picture(played(file, false, ANIMATE_ONCE_QUIET)[1], false);
     for (int y = 0; y < 720; y += 7) {
         for (int x = 0; x < 960; x += 3) {
             ASSERT_EQ(png.indices[static_cast<std::size_t>(y) * 960 + x],
@@ -308,32 +304,39 @@ ReadGif read_gif(const Bytes& bytes) {
     return out;
 }
 
-TEST_F(RenderTest, GifHoldsEveryFrameWithItsDelayAndLoopsForever) {
+TEST_F(RenderTest, GifHoldsWhatPlaybackShowsWithItsDelaysAndLoopsForever) {
     struct Case {
         std::vector<std::string> options;
-        std::vector<int> delays;
         bool mono;
+        int mode;
+        int interp;
+        std::vector<int> delays;
     };
     const Case cases[] = {
-        {{}, {8, 9, 8}, false}, // 12 a second: 8.33 hundredths each, never drifting
-        {{"--fps", "10"}, {10, 10, 10}, false},
-        {{"--fps", "60", "--mono"}, {2, 1, 2}, true},
+        // 12 a second: 8.33 hundredths each, rounded so that the sum never drifts.
+        {{}, false, ANIMATE_ONCE_QUIET, 0, {8, 9, 8}},
+        {{"--fps", "10", "--merge"}, false, ANIMATE_MERGE, 0, {10, 10, 10}},
+        {{"--fps", "60", "--mono"}, true, ANIMATE_ONCE_QUIET, 0, {2, 1, 2}},
+        // Two in-betweens between each pair: 3 + 2 * 2 pictures.
+        {{"--interp", "2", "--fps", "20"}, false, 0, 2, {5, 5, 5, 5, 5, 5, 5}},
+        {{"--interp", "1", "--mono", "--fps", "25"}, true, 0, 1, {4, 4, 4, 4, 4}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.options.size() << " options");
+        SCOPED_TRACE(testing::Message() << (c.mono ? "mono" : "colour") << " mode " << c.mode
+                                        << " interp " << c.interp);
         std::vector<std::string> args = {"walk.zvt", "-o", "walk.gif"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const ToolRun run = render(args);
         ASSERT_EQ(run.status, 0) << run.err;
         const ReadGif gif = read_gif(file_bytes("walk.gif"));
-        ASSERT_EQ(gif.frames, 3);
+        const std::vector<FrameBuffer> shown = played(file, c.mono, c.mode, c.interp);
+        ASSERT_EQ(gif.frames, static_cast<int>(shown.size()));
         EXPECT_EQ(gif.delays, c.delays);
         EXPECT_TRUE(gif.loops_forever);
         const uint8_t reg = c.mono ? COLOUR_REGISTER_MONO : COLOUR_REGISTER_COLOUR;
         EXPECT_EQ(gif.colours, shown_colours(c.mono, reg));
-        for (int i = 0; i < 3; i++)
-            EXPECT_EQ(gif.images[i],
-                      indexed_picture(editor_picture(file, i, c.mono, reg), c.mono).pixels);
+        for (std::size_t i = 0; i < shown.size(); i++)
+            EXPECT_EQ(gif.images[i], indexed_picture(shown[i], c.mono).pixels) << "picture " << i;
     }
 }
 
@@ -358,6 +361,14 @@ TEST_F(RenderTest, SvgIsWellFormedWithOneLinePerSegment) {
         std::ofstream(path) << text;
         EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0) << text.substr(0, 400);
         std::remove(path.c_str());
+    }
+    // In-betweens are drawn as lines too: every one of them has the frames' nine segments.
+    const ToolRun between = render({"walk.zvt", "-o", "i%d.svg", "--interp", "1"});
+    ASSERT_EQ(between.status, 0) << between.err;
+    for (int picture = 1; picture <= 5; picture++) {
+        const Bytes svg = file_bytes("i" + std::to_string(picture) + ".svg");
+        EXPECT_EQ(count_of(std::string(svg.begin(), svg.end()), "<line "), SEGMENTS_A_FRAME)
+            << "picture " << picture;
     }
 }
 

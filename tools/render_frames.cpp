@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animation/interpolate.h"
 #include "devices/display.h"
 #include "devices/raster.h"
 #include "document/draw.h"
@@ -54,6 +55,11 @@ void draw_picture(const RenderSettings& settings, const Picture& picture) {
         draw_frame(picture.from);
         return;
     }
+    const FrameEntry& a = doc.frames.entries[picture.from];
+    const FrameEntry& b = doc.frames.entries[picture.from + 1];
+    draw_inbetween(a, b, picture.step, picture.divisor);
+    doc.workspace.seg_count = 0;
+    doc.workspace.seed_count = 0;
 }
 
 void end_render() {
@@ -69,11 +75,14 @@ void picture_segments(const Picture& picture, std::vector<Segment>& segments) {
             load_object(i);
             workspace_segments(segments);
         }
+    } else {
+        const FrameEntry& a = doc.frames.entries[picture.from];
+        const FrameEntry& b = doc.frames.entries[picture.from + 1];
+        for (int j = 0; j < inbetween_object_count(a, b); j++) {
+            make_inbetween_object(a, b, j, picture.step, picture.divisor);
+            workspace_segments(segments);
+        }
     }
     doc.workspace.seg_count = 0;
     doc.workspace.seed_count = 0;
-}
-
-bool inbetweens_available() {
-    return false;
 }

@@ -45,6 +45,3 @@ void end_render();
 // Called by the renderer for the SVG form: appends the segments of every object of `picture` to
 // `segments`, the seed records left out, in drawing order.
 void picture_segments(const Picture& picture, std::vector<Segment>& segments);
-
-// Whether in-between pictures can be drawn by this build.
-bool inbetweens_available();

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "animation/playback_draw.h"
 #include "devices/display.h"
 #include "devices/raster.h"
 #include "devices/video.h"
@@ -36,7 +37,7 @@ struct Options {
     std::string input;
     std::string output;
     int frame = 0;
-    int fps = 12;
+    int fps = FRAMES_PER_SECOND_DEFAULT;
     int interp = 0;
     bool merge = false;
     bool mono = false;
@@ -355,7 +356,8 @@ int run_render_tool(int argc, char** argv) {
         ->required();
     auto* frame = app.add_option("-f,--frame", o.frame, "only frame N (1 is the first)")
                       ->check(CLI::PositiveNumber);
-    app.add_option("--fps", o.fps, "GIF frame rate, 1..60, default 12")->check(CLI::Range(1, 60));
+    app.add_option("--fps", o.fps, "GIF frame rate, 1..60, default 12 (as the editor's --fps)")
+        ->check(CLI::Range(FRAMES_PER_SECOND_MIN, FRAMES_PER_SECOND_MAX));
     app.add_option("--interp", o.interp,
                    "N in-between frames shown between neighbouring frames, as A plays them")
         ->check(CLI::Range(0, 1000))
@@ -393,8 +395,6 @@ int run_render_tool(int argc, char** argv) {
     } else if (!parse_pattern(o.output, job.pattern, why)) {
         return usage_error(app, o.output + ": " + why);
     }
-    if (o.interp > 0 && !inbetweens_available())
-        return usage_error(app, "--interp: in-between frames are not available in this build yet");
 
     job.settings.mono = o.mono;
     job.settings.colour_register =
