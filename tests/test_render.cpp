@@ -224,7 +224,7 @@ TEST_F(RenderTest, PngPixelsArePixelValuesAndItsColoursThoseTheEditorShows) {
             ASSERT_EQ(png.width, c.mono ? 640 : 320);
             ASSERT_EQ(png.height, 200);
             const FrameBuffer& expected = shown[frame - 1];
-            EXPECT_EQ(png.indices, indexed_picture(expected, c.mono).pixels);
+            EXPECT_EQ(png.indices, picture_image(expected, c.mono, 0).pixels);
             EXPECT_EQ(png.colours, shown_colours(c.mono, c.reg));
         }
     }
@@ -237,11 +237,14 @@ TEST_F(RenderTest, ScaleAndAspectRepeatPixelsAndRows) {
     const ReadImage png = read_png(file_bytes("big.png"));
     ASSERT_EQ(png.width, 960);
     ASSERT_EQ(png.height, 720);
-    const IndexedImage small = indexed_picture(played(file, false, ANIMATE_ONCE_QUIET)[1], false);
+    const IndexedImage small = picture_image(played(file, false, ANIMATE_ONCE_QUIET)[1], false, 0);
+    // Every pixel takes the value of the pixel under its centre: columns repeat three times, rows
+    // 3.6 times on average.
     for (int y = 0; y < 720; y += 7) {
         for (int x = 0; x < 960; x += 3) {
-            ASSERT_EQ(png.indices[static_cast<std::size_t>(y) * 960 + x],
-                      small.pixels[static_cast<std::size_t>(y * 200 / 720) * 320 + x / 3])
+            ASSERT_EQ(
+                png.indices[static_cast<std::size_t>(y) * 960 + x],
+                small.pixels[static_cast<std::size_t>((2 * y + 1) * 200 / 1440) * 320 + x / 3])
                 << x << ", " << y;
         }
     }
@@ -336,7 +339,7 @@ TEST_F(RenderTest, GifHoldsWhatPlaybackShowsWithItsDelaysAndLoopsForever) {
         const uint8_t reg = c.mono ? COLOUR_REGISTER_MONO : COLOUR_REGISTER_COLOUR;
         EXPECT_EQ(gif.colours, shown_colours(c.mono, reg));
         for (std::size_t i = 0; i < shown.size(); i++)
-            EXPECT_EQ(gif.images[i], indexed_picture(shown[i], c.mono).pixels) << "picture " << i;
+            EXPECT_EQ(gif.images[i], picture_image(shown[i], c.mono, 0).pixels) << "picture " << i;
     }
 }
 
@@ -380,7 +383,7 @@ TEST(RenderSvg, FilledPixelsBecomeRunsInTheirColoursAndLinesKeepTheirEnds) {
     picture.bytes[8192 + 1] = 0xFF;
     picture.bytes[8192 + 2] = 0x55;
     picture.bytes[8192 + 3] = 0x80;
-    const ImagePalette palette = picture_palette(false, 0x20);
+    const std::vector<uint32_t> palette = picture_image(FrameBuffer{}, false, 0x20).palette;
     const std::string svg =
         svg_picture({{4, 1, 7, 1}, {-1, 0, 3, 199}}, picture, outline, false, palette);
     EXPECT_NE(svg.find("<rect x=\"8\" y=\"1\" width=\"4\" height=\"1\" fill=\"#00aaaa\"/>"),
@@ -396,8 +399,8 @@ TEST(RenderSvg, FilledPixelsBecomeRunsInTheirColoursAndLinesKeepTheirEnds) {
     // In monochrome a pixel is half a unit wide.
     FrameBuffer mono_picture{};
     mono_picture.bytes[0] = 0x60; // physical pixels 1 and 2
-    const std::string mono =
-        svg_picture({}, mono_picture, FrameBuffer{}, true, picture_palette(true, 0x0F));
+    const std::string mono = svg_picture({}, mono_picture, FrameBuffer{}, true,
+                                         picture_image(FrameBuffer{}, true, 0x0F).palette);
     EXPECT_NE(mono.find("<rect x=\"0.5\" y=\"0\" width=\"1\" height=\"1\" fill=\"#ffffff\"/>"),
               std::string::npos)
         << mono;

@@ -1,7 +1,5 @@
 #include "tools/render_images.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <cstring>
 #include <gif_lib.h>
@@ -9,16 +7,6 @@
 #include "host/common/screen_image.h"
 
 namespace {
-
-constexpr int PICTURE_HEIGHT = 200;
-constexpr int COLOUR_WIDTH = 320;
-constexpr int MONO_WIDTH = 640;
-constexpr int BANK_SIZE = 8192;
-constexpr int ROW_BYTES = 80;
-
-const uint8_t* row_bytes(const FrameBuffer& memory, int y) {
-    return &memory.bytes[(y & 1) * BANK_SIZE + (y >> 1) * ROW_BYTES];
-}
 
 void put_colour(std::string& out, uint32_t rgb) {
     char text[8];
@@ -42,89 +30,20 @@ int gif_write(GifFileType* gif, const GifByteType* data, int length) {
 
 } // namespace
 
-IndexedImage indexed_picture(const FrameBuffer& memory, bool mono) {
-    IndexedImage image{mono ? MONO_WIDTH : COLOUR_WIDTH, PICTURE_HEIGHT, {}};
-    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    uint8_t* out = image.pixels.data();
-    for (int y = 0; y < PICTURE_HEIGHT; y++) {
-        const uint8_t* row = row_bytes(memory, y);
-        for (int b = 0; b < ROW_BYTES; b++) {
-            const uint8_t byte = row[b];
-            if (mono) {
-                for (int bit = 7; bit >= 0; bit--)
-                    *out++ = (byte >> bit) & 1;
-            } else {
-                for (int shift = 6; shift >= 0; shift -= 2)
-                    *out++ = (byte >> shift) & 3;
-            }
-        }
-    }
+IndexedImage picture_image(const FrameBuffer& memory, bool mono, uint8_t colour_register) {
+    IndexedImage image;
+    screen_indexed_image(memory, mono ? VIDEO_MODE_MONO : VIDEO_MODE_COLOUR, colour_register,
+                         image);
     return image;
 }
 
-IndexedImage enlarge_picture(const IndexedImage& image, int scale, bool aspect) {
+IndexedImage enlarged_image(const IndexedImage& image, int scale, bool aspect) {
     if (scale <= 1 && !aspect) return image;
     const int width = image.width * scale;
-    const int height = aspect ? width * 3 / 4 : image.height * scale;
-    IndexedImage big{width, height, {}};
-    big.pixels.resize(static_cast<std::size_t>(width) * height);
-    std::vector<uint8_t> row(width);
-    int made_from = -1;
-    for (int y = 0; y < height; y++) {
-        const int source_y = static_cast<int>(static_cast<long>(y) * image.height / height);
-        if (source_y != made_from) {
-            const uint8_t* source = &image.pixels[static_cast<std::size_t>(source_y) * image.width];
-            for (int x = 0; x < width; x++)
-                row[x] = source[x / scale];
-            made_from = source_y;
-        }
-        std::copy(row.begin(), row.end(), big.pixels.begin() + static_cast<long>(y) * width);
-    }
-    return big;
+    return stretched_image(image, width, aspect ? width * 3 / 4 : image.height * scale);
 }
 
-ImagePalette picture_palette(bool mono, uint8_t colour_register) {
-    ImagePalette palette{};
-    if (mono) {
-        palette.count = 2;
-        palette.rgb[0] = 0x000000;
-        palette.rgb[1] = rgbi_colour(colour_register & 0x0F);
-        return palette;
-    }
-    palette.count = 4;
-    colour_mode_palette(colour_register, palette.rgb);
-    return palette;
-}
-
-bool encode_png(const IndexedImage& image, const ImagePalette& palette, std::vector<uint8_t>& out) {
-    uint8_t colour_map[4 * 3];
-    for (int i = 0; i < palette.count; i++) {
-        colour_map[3 * i] = static_cast<uint8_t>(palette.rgb[i] >> 16);
-        colour_map[3 * i + 1] = static_cast<uint8_t>(palette.rgb[i] >> 8);
-        colour_map[3 * i + 2] = static_cast<uint8_t>(palette.rgb[i]);
-    }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    // One index byte a pixel in, a palette image of 1 or 2 bits a pixel out.
-    png.format = PNG_FORMAT_RGB_COLORMAP;
-    png.colormap_entries = static_cast<png_uint_32>(palette.count);
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), image.width,
-                                   colour_map)) {
-        png_image_free(&png);
-        return false;
-    }
-    out.resize(size);
-    const bool written = png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(),
-                                                   image.width, colour_map) != 0;
-    out.resize(size);
-    png_image_free(&png);
-    return written;
-}
-
-bool gif_begin(GifOutput& output, int width, int height, const ImagePalette& palette) {
+bool gif_begin(GifOutput& output, const IndexedImage& first) {
     output.bytes.clear();
     output.failed = false;
     int error = 0;
@@ -134,16 +53,18 @@ bool gif_begin(GifOutput& output, int width, int height, const ImagePalette& pal
         output.failed = true;
         return false;
     }
-    GifColorType colours[4];
-    for (int i = 0; i < palette.count; i++) {
-        colours[i].Red = static_cast<GifByteType>(palette.rgb[i] >> 16);
-        colours[i].Green = static_cast<GifByteType>(palette.rgb[i] >> 8);
-        colours[i].Blue = static_cast<GifByteType>(palette.rgb[i]);
+    const std::vector<uint32_t>& palette = first.palette;
+    std::vector<GifColorType> colours(palette.size());
+    for (std::size_t i = 0; i < palette.size(); i++) {
+        colours[i].Red = static_cast<GifByteType>(palette[i] >> 16);
+        colours[i].Green = static_cast<GifByteType>(palette[i] >> 8);
+        colours[i].Blue = static_cast<GifByteType>(palette[i]);
     }
-    ColorMapObject* map = GifMakeMapObject(palette.count, colours);
+    // A GIF colour table has a power of two entries: 2 in monochrome, 4 in colour.
+    ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
     EGifSetGifVersion(gif, true);
-    bool good = map != nullptr &&
-                EGifPutScreenDesc(gif, width, height, map->BitsPerPixel, 0, map) == GIF_OK;
+    bool good = map != nullptr && EGifPutScreenDesc(gif, first.width, first.height,
+                                                    map->BitsPerPixel, 0, map) == GIF_OK;
     GifFreeMapObject(map);
     // The application extension that tells viewers to loop forever (a loop count of 0).
     static const char NETSCAPE[] = "NETSCAPE2.0";
@@ -191,9 +112,10 @@ int gif_frame_delay(int index, int fps) {
 }
 
 std::string svg_picture(const std::vector<Segment>& segments, const FrameBuffer& picture,
-                        const FrameBuffer& outline, bool mono, const ImagePalette& palette) {
-    const IndexedImage filled = indexed_picture(picture, mono);
-    const IndexedImage lines = indexed_picture(outline, mono);
+                        const FrameBuffer& outline, bool mono,
+                        const std::vector<uint32_t>& palette) {
+    const IndexedImage filled = picture_image(picture, mono, 0);
+    const IndexedImage lines = picture_image(outline, mono, 0);
     // A pixel is this many half units wide.
     const int halves = mono ? 1 : 2;
     std::string out;
@@ -202,7 +124,7 @@ std::string svg_picture(const std::vector<Segment>& segments, const FrameBuffer&
            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"200\" "
            "viewBox=\"0 0 320 200\" shape-rendering=\"crispEdges\">\n"
            "<rect width=\"320\" height=\"200\" fill=\"";
-    put_colour(out, palette.rgb[0]);
+    put_colour(out, palette[0]);
     out += "\"/>\n<g id=\"fills\" stroke=\"none\">\n";
     for (int y = 0; y < filled.height; y++) {
         const uint8_t* row = &filled.pixels[static_cast<std::size_t>(y) * filled.width];
@@ -222,13 +144,13 @@ std::string svg_picture(const std::vector<Segment>& segments, const FrameBuffer&
             out += "\" y=\"" + std::to_string(y) + "\" width=\"";
             put_units(out, (end - x) * halves);
             out += "\" height=\"1\" fill=\"";
-            put_colour(out, palette.rgb[value]);
+            put_colour(out, palette[value]);
             out += "\"/>\n";
             x = end;
         }
     }
     out += "</g>\n<g id=\"lines\" stroke=\"";
-    put_colour(out, palette.rgb[palette.count - 1]);
+    put_colour(out, palette.back());
     out += "\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
     // Each end point is the centre of its pixel.
     for (const Segment& s : segments) {

@@ -1,6 +1,6 @@
-// The renderer's file forms of a picture: indexed PNG and GIF images whose pixel indices are the
-// pixel values of the frame buffer, an SVG drawing of the segments and fills, and the screen
-// buffer in the BASIC BSAVE form.
+// The renderer's file forms of a picture besides the PNG (host/common/indexed_image.h): the
+// animated GIF whose pixel indices are the pixel values of the frame buffer, an SVG drawing of
+// the segments and fills, and the screen buffer in the BASIC BSAVE form.
 #pragma once
 
 #include <cstdint>
@@ -9,33 +9,15 @@
 
 #include "devices/video.h"
 #include "document/document.h"
+#include "host/common/indexed_image.h"
 
-// One byte a pixel, row-major from the top: the pixel value (0..3 in colour, 0..1 monochrome).
-struct IndexedImage {
-    int width;
-    int height;
-    std::vector<uint8_t> pixels;
-};
-
-// The colours of the pixel values, as 0xRRGGBB: four in colour mode, two in monochrome.
-struct ImagePalette {
-    int count;
-    uint32_t rgb[4];
-};
-
-// Called by the renderer for each picture: the pixel values of `memory`, 320 x 200 in colour mode,
-// 640 x 200 in monochrome.
-IndexedImage indexed_picture(const FrameBuffer& memory, bool mono);
+// Called by the renderer for each picture: `memory` as an indexed image, 320 x 200 with indices
+// 0..3 in colour mode, 640 x 200 with 0..1 in monochrome, and the colours the editor shows for
+// them with this colour select register.
+IndexedImage picture_image(const FrameBuffer& memory, bool mono, uint8_t colour_register);
 // Called by the renderer for PNG and GIF output: `image` enlarged `scale` times by repeating
-// pixels, and with `aspect` stretched to 4:3 (3/4 as high as wide) by repeating rows.
-IndexedImage enlarge_picture(const IndexedImage& image, int scale, bool aspect);
-// Called by the renderer: the colours the editor shows for the pixel values in this mode with
-// this colour select register.
-ImagePalette picture_palette(bool mono, uint8_t colour_register);
-
-// Called by the renderer for .png output: the indexed PNG of `image` into `out`; false (with
-// `out` unspecified) when the encoder fails.
-bool encode_png(const IndexedImage& image, const ImagePalette& palette, std::vector<uint8_t>& out);
+// pixels, and with `aspect` stretched to 4:3 (3/4 as high as wide) as a monitor showed it.
+IndexedImage enlarged_image(const IndexedImage& image, int scale, bool aspect);
 
 // An animated GIF being written into memory: a global colour table, the NETSCAPE extension that
 // loops forever, then one whole image a frame, each with its own delay.
@@ -44,8 +26,9 @@ struct GifOutput {
     std::vector<uint8_t> bytes;
     bool failed;
 };
-// Called by the renderer before the first frame; false when the encoder cannot start.
-bool gif_begin(GifOutput& output, int width, int height, const ImagePalette& palette);
+// Called by the renderer before the first frame, with the first frame, whose size and colour
+// table (2 or 4 colours) the whole file takes; false when the encoder cannot start.
+bool gif_begin(GifOutput& output, const IndexedImage& first);
 // Called for each frame: appends `image` (of the size given to gif_begin) shown for
 // `delay_centiseconds`. False once the encoder has failed.
 bool gif_add_frame(GifOutput& output, const IndexedImage& image, int delay_centiseconds);
@@ -60,8 +43,10 @@ int gif_frame_delay(int index, int fps);
 // the filled pixels of `picture` as runs of <rect>s in their colours (the pixels that `picture`
 // has and `outline`, the same segments drawn without fills, lacks), and one <line> per segment in
 // the line colour.
+// `palette` holds the colours of the pixel values (its last is the line colour).
 std::string svg_picture(const std::vector<Segment>& segments, const FrameBuffer& picture,
-                        const FrameBuffer& outline, bool mono, const ImagePalette& palette);
+                        const FrameBuffer& outline, bool mono,
+                        const std::vector<uint32_t>& palette);
 
 // Bytes of the BSAVE header and of the whole .bsv file.
 constexpr int BSAVE_HEADER_BYTES = 7;

@@ -243,7 +243,7 @@ struct Job {
     Format format;
     OutputPattern pattern;
     RenderSettings settings;
-    ImagePalette palette;
+    std::vector<uint32_t> palette; // the colours of the pixel values
 };
 
 // What the SVG form needs beside the picture: its segments and the same segments drawn alone,
@@ -273,17 +273,20 @@ void add_svg_parts(const Job& job, const Picture& picture, SvgParts& parts) {
 bool encode_picture(const Job& job, int index, const SvgParts& svg, GifOutput& gif,
                     std::vector<uint8_t>& bytes) {
     const bool mono = job.settings.mono;
+    const uint8_t colour_register = job.settings.colour_register;
     switch (job.format) {
     case Format::gif: {
-        const IndexedImage image = enlarge_picture(indexed_picture(offscreen_buffer, mono),
-                                                   job.options.scale, job.options.aspect);
-        if (index == 0 && !gif_begin(gif, image.width, image.height, job.palette)) return false;
+        const IndexedImage image =
+            enlarged_image(picture_image(offscreen_buffer, mono, colour_register),
+                           job.options.scale, job.options.aspect);
+        if (index == 0 && !gif_begin(gif, image)) return false;
         return gif_add_frame(gif, image, gif_frame_delay(index, job.options.fps));
     }
     case Format::png: {
-        const IndexedImage image = enlarge_picture(indexed_picture(offscreen_buffer, mono),
-                                                   job.options.scale, job.options.aspect);
-        return encode_png(image, job.palette, bytes);
+        const IndexedImage image =
+            enlarged_image(picture_image(offscreen_buffer, mono, colour_register),
+                           job.options.scale, job.options.aspect);
+        return encode_png(image, bytes);
     }
     case Format::svg: {
         const std::string text =
@@ -402,7 +405,7 @@ int run_render_tool(int argc, char** argv) {
     job.settings.merge = o.merge;
     job.settings.interp = o.interp;
     job.settings.only_frame = o.frame;
-    job.palette = picture_palette(o.mono, job.settings.colour_register);
+    job.palette = picture_image(FrameBuffer{}, o.mono, job.settings.colour_register).palette;
 
     video_init();
     raster_init();
