@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "animation/interpolate.h"
+#include "animation/playback_draw.h"
 #include "devices/display.h"
 #include "devices/raster.h"
 #include "document/draw.h"
@@ -44,15 +45,13 @@ std::vector<Picture> plan_pictures(const RenderSettings& settings, int* drawn_fr
 void begin_render(const RenderSettings& settings) {
     set_display_mode(settings.mono ? DISPLAY_MONO : DISPLAY_COLOUR);
     set_colour_register(settings.colour_register);
-    raster.xor_mode = 0; // by OR, so that the fills are painted
-    raster.draw_target = &offscreen_buffer;
-    clear_draw_target();
+    begin_playback_drawing();
 }
 
 void draw_picture(const RenderSettings& settings, const Picture& picture) {
     if (!settings.merge) clear_draw_target();
     if (picture.step == 0) {
-        draw_frame(picture.from);
+        draw_playback_frame(picture.from);
         return;
     }
     const FrameEntry& a = doc.frames.entries[picture.from];
@@ -63,9 +62,7 @@ void draw_picture(const RenderSettings& settings, const Picture& picture) {
 }
 
 void end_render() {
-    raster.draw_target = &screen;
-    doc.workspace.seg_count = 0;
-    doc.workspace.seed_count = 0;
+    end_playback_drawing();
 }
 
 void picture_segments(const Picture& picture, std::vector<Segment>& segments) {
