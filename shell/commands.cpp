@@ -5,6 +5,7 @@
 #include "animation/frame_commands.h"
 #include "animation/interp_commands.h"
 #include "animation/playback.h"
+#include "animation/play_all.h"
 #include "devices/display.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
@@ -154,6 +155,7 @@ const CommandRow rows[] = {
     key('K', ask_growth, Mark::own),
     key('c', colour_register_white, Mark::own),
     key('g', animate_key_command, Mark::bracketed),
+    key('A', play_all_files, Mark::own),
     key('&', step_animate_command, Mark::bracketed),
     key('+', frame_add_key, Mark::bracketed),
     key('d', list_directory, Mark::own),

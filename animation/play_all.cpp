@@ -1,0 +1,91 @@
+// The directory player. Each file replaces the animation in memory; a name without a number is
+// played once through, a name with one is played with that many in-betweens computed on the fly.
+#include "animation/play_all.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "animation/frame_commands.h"
+#include "animation/playback.h"
+#include "devices/pointer.h"
+#include "devices/raster.h"
+#include "devices/speaker.h"
+#include "document/document.h"
+#include "shell/console.h"
+#include "shell/messages.h"
+#include "shell/shell.h"
+#include "storage/directory.h"
+#include "storage/path.h"
+#include "storage/store_recall.h"
+
+namespace {
+
+constexpr int LARGEST_COUNT = INT16_MAX;
+constexpr const char* NO_FILES_MESSAGE = "No animation file in the path";
+
+// A file that showed nothing (no frames) gives playback no chance to see a stop, so the run looks
+// for one itself; the key is taken so that it is not run as a command.
+bool stop_waiting() {
+    if (pointer.button_state != BUTTON_NONE) return true;
+    if (key_available() == 0) return false;
+    read_key();
+    return true;
+}
+
+// Plays the file just found. True when the user stopped the run.
+bool play_found_file() {
+    const std::string base = directory.found.base;
+    show_message(base.c_str());
+    recall_file(base.c_str());
+    // Only what comes before the first dot counts for the number (the extension is already off).
+    const std::string stem = base.substr(0, base.find('.'));
+    const int count = name_inbetween_count(stem.c_str());
+    if (count == 0) {
+        if (animate(ANIMATE_ONCE_QUIET) != 0) return true;
+    } else if (show_interp_run(count) == -1) {
+        return true;
+    }
+    return doc.frames.frame_count == 0 && stop_waiting();
+}
+
+} // namespace
+
+int name_inbetween_count(const char* base) {
+    int count = 0;
+    for (const char* c = base; *c != '\0'; ++c) {
+        if (*c == '_') {
+            count = 0;
+        } else if (*c >= '0' && *c <= '9') {
+            count = count > (LARGEST_COUNT - (*c - '0')) / 10 ? LARGEST_COUNT
+                                                               : count * 10 + (*c - '0');
+        }
+    }
+    return count;
+}
+
+void play_all_files() {
+    restart_search();
+    int found_this_pass = 0;
+    for (;;) {
+        if (find_file(storage_path.path) != 0) {
+            restart_search();
+            if (found_this_pass == 0) {
+                // Nothing to play: searching again would find nothing for ever.
+                show_message(NO_FILES_MESSAGE);
+                tone(TONE_UNKNOWN_KEY);
+                delay(ERROR_PAUSE);
+                draw_menu_bar();
+                return;
+            }
+            found_this_pass = 0;
+            continue;
+        }
+        ++found_this_pass;
+        if (play_found_file()) break;
+    }
+    frame_redraw();
+    shell.prev_cursor_x = shell.cursor_x;
+    shell.prev_cursor_y = shell.cursor_y;
+    draw_cursor(shell.cursor_x, shell.cursor_y);
+}

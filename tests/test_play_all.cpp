@@ -1,0 +1,99 @@
+// The directory player: the count of in-betweens read from a name, the order and the pace of the
+// files played, the stop, and a path with nothing to play.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "animation/play_all.h"
+#include "document/document.h"
+#include "host/headless/headless.h"
+#include "shell/shell.h"
+#include "storage/animation_file.h"
+#include "storage/path.h"
+#include "tests/animation_fixture.h"
+#include "shell/console.h"
+#include "tests/drive.h"
+
+namespace {
+
+using Ids = std::vector<int>;
+
+TEST(NameInbetweenCount, DigitsUnderscoresAndOverflow) {
+    const struct {
+        const char* name;
+        int count;
+    } cases[] = {
+        {"WALK", 0},      {"WALK12", 12},      {"RUN_3", 3},      {"A1_B", 0},
+        {"X1Y2", 12},     {"_7", 7},           {"12_", 0},        {"007", 7},
+        {"", 0},          {"99999999", 32767}, {"3276_8", 8},     {"32767", 32767},
+        {"32768", 32767},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(name_inbetween_count(c.name), c.count) << c.name;
+}
+
+class PlayAllTest : public AnimationTest {
+  protected:
+    void SetUp() override {
+        AnimationTest::SetUp();
+        std::strcpy(storage_path.path, HEADLESS_HOME);
+    }
+
+    // Writes frames `first`..`last` of the document into the path's file `name`.
+    static void write_file(const std::string& name, int first, int last) {
+        std::vector<uint8_t> bytes;
+        for (int i = first; i <= last; ++i)
+            encode_frame(i, bytes);
+        headless_put_file(std::string(HEADLESS_HOME) + name, bytes);
+    }
+
+    static void key_at(uint64_t ms, int key) {
+        headless_after(ms, [key] { headless_key(key); });
+    }
+};
+
+TEST_F(PlayAllTest, PlaysEachFileInNameOrderWithTheInbetweensItsNameAsksFor) {
+    add_frames(6);
+    write_file("A1_B.zvt", 0, 2);  // played plainly: the underscore resets the number
+    write_file("walk2.ZVT", 3, 5); // two in-betweens between neighbours
+    key_at(1500, 'x');
+
+    play_all_files();
+
+    const Ids none;
+    const std::vector<Ids> pass = {{0}, {1}, {2}, {3}, none, none, {4}, none, none, {5}};
+    const std::vector<Ids> shown = presented_ids();
+    ASSERT_GE(shown.size(), pass.size() + 2);
+    for (std::size_t i = 0; i < pass.size(); ++i)
+        EXPECT_EQ(shown[i], pass[i]) << "present " << i;
+    // After the last file the first comes again.
+    EXPECT_EQ(shown[pass.size()], Ids{0});
+    // The key stopped the run and was taken, not left for the main loop.
+    EXPECT_EQ(key_available(), 0);
+    // The animation in memory is the last file played, shown with the menu bar.
+    const Ids ids = frame_ids();
+    EXPECT_TRUE(ids == (Ids{0, 1, 2}) || ids == (Ids{3, 4, 5})) << ids.size();
+    EXPECT_EQ(screen_row_text(0, 2, 3), "Gen");
+}
+
+TEST_F(PlayAllTest, FilesWithoutFramesStillLetAKeyStopTheRun) {
+    headless_put_file(std::string(HEADLESS_HOME) + "EMPTY.zvt", {});
+    key_at(700, 'x');
+    play_all_files();
+    EXPECT_EQ(doc.frames.frame_count, 0);
+    EXPECT_EQ(key_available(), 0);
+    EXPECT_GE(headless_tones().size(), 2u); // the empty-table tone, once a file
+}
+
+TEST_F(PlayAllTest, APathWithoutAnimationFilesSaysSoAndEnds) {
+    add_frames(2);
+    headless_put_file(std::string(HEADLESS_HOME) + "notes.txt", {1, 2, 3});
+    std::string top;
+    headless_after(500, [&top] { top = screen_row_text(0, 0, 40); });
+    play_all_files();
+    EXPECT_EQ(top.substr(0, 29), "No animation file in the path");
+    EXPECT_EQ(doc.frames.frame_count, 2); // the animation in memory is kept
+    EXPECT_EQ(screen_row_text(0, 2, 3), "Gen");
+}
+
+} // namespace
