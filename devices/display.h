@@ -25,3 +25,16 @@ void display_init();
 void set_display_mode(uint8_t mode);
 // Called by the c key, the palette and set_display_mode: writes the colour select register.
 void set_colour_register(int value);
+
+// Called by the value entry for colour and palette questions: clears pixel rows 8 to 39 of the
+// screen and draws three samples, rectangles 61 x 21 at x 80, 160 and 240 filled with colours 1,
+// 2 and 3 (in monochrome the first stays empty). The fill colour is left at 3.
+void draw_swatches();
+
+// Called by the screen renderer: one of the adapter's 16 RGBI colours (index 0..15, higher bits
+// ignored) as 0xRRGGBB.
+uint32_t rgbi_colour(int index);
+// Called by the screen renderer: the four colours of the colour mode for this colour select
+// register, as 0xRRGGBB. Pixel value 0 is the background (bits 0-3); 1 to 3 come from the palette
+// (bit 5: green, red, brown or cyan, magenta, light grey), intensified when bit 4 is set.
+void colour_mode_palette(uint8_t colour_register, uint32_t colours[4]);

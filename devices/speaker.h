@@ -32,6 +32,7 @@ constexpr ToneSpec TONE_ERROR{500, 100};
 constexpr int ERROR_PAUSE = 2000;
 constexpr ToneSpec TONE_OBJECTS_FULL{2000, 50};
 constexpr ToneSpec TONE_TWO_SEEDS{300, 20};
+constexpr ToneSpec TONE_NO_FILL_COLOUR{3000, 2};
 constexpr ToneSpec TONE_TOO_FEW_FRAMES{1000, 5};
 constexpr ToneSpec TONE_NO_FRAMES{3000, 2};
 constexpr ToneSpec TONE_DELETE_FAILED{1000, 30};

@@ -9,8 +9,8 @@
 #include "devices/display.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
-#include "devices/speaker.h"
 #include "document/object_commands.h"
+#include "document/paint.h"
 #include "document/redraw.h"
 #include "document/transform_commands.h"
 #include "shell/display_modes.h"
@@ -23,13 +23,6 @@
 #include "storage/store_recall.h"
 
 namespace {
-
-// Commands this build does not provide yet answer with a short high beep, so a menu choice is
-// never silent.
-constexpr ToneSpec TONE_COMMAND_PENDING{3000, 2};
-void command_pending() {
-    tone(TONE_COMMAND_PENDING);
-}
 
 // Key commands that are small variations of the menu's.
 void toggle_xor_mode() {
@@ -50,6 +43,11 @@ void colour_mode_key() {
 }
 void mono_mode_key() {
     if (display.display_mode == DISPLAY_COLOUR) run_bracketed(set_mono_mode);
+}
+// The P key saves the screen itself; the Obj menu's item finds it saved by the pull-down.
+void paint_key() {
+    save_screen();
+    paint();
 }
 void frame_add_key() {
     frame_add();
@@ -118,7 +116,7 @@ const CommandRow rows[] = {
     item(MENU_OBJ, "Rotate", rotate_object, 't', Mark::bracketed),
     item(MENU_OBJ, "Reflect x", reflect_x),
     item(MENU_OBJ, "Reflect y", reflect_y),
-    item(MENU_OBJ, "Paint", command_pending),
+    item(MENU_OBJ, "Paint", paint),
     item(MENU_OBJ, "Smooth", smooth_object),
     item(MENU_OBJ, "To   temp", to_temp),
     item(MENU_OBJ, "+ to temp", add_to_temp),
@@ -137,7 +135,7 @@ const CommandRow rows[] = {
     // built again in monochrome.
     item(MENU_SPECIAL, nullptr, set_colour_mode, 0, Mark::own,
          {colour_on, {"*Color mode", "*B & W mode"}}),
-    item(MENU_SPECIAL, "Palette", command_pending),
+    item(MENU_SPECIAL, "Palette", choose_palette),
     item(MENU_SPECIAL, "*Save intrp", toggle_interp_saving, 'S', Mark::own,
          {interp_shown_only, {"*Show Intrp", "*Save Intrp"}}),
     item(MENU_SPECIAL, "*Auto obj", toggle_manual_objects, 'O', Mark::own,
@@ -169,6 +167,7 @@ const CommandRow rows[] = {
     key('i', toggle_step_mode, Mark::own),
     key('l', line_delete_key, Mark::bracketed),
     key('p', end_line_entry, Mark::own),
+    key('P', paint_key, Mark::bracketed),
     key('z', close_and_redraw, Mark::bracketed),
     key('^', toggle_xor_mode, Mark::own),
     key('[', colour_mode_key, Mark::own),

@@ -6,3 +6,6 @@
 void set_colour_mode();
 // The ] key: switches to monochrome and redraws everything.
 void set_mono_mode();
+// The Special menu's "Palette": asks for a palette number 1 to 64, previewing each candidate, and
+// writes the number less one to the colour select register. In monochrome it only beeps.
+void choose_palette();

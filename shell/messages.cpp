@@ -52,9 +52,6 @@ void draw_rule() {
     draw_segment(0, RULE_Y, 319, RULE_Y);
 }
 
-// The colour samples shown for colour questions; they come with the palette.
-void draw_colour_samples_hook() {}
-
 // Where the digits of a typed number are shown. The 80-column row has room at column 52; on the
 // 40-column row they follow the prompt text, or start in the row's last column when the text
 // left no room on row 0.
@@ -113,7 +110,7 @@ int prompt_number(const char* text, int max, int preview) {
     show_message(text);
     const TypedPlace typed = typed_place(video.text_row, video.text_column);
     if (preview == PREVIEW_FRAME) show_preview_hint();
-    if (preview == PREVIEW_PALETTE || (max == 3 && text[0] == 'C')) draw_colour_samples_hook();
+    if (preview == PREVIEW_PALETTE || (max == 3 && text[0] == 'C')) draw_swatches();
     draw_rule();
     wait_button_release();
 

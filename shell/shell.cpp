@@ -3,6 +3,7 @@
 #include "shell/shell.h"
 
 #include "devices/display.h"
+#include "devices/fill.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
@@ -127,6 +128,7 @@ void shell_init() {
 void reset_program_state() {
     video_init();
     raster_init();
+    fill_init();
     display_init();
     pointer_init();
     speaker_init();

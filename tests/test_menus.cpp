@@ -393,22 +393,21 @@ TEST_F(MenuTest, InitializeInMonochromeGivesBackTheInitialLabels) {
     EXPECT_EQ(display.display_mode, DISPLAY_MONO);
 }
 
-TEST_F(MenuTest, QuitItemEndsTheProgramAndPendingItemsBeep) {
+TEST_F(MenuTest, QuitItemEndsTheProgram) {
     start_editor();
     headless_mouse_to(30, 5, BUTTON_RIGHT);
     script_choice_at(50, 60);
     EXPECT_THROW(main_loop_pass(), ProgramEnd);
     EXPECT_EQ(headless_end_status(), 0);
+}
 
-    SetUp();
+TEST_F(MenuTest, ThePaletteItemAsksForThePaletteNumber) {
     start_editor();
-    const std::size_t tones_before = headless_tones().size();
     headless_mouse_to(205, 5, BUTTON_RIGHT);
-    script_choice_at(200, 34); // Special's "Palette", still to come
+    script_choice_at(200, 34); // Special's "Palette"
+    headless_after(400, [] { headless_keys("64\r"); });
     main_loop_pass();
-    ASSERT_EQ(headless_tones().size(), tones_before + 1);
-    EXPECT_NEAR(headless_tones().back().hz, 3000, 10);
-    EXPECT_EQ(headless_tones().back().ms, 20);
+    EXPECT_EQ(video.colour_register, 63);
 }
 
 } // namespace

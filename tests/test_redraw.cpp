@@ -120,13 +120,15 @@ TEST_F(RedrawTest, DrawWorkspaceNeverDrawsTheSeedRecordAsASegment) {
                          Case{2, 1, false}}) {
         SCOPED_TRACE(testing::Message() << "seeds " << int(c.seeds) << " xor " << int(c.xor_mode));
         set_video_mode(VIDEO_MODE_COLOUR);
-        set_workspace({seg(10, 20, 60, 20), seg(100, 100, 150, 140)}, c.seeds, 1, 2);
+        // The seed points lie on the other segments' lines, so their fills change nothing.
+        set_workspace({seg(10, 20, 60, 20), seg(100, 100, 150, 140), seg(10, 20, 100, 100)},
+                      c.seeds, 1, 2);
         raster.xor_mode = c.xor_mode;
         draw_workspace();
         EXPECT_TRUE(lit(screen, 35, 20));
-        EXPECT_EQ(lit(screen, 150, 140), c.last_drawn);
-        EXPECT_EQ(lit(screen, 100, 100), c.last_drawn);
-        EXPECT_EQ(doc.workspace.seg_count, 2);
+        EXPECT_TRUE(lit(screen, 125, 120));
+        EXPECT_EQ(lit(screen, 55, 60), c.last_drawn);
+        EXPECT_EQ(doc.workspace.seg_count, 3);
     }
 }
 

@@ -26,6 +26,9 @@ TEST_F(ScreenImageTest, ColourModeAppliesBackgroundPaletteAndIntensity) {
         {0x10, {0x000000, 0x55FF55, 0xFF5555, 0xFFFF55}}, // palette 0 intensified
         {0x31, {0x0000AA, 0x55FFFF, 0xFF55FF, 0xFFFFFF}}, // blue background, palette 1 bright
         {0x2E, {0xFFFF55, 0x00AAAA, 0xAA00AA, 0xAAAAAA}}, // background from all four bits
+        {0x0F, {0xFFFFFF, 0x00AA00, 0xAA0000, 0xAA5500}}, // the c key: white background
+        {0x3F, {0xFFFFFF, 0x55FFFF, 0xFF55FF, 0xFFFFFF}}, // palette number 64, the last
+        {0xFF, {0xFFFFFF, 0x55FFFF, 0xFF55FF, 0xFFFFFF}}, // a cancelled palette: bits 6-7 unused
     };
     // Row 0 starts with the four pixel values 0, 1, 2, 3, leftmost in the top bits.
     memory.bytes[0] = 0x1B;

@@ -75,3 +75,33 @@ TEST_F(ScreenTest, TheObjMenuOpenInMonochrome) {
     main_loop_pass();
     EXPECT_EQ("", open_menu_and_compare(110, 100, 60, "menu_obj_mono"));
 }
+
+TEST_F(ScreenTest, APaintedBoxInColourAndInMonochromeWithTheColourQuestion) {
+    shell.line_mode = BUTTON_RIGHT;
+    shell.boxes_mode = 1;
+    click(60, 50);
+    click(200, 140);
+    right_click();
+    shell.boxes_mode = 0;
+    click(120, 60);
+    click(180, 130);
+    right_click();
+    // P, the colour question with its swatches, 2, and the seed inside the box: the diagonal is
+    // an obstacle the fill goes round.
+    std::string question = "the question was not seen";
+    headless_after(80, [&question] {
+        question = compare_screen_with_golden("colour_question", headless_shown_screen());
+    });
+    headless_after(100, [] { headless_keys("2\r"); });
+    headless_after(150, [] { headless_mouse_to(80, 120, BUTTON_NONE); });
+    headless_after(200, [] { headless_mouse_packet(BUTTON_LEFT); });
+    headless_after(250, [] { headless_mouse_packet(BUTTON_NONE); });
+    headless_key('P');
+    main_loop_pass();
+    move(250, 170);
+    EXPECT_EQ("", question);
+    EXPECT_EQ("", compare_screen_with_golden("painted_colour"));
+    headless_key(']');
+    main_loop_pass();
+    EXPECT_EQ("", compare_screen_with_golden("painted_mono"));
+}

@@ -2,12 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "devices/display.h"
 
-constexpr uint32_t RGBI_COLOURS[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
+namespace {
 
 constexpr int BANK_SIZE = 8192;
 constexpr int ROW_BYTES = 80;
@@ -73,21 +70,6 @@ void render_text(const FrameBuffer& memory, ScreenImage& image) {
 }
 
 } // namespace
-
-uint32_t rgbi_colour(int index) {
-    return RGBI_COLOURS[index & 0x0F];
-}
-
-void colour_mode_palette(uint8_t colour_register, uint32_t colours[4]) {
-    // Palette 0 is green, red, brown; palette 1 cyan, magenta, light grey; the intensity bit
-    // selects the bright forms of all three.
-    int first = (colour_register & 0x20) ? 3 : 2;
-    int bright = (colour_register & 0x10) ? 8 : 0;
-    colours[0] = rgbi_colour(colour_register & 0x0F);
-    for (int value = 1; value < 4; ++value) {
-        colours[value] = rgbi_colour(first + 2 * (value - 1) + bright);
-    }
-}
 
 void render_screen_image(const FrameBuffer& memory, int video_mode, uint8_t colour_register,
                          ScreenImage& image) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "devices/display.h"
 #include "devices/video.h"
 
 // Every mode comes out 640 x 200: colour-mode pixels are doubled horizontally, text cells are
@@ -16,14 +17,6 @@ constexpr int SCREEN_IMAGE_HEIGHT = 200;
 struct ScreenImage {
     uint8_t rgb[SCREEN_IMAGE_WIDTH * SCREEN_IMAGE_HEIGHT * 3];
 };
-
-// One of the adapter's 16 RGBI colours (index 0..15, higher bits ignored) as 0xRRGGBB.
-uint32_t rgbi_colour(int index);
-
-// The four colours of the colour graphics mode for this colour select register, as 0xRRGGBB:
-// pixel value 0 is the background (bits 0-3), 1 to 3 come from the palette (bit 5) in normal or
-// intensified form (bit 4).
-void colour_mode_palette(uint8_t colour_register, uint32_t colours[4]);
 
 // Renders `memory` as the adapter shows it in `video_mode` (3 text, 4 colour, 6 monochrome; any
 // other mode gives a black image).

@@ -11,6 +11,8 @@ about a rectangle of it. Used by the end-to-end scripts.
       reads COUNT characters of text row ROW from COLUMN off the picture at PX, PY (PW x PH
       screen pixels, showing 640 x 200 image pixels; COLUMNS 40 or 80 text columns), using the
       font table FONT (lines "code b0 .. b7" in hex); '?' for a cell that is no character
+  screen_probe.py mean IMAGE X Y W H
+      the mean colour of the pixels in the rectangle: prints "r g b" (whole numbers)
   screen_probe.py segment IMAGE PX PY PW PH X1 Y1 X2 Y2
       how many of the logical pixels along the segment (x 0..319, y 0..199) show lit, within
       one logical pixel: prints "lit total"
@@ -66,6 +68,22 @@ def pixel(path, x, y):
     width, _, pixels = read_ppm(path)
     i = (y * width + x) * 3
     return "%d %d %d" % (pixels[i], pixels[i + 1], pixels[i + 2])
+
+
+def mean(path, x, y, w, h):
+    width, height, pixels = read_ppm(path)
+    sums = [0, 0, 0]
+    n = 0
+    for py in range(max(0, y), min(height, y + h)):
+        row = py * width * 3
+        for px in range(max(0, x), min(width, x + w)):
+            i = row + px * 3
+            for c in range(3):
+                sums[c] += pixels[i + c]
+            n += 1
+    if n == 0:
+        return "none"
+    return "%d %d %d" % tuple(s // n for s in sums)
 
 
 def load_font(path):
@@ -163,6 +181,8 @@ def main(argv):
         print(bright_box(argv[2], *args))
     elif len(argv) == 5 and argv[1] == "pixel":
         print(pixel(argv[2], int(argv[3]), int(argv[4])))
+    elif len(argv) == 7 and argv[1] == "mean":
+        print(mean(argv[2], *[int(a) for a in argv[3:]]))
     elif len(argv) == 12 and argv[1] == "text":
         print(text(argv[2], argv[3], *[int(a) for a in argv[4:]]))
     elif len(argv) == 11 and argv[1] == "segment":

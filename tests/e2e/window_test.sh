@@ -3,8 +3,9 @@
 # capturing the mouse, the arrow following relative pointer motion in the 4:3 picture, resizing,
 # quitting with q, and drawing: a freehand line, an object, the Line menu's rubber band, with
 # the status line read back off the screenshot; Ctrl+F5 saving the screen as numbered PNGs, exact
-# and (--screenshot-aspect) as the monitor showed it; then two frames played with g, each seen in
-# turn, and stopped with a key. The editor runs in a scratch directory. Usage: window_test.sh PATH_TO_ZAVOTEL
+# and (--screenshot-aspect) as the monitor showed it; a box painted inside, its fill seen in
+# colour, in monochrome and in colour again; then two frames played with g, each seen in turn, and
+# stopped with a key. The editor runs in a scratch directory. Usage: window_test.sh PATH_TO_ZAVOTEL
 # [PATH_TO_FONT_TABLE] (without the font table the drawing checks are skipped). Exits 77
 # (skipped) when the X tools are missing.
 #
@@ -439,8 +440,88 @@ check_drawing() {
     echo "   $SAVED: all $total pixels as on the screen"
     save_screenshot zavotel-0003.png
     [ -s "$RUN_DIR/zavotel-0002.png" ] || fail "the second screenshot replaced the first"
+    check_paint
     check_playback
     quit_with_q
+}
+
+# The mean colour of the logical rectangle (x1, y1)-(x2, y2), within the last screenshot.
+area_mean() {
+    local left top right bottom
+    left=$(screen_x "$1")
+    top=$(screen_y "$2")
+    right=$(screen_x $(($3 + 1)))
+    bottom=$(screen_y $(($4 + 1)))
+    python3 "$PROBE" mean "$SHOT" "$left" "$top" $((right - left)) $((bottom - top))
+}
+
+# Fails unless the mean colour of the logical rectangle is within 24 of "r g b" in each channel.
+# Retries for a moment while the picture catches up.
+expect_area_colour() {
+    local what=$1 want=$2 got tries r g b wr wg wb
+    shift 2
+    read -r wr wg wb <<<"$want"
+    for tries in $(seq 20); do
+        screenshot "area"
+        got=$(area_mean "$@")
+        read -r r g b <<<"$got"
+        if [ "$got" != none ] && [ $((r - wr)) -le 24 ] && [ $((wr - r)) -le 24 ] &&
+            [ $((g - wg)) -le 24 ] && [ $((wg - g)) -le 24 ] &&
+            [ $((b - wb)) -le 24 ] && [ $((wb - b)) -le 24 ]; then
+            echo "   $what: mean colour $got"
+            return
+        fi
+        sleep 0.1
+    done
+    fail "$what: mean colour '$got' of logical $*, expected about '$want'"
+}
+
+check_paint() {
+    step "a box, painted inside with colour 2"
+    xdotool key --clearmodifiers z
+    expect_status "Lines=  0  O=2 F=0 Cf=1 R"
+    xdotool key --clearmodifiers b
+    go_to 200 100
+    click_left
+    go_to 280 150
+    click_left
+    xdotool click 3
+    sleep 0.3
+    expect_status "Lines=  4  O=2 F=0 Cf=1 R"
+    xdotool key --clearmodifiers P
+    sleep 0.4
+    screenshot "colour_question"
+    [ "$(screen_text 0 0 7)" = "Color ?" ] || fail "the colour question reads '$(screen_text 0 0 7)'"
+    # The swatches: colour 1 of the start-up palette is cyan.
+    expect_area_colour "the first swatch" "0 170 170" 90 24 130 36
+    xdotool type 2
+    xdotool key Return
+    sleep 0.3
+    go_to 240 125
+    click_left
+    sleep 0.3
+    expect_status "Lines=  0  O=3 F=0 Cf=1 R"
+    # Colour 2 of the start-up palette is magenta; the arrow is at the pointer, out of these.
+    expect_area_colour "inside the painted box" "170 0 170" 205 130 230 145
+    expect_area_colour "outside the box" "0 0 0" 20 130 50 145
+
+    step "monochrome and back: the fill is drawn again each time"
+    xdotool key --clearmodifiers bracketright
+    # Monochrome fills light every other physical pixel: half white on average.
+    expect_area_colour "inside the box in monochrome" "127 127 127" 205 130 230 145
+    expect_area_colour "outside the box in monochrome" "0 0 0" 20 130 50 145
+    xdotool key --clearmodifiers bracketleft
+    expect_area_colour "inside the box in colour again" "170 0 170" 205 130 230 145
+
+    step "c: a white background with green, red and brown; a mode switch resets it"
+    xdotool key --clearmodifiers c
+    expect_area_colour "outside the box after c" "255 255 255" 20 130 50 145
+    expect_area_colour "inside the box after c" "170 0 0" 205 130 230 145
+    xdotool key --clearmodifiers bracketright
+    xdotool key --clearmodifiers bracketleft
+    expect_area_colour "outside the box after two switches" "0 0 0" 20 130 50 145
+    # Lines again rather than boxes for what follows.
+    xdotool key --clearmodifiers b
 }
 
 # How many of the pixels along the segment are lit in the last screenshot, in tenths.
