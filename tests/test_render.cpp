@@ -2,6 +2,8 @@
 // with several palettes, in each of its file forms, and its errors give their message and status.
 #include <png.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -372,6 +374,53 @@ TEST_F(RenderTest, SvgIsWellFormedWithOneLinePerSegment) {
         const Bytes svg = file_bytes("i" + std::to_string(picture) + ".svg");
         EXPECT_EQ(count_of(std::string(svg.begin(), svg.end()), "<line "), SEGMENTS_A_FRAME)
             << "picture " << picture;
+    }
+}
+
+// The fills of an SVG painted back into pixels: each <rect> run's pixels get the pixel value of
+// its colour; 0xFF where no run lies.
+Bytes svg_fill_pixels(const std::string& svg, const std::vector<uint32_t>& palette) {
+    Bytes pixels(320 * 200, 0xFF);
+    const std::string start = "<rect x=\"";
+    for (std::size_t at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
+        int x = 0, y = 0, width = 0;
+        unsigned rgb = 0;
+        if (std::sscanf(svg.c_str() + at,
+                        "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%x\"", &x, &y,
+                        &width, &rgb) != 4)
+            continue;
+        const auto value = std::find(palette.begin(), palette.end(), rgb) - palette.begin();
+        for (int i = x; i < x + width; i++)
+            pixels[static_cast<std::size_t>(y) * 320 + i] = static_cast<uint8_t>(value);
+    }
+    return pixels;
+}
+
+TEST_F(RenderTest, SvgRunsAndLinesCoverEveryPaintedPixelInItsColour) {
+    const std::vector<FrameBuffer> shown = played(file, false, ANIMATE_ONCE_QUIET);
+    const ToolRun run = render({"walk.zvt", "-o", "p%d.svg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint32_t> palette = picture_image(FrameBuffer{}, false, 0x20).palette;
+    for (int frame = 1; frame <= 3; frame++) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const Bytes svg = file_bytes("p" + std::to_string(frame) + ".svg");
+        const Bytes runs = svg_fill_pixels(std::string(svg.begin(), svg.end()), palette);
+        const Bytes values = picture_image(shown[frame - 1], false, 0).pixels;
+        int painted = 0, wrong = 0;
+        for (std::size_t i = 0; i < values.size(); i++) {
+            if (runs[i] != 0xFF) {
+                painted++;
+                wrong += runs[i] != values[i];
+            } else {
+                // Outside the runs only the background and the lines' colour are left.
+                wrong += values[i] != 0 && values[i] != 3;
+            }
+        }
+        // The painted box of each frame holds 29 x 29 pixels inside its outline, less the corner
+        // that the slanted line cuts off.
+        EXPECT_GT(painted, 800);
+        EXPECT_LE(painted, 29 * 29);
+        EXPECT_EQ(wrong, 0);
     }
 }
 
