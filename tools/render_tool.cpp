@@ -33,6 +33,9 @@ constexpr auto PROGRESS_EVERY = std::chrono::milliseconds(100);
 
 enum class Format { gif, png, svg, bsv };
 
+// The input file while it is read into the document, for the warnings the engine reports then.
+std::string reading;
+
 struct Options {
     std::string input;
     std::string output;
@@ -342,7 +345,8 @@ int render(const Job& job, const std::vector<Picture>& pictures, int first_writt
 } // namespace
 
 void render_tool_warning(const char* message) {
-    print_error(std::string("warning: ") + message);
+    const std::string file = reading.empty() ? "" : reading + ": ";
+    print_error("warning: " + file + message);
 }
 
 int run_render_tool(int argc, char** argv) {
@@ -413,7 +417,9 @@ int run_render_tool(int argc, char** argv) {
     document_init();
     std::vector<uint8_t> bytes;
     if (!read_input(o.input, bytes)) return EXIT_FAILED;
+    reading = o.input;
     const RecallResult read = decode_animation(bytes.data(), bytes.size(), false);
+    reading.clear();
     warn_about_damage(o.input, read);
     const int frames = doc.frames.frame_count;
     if (frames == 0) {
