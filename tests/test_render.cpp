@@ -24,6 +24,14 @@
 
 namespace {
 
+// "stem", n and "ext" joined: the name of the picture numbered n.
+std::string numbered(const char* stem, int n, const char* ext) {
+    std::string name(stem);
+    name.append(std::to_string(n));
+    name.append(ext);
+    return name;
+}
+
 using Bytes = std::vector<uint8_t>;
 
 // An animation file built piece by piece.
@@ -356,7 +364,7 @@ TEST_F(RenderTest, SvgIsWellFormedWithOneLinePerSegment) {
     const ToolRun run = render({"walk.zvt", "-o", "s%d.svg", "--merge"});
     ASSERT_EQ(run.status, 0) << run.err;
     for (int frame = 1; frame <= 3; frame++) {
-        const Bytes svg = file_bytes("s" + std::to_string(frame) + ".svg");
+        const Bytes svg = file_bytes(numbered("s", frame, ".svg"));
         const std::string text(svg.begin(), svg.end());
         EXPECT_EQ(count_of(text, "<line "), SEGMENTS_A_FRAME * frame) << "merged up to " << frame;
         if (std::system("command -v xmllint >/dev/null 2>&1") != 0) {
@@ -371,7 +379,7 @@ TEST_F(RenderTest, SvgIsWellFormedWithOneLinePerSegment) {
     const ToolRun between = render({"walk.zvt", "-o", "i%d.svg", "--interp", "1"});
     ASSERT_EQ(between.status, 0) << between.err;
     for (int picture = 1; picture <= 5; picture++) {
-        const Bytes svg = file_bytes("i" + std::to_string(picture) + ".svg");
+        const Bytes svg = file_bytes(numbered("i", picture, ".svg"));
         EXPECT_EQ(count_of(std::string(svg.begin(), svg.end()), "<line "), SEGMENTS_A_FRAME)
             << "picture " << picture;
     }
@@ -403,7 +411,7 @@ TEST_F(RenderTest, SvgRunsAndLinesCoverEveryPaintedPixelInItsColour) {
     const std::vector<uint32_t> palette = picture_image(FrameBuffer{}, false, 0x20).palette;
     for (int frame = 1; frame <= 3; frame++) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
-        const Bytes svg = file_bytes("p" + std::to_string(frame) + ".svg");
+        const Bytes svg = file_bytes(numbered("p", frame, ".svg"));
         const Bytes runs = svg_fill_pixels(std::string(svg.begin(), svg.end()), palette);
         const Bytes values = picture_image(shown[frame - 1], false, 0).pixels;
         int painted = 0, wrong = 0;
