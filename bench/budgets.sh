@@ -55,7 +55,8 @@ def ring(cx, cy, r, sides, turn):
                 int(cy + r * math.sin(turn + 2 * math.pi * k / sides))) for k in range(sides)]
     return [(corners[k], corners[(k + 1) % sides]) for k in range(sides)]
 
-# 100 frames of 20 closed polylines of 25 segments each.
+# 100 frames of 20 closed polylines of 25 segments each (replaced below by the renderer's own
+# benchmark animation where the build makes it).
 with open(work + '/hundred.zvt', 'wb') as f:
     for n in range(100):
         f.write(frame([(0, ring(40 + 60 * (p % 5), 30 + 45 * (p // 5), 18 + (n + p) % 7, 25,
@@ -65,6 +66,11 @@ with open(work + '/light.zvt', 'wb') as f:
     for n in range(12):
         f.write(frame([(0, ring(60 + 15 * n, 100, 20, 4, 0.0))]))
 EOF
+
+# The renderer's own benchmark animation, where the build has its generator.
+if [ -x "$BUILD/zavotel-bench-animation" ]; then
+    "$BUILD/zavotel-bench-animation" "$WORK/hundred.zvt" >/dev/null
+fi
 
 # --- The 100-frame GIF render, the whole process.
 RENDER="$BUILD/zavotel-render"

@@ -99,25 +99,25 @@ check_options() {
 
 start_xvfb() {
     step "starting Xvfb"
-    local n
-    for n in $(seq 99 160); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        local tries
-        for tries in $(seq 50); do
-            [ -e "/tmp/.X11-unix/X$n" ] && break
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        if kill -0 "$XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-            export DISPLAY=":$n"
-            return
-        fi
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=""
+    # Xvfb picks a free display itself and writes its number to fd 3, so tests running at the same
+    # time never share or take each other's server.
+    : >"$WORK/xvfb.display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/xvfb.display" \
+        >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local tries n
+    for tries in $(seq 100); do
+        n=$(tr -dc '0-9' <"$WORK/xvfb.display")
+        [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.1
     done
-    fail "could not start Xvfb on any display from :99 to :160"
+    if [ -n "$n" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        export DISPLAY=":$n"
+        return
+    fi
+    XVFB_PID=""
+    fail "could not start Xvfb: $(tail -n 3 "$WORK/xvfb.log")"
 }
 
 # The editor runs in its own directory, which is its working path.

@@ -1,0 +1,524 @@
+// The renderer: its pictures equal what the editor draws for the same file, in both modes and
+// with several palettes, in each of its file forms, and its errors give their message and status.
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <gif_lib.h>
+#include <string>
+#include <vector>
+
+#include "animation/playback.h"
+#include "devices/display.h"
+#include "devices/raster.h"
+#include "document/document.h"
+#include "host/common/screen_image.h"
+#include "host/headless/headless.h"
+#include "storage/animation_file.h"
+#include "tests/fixture.h"
+#include "tools/render_images.h"
+#include "tools/render_tool.h"
+
+namespace {
+
+// "stem", n and "ext" joined: the name of the picture numbered n.
+std::string numbered(const char* stem, int n, const char* ext) {
+    std::string name(stem);
+    name.append(std::to_string(n));
+    name.append(ext);
+    return name;
+}
+
+using Bytes = std::vector<uint8_t>;
+
+// An animation file built piece by piece.
+struct FileBytes {
+    Bytes bytes;
+
+    FileBytes& u16(unsigned v) {
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+        return *this;
+    }
+    FileBytes& frame(unsigned objects) { return u16(objects); }
+    FileBytes& object(unsigned records, uint8_t c1 = 0, uint8_t c2 = 0) {
+        u16(records);
+        bytes.push_back(c1);
+        bytes.push_back(c2);
+        return *this;
+    }
+    FileBytes& record(int x1, int y1, int x2, int y2) {
+        u16(static_cast<uint16_t>(x1));
+        bytes.push_back(static_cast<uint8_t>(y1));
+        u16(static_cast<uint16_t>(x2));
+        bytes.push_back(static_cast<uint8_t>(y2));
+        return *this;
+    }
+    // A closed box as four segments, with a paint seed inside when `colour` is not 0.
+    FileBytes& box(int x, int y, int size, uint8_t colour = 0) {
+        object(colour != 0 ? 5 : 4, colour, 0);
+        record(x, y, x + size, y);
+        record(x + size, y, x + size, y + size);
+        record(x + size, y + size, x, y + size);
+        record(x, y + size, x, y);
+        if (colour != 0) record(x + size / 2, y + size / 2, 0, 0);
+        return *this;
+    }
+};
+
+// Three frames: a box that moves, a painted box whose colour changes and a slanted line.
+Bytes three_frames() {
+    FileBytes f;
+    for (int i = 0; i < 3; i++) {
+        f.frame(3).box(20 + 30 * i, 40, 25).box(150, 60 + 10 * i, 30, static_cast<uint8_t>(1 + i));
+        f.object(1).record(10, 180 - i, 300, 20 + 5 * i);
+    }
+    return f.bytes;
+}
+
+// The segments of three_frames() that are drawn (seed records left out): 9 a frame.
+constexpr int SEGMENTS_A_FRAME = 9;
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun render(std::vector<std::string> args) {
+    args.insert(args.begin(), "zavotel-render");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = run_render_tool(static_cast<int>(argv.size()), argv.data());
+    ToolRun run{status, testing::internal::GetCapturedStdout(),
+                testing::internal::GetCapturedStderr()};
+    return run;
+}
+
+Bytes file_bytes(const std::string& name) {
+    const HeadlessFile* file = headless_file(std::string(HEADLESS_HOME) + name);
+    return file != nullptr ? file->bytes : Bytes{};
+}
+
+// The pictures the editor's playback shows for `file` in this mode: every frame once
+// (animate(ANIMATE_ONCE_QUIET)), piled up (ANIMATE_MERGE), or with `interp` in-betweens computed
+// on the fly (show_interp_run), as the player of every file shows a file with a number.
+std::vector<FrameBuffer> played(const Bytes& file, bool mono, int mode, int interp = 0) {
+    set_display_mode(mono ? DISPLAY_MONO : DISPLAY_COLOUR);
+    decode_animation(file.data(), file.size(), false);
+    const std::size_t before = headless_presented_frames().size();
+    if (interp > 0) {
+        show_interp_run(interp);
+    } else {
+        animate(mode);
+    }
+    std::vector<FrameBuffer> pictures;
+    const std::vector<PresentedFrame>& shown = headless_presented_frames();
+    for (std::size_t i = before; i < shown.size(); i++)
+        pictures.push_back(shown[i].picture);
+    return pictures;
+}
+
+FrameBuffer bsave_body(const Bytes& bsv) {
+    FrameBuffer body{};
+    if (bsv.size() == BSAVE_FILE_BYTES)
+        std::memcpy(body.bytes, bsv.data() + BSAVE_HEADER_BYTES, FRAME_BUFFER_SIZE);
+    return body;
+}
+
+// A PNG read back: its size, its pixel indices and its colour map as 0xRRGGBB.
+struct ReadImage {
+    int width = 0;
+    int height = 0;
+    Bytes indices;
+    std::vector<uint32_t> colours;
+};
+
+ReadImage read_png(const Bytes& bytes) {
+    ReadImage out;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return out;
+    png.format = PNG_FORMAT_RGB_COLORMAP;
+    out.indices.resize(PNG_IMAGE_SIZE(png));
+    Bytes map(PNG_IMAGE_COLORMAP_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, out.indices.data(), 0, map.data())) return out;
+    out.width = static_cast<int>(png.width);
+    out.height = static_cast<int>(png.height);
+    for (unsigned i = 0; i < png.colormap_entries; i++)
+        out.colours.push_back((uint32_t{map[3 * i]} << 16) | (map[3 * i + 1] << 8) |
+                              map[3 * i + 2]);
+    return out;
+}
+
+// The editor's own colours of the pixel values in this mode and register, read from the image it
+// shows of a screen whose first pixels hold every value in turn.
+std::vector<uint32_t> shown_colours(bool mono, uint8_t colour_register) {
+    FrameBuffer values{};
+    values.bytes[0] = mono ? 0x40 : 0x1B; // 0, 1 in monochrome; 0, 1, 2, 3 in colour
+    ScreenImage image;
+    render_screen_image(values, mono ? VIDEO_MODE_MONO : VIDEO_MODE_COLOUR, colour_register, image);
+    std::vector<uint32_t> colours;
+    for (int v = 0; v < (mono ? 2 : 4); v++)
+        colours.push_back(screen_image_pixel(image, mono ? v : 2 * v, 0));
+    return colours;
+}
+
+class RenderTest : public ZavotelTest {
+  protected:
+    void SetUp() override {
+        ZavotelTest::SetUp();
+        file = three_frames();
+        headless_put_file(std::string(HEADLESS_HOME) + "walk.zvt", file);
+    }
+    Bytes file;
+};
+
+TEST_F(RenderTest, ScreenImagesEqualThePlaybackBufferInBothModes) {
+    struct Case {
+        bool mono;
+        bool merge;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+        const std::vector<FrameBuffer> shown =
+            played(file, c.mono, c.merge ? ANIMATE_MERGE : ANIMATE_ONCE_QUIET);
+        ASSERT_EQ(shown.size(), 3u);
+        for (int frame = 1; frame <= 3; frame++) {
+            SCOPED_TRACE(testing::Message() << (c.mono ? "mono" : "colour")
+                                            << (c.merge ? " merge" : "") << " frame " << frame);
+            std::vector<std::string> args = {"walk.zvt", "-o", "f.bsv", "-f",
+                                             std::to_string(frame)};
+            if (c.mono) args.push_back("--mono");
+            if (c.merge) args.push_back("--merge");
+            const ToolRun run = render(args);
+            ASSERT_EQ(run.status, 0) << run.err;
+            const Bytes bsv = file_bytes("f.bsv");
+            ASSERT_EQ(bsv.size(), 16391u);
+            EXPECT_EQ(Bytes(bsv.begin(), bsv.begin() + 7),
+                      (Bytes{0xFD, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40}));
+            EXPECT_EQ(std::memcmp(bsave_body(bsv).bytes, shown[frame - 1].bytes, FRAME_BUFFER_SIZE),
+                      0);
+        }
+    }
+}
+
+TEST_F(RenderTest, PngPixelsArePixelValuesAndItsColoursThoseTheEditorShows) {
+    struct Case {
+        bool mono;
+        int palette; // 0: the default
+        uint8_t reg;
+    };
+    const Case cases[] = {{false, 0, 0x20},
+                          {false, 1, 0x00},
+                          {false, 17, 0x10},
+                          {false, 64, 0x3F},
+                          {true, 0, COLOUR_REGISTER_MONO}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.mono ? "mono" : "colour") << " palette " << c.palette);
+        std::vector<std::string> args = {"walk.zvt", "-o", "w-%02d.png", "-q"};
+        if (c.mono) args.push_back("--mono");
+        if (c.palette != 0) args.insert(args.end(), {"--palette", std::to_string(c.palette)});
+        const ToolRun run = render(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<FrameBuffer> shown = played(file, c.mono, ANIMATE_ONCE_QUIET);
+        ASSERT_EQ(shown.size(), 3u);
+        for (int frame = 1; frame <= 3; frame++) {
+            const ReadImage png = read_png(file_bytes("w-0" + std::to_string(frame) + ".png"));
+            ASSERT_EQ(png.width, c.mono ? 640 : 320);
+            ASSERT_EQ(png.height, 200);
+            const FrameBuffer& expected = shown[frame - 1];
+            EXPECT_EQ(png.indices, picture_image(expected, c.mono, 0).pixels);
+            EXPECT_EQ(png.colours, shown_colours(c.mono, c.reg));
+        }
+    }
+}
+
+TEST_F(RenderTest, ScaleAndAspectRepeatPixelsAndRows) {
+    const ToolRun run =
+        render({"walk.zvt", "-o", "big.png", "-f", "2", "--scale", "3", "--aspect"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ReadImage png = read_png(file_bytes("big.png"));
+    ASSERT_EQ(png.width, 960);
+    ASSERT_EQ(png.height, 720);
+    const IndexedImage small = picture_image(played(file, false, ANIMATE_ONCE_QUIET)[1], false, 0);
+    // Every pixel takes the value of the pixel under its centre: columns repeat three times, rows
+    // 3.6 times on average.
+    for (int y = 0; y < 720; y += 7) {
+        for (int x = 0; x < 960; x += 3) {
+            ASSERT_EQ(
+                png.indices[static_cast<std::size_t>(y) * 960 + x],
+                small.pixels[static_cast<std::size_t>((2 * y + 1) * 200 / 1440) * 320 + x / 3])
+                << x << ", " << y;
+        }
+    }
+}
+
+// A GIF read back with giflib.
+struct ReadGif {
+    int frames = -1;
+    std::vector<int> delays;
+    std::vector<uint32_t> colours;
+    bool loops_forever = false;
+    std::vector<Bytes> images;
+};
+
+struct GifSource {
+    const Bytes* bytes;
+    std::size_t at;
+};
+
+int gif_read(GifFileType* gif, GifByteType* data, int length) {
+    auto* source = static_cast<GifSource*>(gif->UserData);
+    const std::size_t n = std::min<std::size_t>(length, source->bytes->size() - source->at);
+    std::memcpy(data, source->bytes->data() + source->at, n);
+    source->at += n;
+    return static_cast<int>(n);
+}
+
+ReadGif read_gif(const Bytes& bytes) {
+    ReadGif out;
+    GifSource source{&bytes, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, gif_read, &error);
+    if (gif == nullptr) return out;
+    if (DGifSlurp(gif) == GIF_OK) {
+        out.frames = gif->ImageCount;
+        for (int i = 0; i < gif->SColorMap->ColorCount; i++) {
+            const GifColorType& c = gif->SColorMap->Colors[i];
+            out.colours.push_back((uint32_t{c.Red} << 16) | (c.Green << 8) | c.Blue);
+        }
+        for (int i = 0; i < gif->ImageCount; i++) {
+            GraphicsControlBlock control{};
+            DGifSavedExtensionToGCB(gif, i, &control);
+            out.delays.push_back(control.DelayTime);
+            const SavedImage& image = gif->SavedImages[i];
+            out.images.emplace_back(image.RasterBits,
+                                    image.RasterBits +
+                                        image.ImageDesc.Width * image.ImageDesc.Height);
+        }
+        const SavedImage& first = gif->SavedImages[0];
+        for (int e = 0; e + 1 < first.ExtensionBlockCount; e++) {
+            const ExtensionBlock& block = first.ExtensionBlocks[e];
+            const ExtensionBlock& next = first.ExtensionBlocks[e + 1];
+            if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+                std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0 && next.ByteCount == 3 &&
+                next.Bytes[0] == 1 && next.Bytes[1] == 0 && next.Bytes[2] == 0)
+                out.loops_forever = true;
+        }
+    }
+    DGifCloseFile(gif, &error);
+    return out;
+}
+
+TEST_F(RenderTest, GifHoldsWhatPlaybackShowsWithItsDelaysAndLoopsForever) {
+    struct Case {
+        std::vector<std::string> options;
+        bool mono;
+        int mode;
+        int interp;
+        std::vector<int> delays;
+    };
+    const Case cases[] = {
+        // 12 a second: 8.33 hundredths each, rounded so that the sum never drifts.
+        {{}, false, ANIMATE_ONCE_QUIET, 0, {8, 9, 8}},
+        {{"--fps", "10", "--merge"}, false, ANIMATE_MERGE, 0, {10, 10, 10}},
+        {{"--fps", "60", "--mono"}, true, ANIMATE_ONCE_QUIET, 0, {2, 1, 2}},
+        // Two in-betweens between each pair: 3 + 2 * 2 pictures.
+        {{"--interp", "2", "--fps", "20"}, false, 0, 2, {5, 5, 5, 5, 5, 5, 5}},
+        {{"--interp", "1", "--mono", "--fps", "25"}, true, 0, 1, {4, 4, 4, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mono ? "mono" : "colour") << " mode " << c.mode
+                                        << " interp " << c.interp);
+        std::vector<std::string> args = {"walk.zvt", "-o", "walk.gif"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun run = render(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const ReadGif gif = read_gif(file_bytes("walk.gif"));
+        const std::vector<FrameBuffer> shown = played(file, c.mono, c.mode, c.interp);
+        ASSERT_EQ(gif.frames, static_cast<int>(shown.size()));
+        EXPECT_EQ(gif.delays, c.delays);
+        EXPECT_TRUE(gif.loops_forever);
+        const uint8_t reg = c.mono ? COLOUR_REGISTER_MONO : COLOUR_REGISTER_COLOUR;
+        EXPECT_EQ(gif.colours, shown_colours(c.mono, reg));
+        for (std::size_t i = 0; i < shown.size(); i++)
+            EXPECT_EQ(gif.images[i], picture_image(shown[i], c.mono, 0).pixels) << "picture " << i;
+    }
+}
+
+int count_of(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        n++;
+    return n;
+}
+
+TEST_F(RenderTest, SvgIsWellFormedWithOneLinePerSegment) {
+    const ToolRun run = render({"walk.zvt", "-o", "s%d.svg", "--merge"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (int frame = 1; frame <= 3; frame++) {
+        const Bytes svg = file_bytes(numbered("s", frame, ".svg"));
+        const std::string text(svg.begin(), svg.end());
+        EXPECT_EQ(count_of(text, "<line "), SEGMENTS_A_FRAME * frame) << "merged up to " << frame;
+        if (std::system("command -v xmllint >/dev/null 2>&1") != 0) {
+            continue;
+        }
+        const std::string path = testing::TempDir() + "zavotel_render_test.svg";
+        std::ofstream(path) << text;
+        EXPECT_EQ(std::system(("xmllint --noout " + path).c_str()), 0) << text.substr(0, 400);
+        std::remove(path.c_str());
+    }
+    // In-betweens are drawn as lines too: every one of them has the frames' nine segments.
+    const ToolRun between = render({"walk.zvt", "-o", "i%d.svg", "--interp", "1"});
+    ASSERT_EQ(between.status, 0) << between.err;
+    for (int picture = 1; picture <= 5; picture++) {
+        const Bytes svg = file_bytes(numbered("i", picture, ".svg"));
+        EXPECT_EQ(count_of(std::string(svg.begin(), svg.end()), "<line "), SEGMENTS_A_FRAME)
+            << "picture " << picture;
+    }
+}
+
+// The fills of an SVG painted back into pixels: each <rect> run's pixels get the pixel value of
+// its colour; 0xFF where no run lies.
+Bytes svg_fill_pixels(const std::string& svg, const std::vector<uint32_t>& palette) {
+    Bytes pixels(320 * 200, 0xFF);
+    const std::string start = "<rect x=\"";
+    for (std::size_t at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
+        int x = 0, y = 0, width = 0;
+        unsigned rgb = 0;
+        if (std::sscanf(svg.c_str() + at,
+                        "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%x\"", &x, &y,
+                        &width, &rgb) != 4)
+            continue;
+        const auto value = std::find(palette.begin(), palette.end(), rgb) - palette.begin();
+        for (int i = x; i < x + width; i++)
+            pixels[static_cast<std::size_t>(y) * 320 + i] = static_cast<uint8_t>(value);
+    }
+    return pixels;
+}
+
+TEST_F(RenderTest, SvgRunsAndLinesCoverEveryPaintedPixelInItsColour) {
+    const std::vector<FrameBuffer> shown = played(file, false, ANIMATE_ONCE_QUIET);
+    const ToolRun run = render({"walk.zvt", "-o", "p%d.svg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint32_t> palette = picture_image(FrameBuffer{}, false, 0x20).palette;
+    for (int frame = 1; frame <= 3; frame++) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const Bytes svg = file_bytes(numbered("p", frame, ".svg"));
+        const Bytes runs = svg_fill_pixels(std::string(svg.begin(), svg.end()), palette);
+        const Bytes values = picture_image(shown[frame - 1], false, 0).pixels;
+        int painted = 0, wrong = 0;
+        for (std::size_t i = 0; i < values.size(); i++) {
+            if (runs[i] != 0xFF) {
+                painted++;
+                wrong += runs[i] != values[i];
+            } else {
+                // Outside the runs only the background and the lines' colour are left.
+                wrong += values[i] != 0 && values[i] != 3;
+            }
+        }
+        // The painted box of each frame holds 29 x 29 pixels inside its outline, less the corner
+        // that the slanted line cuts off.
+        EXPECT_GT(painted, 800);
+        EXPECT_LE(painted, 29 * 29);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(RenderSvg, FilledPixelsBecomeRunsInTheirColoursAndLinesKeepTheirEnds) {
+    FrameBuffer outline{};
+    FrameBuffer picture{};
+    // Logical pixels 4..7 of row 1 are line; 8..11 filled with colour 1, 12 with colour 2.
+    outline.bytes[8192 + 1] = 0xFF;
+    picture.bytes[8192 + 1] = 0xFF;
+    picture.bytes[8192 + 2] = 0x55;
+    picture.bytes[8192 + 3] = 0x80;
+    const std::vector<uint32_t> palette = picture_image(FrameBuffer{}, false, 0x20).palette;
+    const std::string svg =
+        svg_picture({{4, 1, 7, 1}, {-1, 0, 3, 199}}, picture, outline, false, palette);
+    EXPECT_NE(svg.find("<rect x=\"8\" y=\"1\" width=\"4\" height=\"1\" fill=\"#00aaaa\"/>"),
+              std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("<rect x=\"12\" y=\"1\" width=\"1\" height=\"1\" fill=\"#aa00aa\"/>"),
+              std::string::npos)
+        << svg;
+    EXPECT_EQ(count_of(svg, "<rect "), 3); // the background and the two runs
+    EXPECT_NE(svg.find("<line x1=\"4.5\" y1=\"1.5\" x2=\"7.5\" y2=\"1.5\"/>"), std::string::npos);
+    EXPECT_NE(svg.find("<line x1=\"-0.5\" y1=\"0.5\" x2=\"3.5\" y2=\"199.5\"/>"),
+              std::string::npos);
+    // In monochrome a pixel is half a unit wide.
+    FrameBuffer mono_picture{};
+    mono_picture.bytes[0] = 0x60; // physical pixels 1 and 2
+    const std::string mono = svg_picture({}, mono_picture, FrameBuffer{}, true,
+                                         picture_image(FrameBuffer{}, true, 0x0F).palette);
+    EXPECT_NE(mono.find("<rect x=\"0.5\" y=\"0\" width=\"1\" height=\"1\" fill=\"#ffffff\"/>"),
+              std::string::npos)
+        << mono;
+}
+
+TEST_F(RenderTest, ErrorsNameTheFileAndGiveTheirStatus) {
+    headless_make_directory(std::string(HEADLESS_HOME) + "dir.zvt");
+    FileBytes broken;
+    broken.frame(1).box(10, 10, 20).frame(2).box(30, 30, 20).object(4).record(0, 0, 1, 1);
+    headless_put_file(std::string(HEADLESS_HOME) + "broken.zvt", broken.bytes);
+    headless_put_file(std::string(HEADLESS_HOME) + "empty.zvt", {});
+    headless_make_directory("/locked/");
+    headless_set_read_only("/locked/", true);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"gone.zvt", "-o", "x.gif"}, 1, "zavotel-render: gone.zvt: no such file"},
+        {{"dir.zvt", "-o", "x.gif"}, 1, "dir.zvt: is a directory"},
+        {{"empty.zvt", "-o", "x.gif"}, 1, "empty.zvt: holds no frames"},
+        {{"walk.zvt", "-o", "x.gif", "-f", "4"},
+         1,
+         "walk.zvt: there is no frame 4; it has 3 frames"},
+        {{"walk.zvt", "-o", "/locked/x.gif"}, 1, "/locked/x.gif: cannot be written"},
+        {{"walk.zvt", "-o", "/locked/x%d.png"}, 1, "/locked/x1.png: cannot be written"},
+        {{"broken.zvt", "-o", "b.gif"},
+         0,
+         "warning: broken.zvt is damaged (it ends inside a frame"},
+        {{"walk.zvt"}, 2, "Usage:"},
+        {{"walk.zvt", "-o", "x.gif", "--bogus"}, 2, "Usage:"},
+        {{"walk.zvt", "-o", "x.gif", "--fps", "61"}, 2, "--fps"},
+        {{"walk.zvt", "-o", "x.gif", "--palette", "65"}, 2, "--palette"},
+        {{"walk.zvt", "-o", "x.gif", "--mono", "--palette", "2"}, 2, "Usage:"},
+        {{"walk.zvt", "-o", "x.jpg"},
+         2,
+         "x.jpg: the output name must end in .gif, .png, .svg or .bsv"},
+        {{"walk.zvt", "-o", "x.png"}, 2, "3 frames need a %d in the output name"},
+        {{"walk.zvt", "-o", "x%s.png"}, 2, "may hold only %d"},
+        {{"walk.zvt", "-o", "x%d%d.png"}, 2, "more than one %d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.args[0] << " " << c.args.back());
+        const ToolRun run = render(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n') == 1, c.status != 2) << run.err;
+    }
+    // The broken file renders the frames Recall loads: the cut frame keeps its whole object.
+    EXPECT_EQ(read_gif(file_bytes("b.gif")).frames, 2);
+    EXPECT_EQ(headless_file("/locked/x.gif"), nullptr);
+}
+
+TEST_F(RenderTest, HelpAndVersionGoToStandardOutput) {
+    const ToolRun help = render({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--interp"), std::string::npos);
+    const ToolRun version = render({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("zavotel-render ") + ZAVOTEL_VERSION + "\n");
+}
+
+} // namespace

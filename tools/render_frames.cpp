@@ -1,0 +1,85 @@
+#include "tools/render_frames.h"
+
+#include <algorithm>
+
+#include "animation/interpolate.h"
+#include "animation/playback_draw.h"
+#include "devices/display.h"
+#include "devices/raster.h"
+#include "document/draw.h"
+
+namespace {
+
+// The segments of the workspace as draw_workspace draws them: every record but the seed record.
+void workspace_segments(std::vector<Segment>& segments) {
+    const Workspace& ws = doc.workspace;
+    const int used = std::clamp<int>(ws.seg_count, 0, WORKSPACE_PLACES);
+    const int count = ws.seed_count != 0 && used > 0 ? used - 1 : used;
+    segments.insert(segments.end(), ws.records, ws.records + count);
+}
+
+} // namespace
+
+std::vector<Picture> plan_pictures(const RenderSettings& settings, int* drawn_from) {
+    std::vector<Picture> pictures;
+    const int frames = doc.frames.frame_count;
+    *drawn_from = 0;
+    if (settings.only_frame > 0) {
+        const int last = std::min(settings.only_frame, frames);
+        const int first = settings.merge ? 1 : last;
+        for (int f = first; f <= last; f++)
+            pictures.push_back({f - 1, 0, 1});
+        *drawn_from = static_cast<int>(pictures.size()) - 1;
+        return pictures;
+    }
+    for (int f = 0; f < frames; f++) {
+        if (f > 0) {
+            for (int k = 1; k <= settings.interp; k++)
+                pictures.push_back({f - 1, k, settings.interp + 1});
+        }
+        pictures.push_back({f, 0, 1});
+    }
+    return pictures;
+}
+
+void begin_render(const RenderSettings& settings) {
+    set_display_mode(settings.mono ? DISPLAY_MONO : DISPLAY_COLOUR);
+    set_colour_register(settings.colour_register);
+    begin_playback_drawing();
+}
+
+void draw_picture(const RenderSettings& settings, const Picture& picture) {
+    if (!settings.merge) clear_draw_target();
+    if (picture.step == 0) {
+        draw_playback_frame(picture.from);
+        return;
+    }
+    const FrameEntry& a = doc.frames.entries[picture.from];
+    const FrameEntry& b = doc.frames.entries[picture.from + 1];
+    draw_inbetween(a, b, picture.step, picture.divisor);
+    doc.workspace.seg_count = 0;
+    doc.workspace.seed_count = 0;
+}
+
+void end_render() {
+    end_playback_drawing();
+}
+
+void picture_segments(const Picture& picture, std::vector<Segment>& segments) {
+    if (picture.step == 0) {
+        load_frame(picture.from);
+        for (int i = 0; i < doc.objects.object_count; i++) {
+            load_object(i);
+            workspace_segments(segments);
+        }
+    } else {
+        const FrameEntry& a = doc.frames.entries[picture.from];
+        const FrameEntry& b = doc.frames.entries[picture.from + 1];
+        for (int j = 0; j < inbetween_object_count(a, b); j++) {
+            make_inbetween_object(a, b, j, picture.step, picture.divisor);
+            workspace_segments(segments);
+        }
+    }
+    doc.workspace.seg_count = 0;
+    doc.workspace.seed_count = 0;
+}

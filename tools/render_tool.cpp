@@ -1,0 +1,442 @@
+#include "tools/render_tool.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "animation/playback_draw.h"
+#include "devices/display.h"
+#include "devices/raster.h"
+#include "devices/video.h"
+#include "document/document.h"
+#include "host/host.h"
+#include "storage/animation_file.h"
+#include "tools/render_frames.h"
+#include "tools/render_images.h"
+
+namespace {
+
+constexpr const char* PROGRAM = "zavotel-render";
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+constexpr int PALETTE_DEFAULT = COLOUR_REGISTER_COLOUR + 1;
+// The progress line appears once a render has run this long, and is renewed this often.
+constexpr auto PROGRESS_AFTER = std::chrono::milliseconds(250);
+constexpr auto PROGRESS_EVERY = std::chrono::milliseconds(100);
+
+enum class Format { gif, png, svg, bsv };
+
+// The input file while it is read into the document, for the warnings the engine reports then.
+std::string reading;
+
+struct Options {
+    std::string input;
+    std::string output;
+    int frame = 0;
+    int fps = FRAMES_PER_SECOND_DEFAULT;
+    int interp = 0;
+    bool merge = false;
+    bool mono = false;
+    int palette = PALETTE_DEFAULT;
+    int scale = 1;
+    bool aspect = false;
+    bool quiet = false;
+};
+
+// An output path with at most one number in it: the text before, the printf-style conversion's
+// zero padding and width, and the text after ("%%" stands for one '%').
+struct OutputPattern {
+    std::string before;
+    std::string after;
+    bool numbered = false;
+    bool zero_pad = false;
+    int width = 0;
+};
+
+bool has_extension(const std::string& path, const char* extension) {
+    const std::size_t n = std::char_traits<char>::length(extension);
+    if (path.size() <= n) return false;
+    for (std::size_t i = 0; i < n; i++) {
+        const char c =
+            static_cast<char>(std::tolower(static_cast<unsigned char>(path[path.size() - n + i])));
+        if (c != extension[i]) return false;
+    }
+    return true;
+}
+
+bool output_format(const std::string& path, Format* format) {
+    const struct {
+        const char* extension;
+        Format format;
+    } known[] = {
+        {".gif", Format::gif}, {".png", Format::png}, {".svg", Format::svg}, {".bsv", Format::bsv}};
+    for (const auto& k : known) {
+        if (!has_extension(path, k.extension)) continue;
+        *format = k.format;
+        return true;
+    }
+    return false;
+}
+
+// Reads `path` as a pattern; false with `why` set when it holds a '%' that is neither "%%" nor
+// one conversion of the form %d, %Nd or %0Nd (N at most two digits).
+bool parse_pattern(const std::string& path, OutputPattern& pattern, std::string& why) {
+    std::string* text = &pattern.before;
+    for (std::size_t i = 0; i < path.size(); i++) {
+        if (path[i] != '%') {
+            *text += path[i];
+            continue;
+        }
+        if (i + 1 < path.size() && path[i + 1] == '%') {
+            *text += '%';
+            i++;
+            continue;
+        }
+        std::size_t j = i + 1;
+        const bool zero = j < path.size() && path[j] == '0';
+        if (zero) j++;
+        int width = 0, digits = 0;
+        while (j < path.size() && std::isdigit(static_cast<unsigned char>(path[j])) && digits < 2) {
+            width = width * 10 + (path[j] - '0');
+            j++;
+            digits++;
+        }
+        if (j >= path.size() || path[j] != 'd') {
+            why = "the output name may hold only %d, %Nd or %0Nd (and %% for a percent sign)";
+            return false;
+        }
+        if (pattern.numbered) {
+            why = "the output name holds more than one %d";
+            return false;
+        }
+        pattern.numbered = true;
+        pattern.zero_pad = zero;
+        pattern.width = width;
+        text = &pattern.after;
+        i = j;
+    }
+    return true;
+}
+
+std::string pattern_path(const OutputPattern& pattern, int number) {
+    if (!pattern.numbered) return pattern.before;
+    std::string digits = std::to_string(number);
+    if (static_cast<int>(digits.size()) < pattern.width)
+        digits.insert(0, pattern.width - digits.size(), pattern.zero_pad ? '0' : ' ');
+    return pattern.before + digits + pattern.after;
+}
+
+void print_error(const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", PROGRAM, text.c_str());
+}
+
+int usage_error(const CLI::App& app, const std::string& text) {
+    print_error(text);
+    std::fputs(app.help().c_str(), stderr);
+    return EXIT_USAGE;
+}
+
+void ignore_entry(const HostDirEntry&, void*) {}
+
+struct NameSearch {
+    std::string name;
+    bool found;
+};
+
+void match_entry(const HostDirEntry& entry, void* context) {
+    auto* search = static_cast<NameSearch*>(context);
+    if (search->name == entry.name) search->found = true;
+}
+
+// Whether the directory of `path` lists it: a file that is there but cannot be opened is not
+// readable; one that is not there is missing.
+bool listed(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    std::string directory;
+    if (slash != std::string::npos) {
+        directory = path.substr(0, slash + 1);
+    } else {
+        char here[4096];
+        if (host_current_directory(here, sizeof here) != 0) return false;
+        directory = here;
+    }
+    NameSearch search{slash == std::string::npos ? path : path.substr(slash + 1), false};
+    return host_list_directory(directory.c_str(), match_entry, &search) == 0 && search.found;
+}
+
+// The whole input file; false with the message printed when it cannot be had.
+bool read_input(const std::string& path, std::vector<uint8_t>& bytes) {
+    const int file = host_file_open_read(path.c_str());
+    if (file < 0) {
+        const char* why = ": no such file";
+        if (host_list_directory(path.c_str(), ignore_entry, nullptr) == 0) {
+            why = ": is a directory, not an animation file";
+        } else if (listed(path)) {
+            why = ": cannot be opened for reading";
+        }
+        print_error(path + why);
+        return false;
+    }
+    uint8_t buffer[65536];
+    long n;
+    while ((n = host_file_read(file, buffer, sizeof buffer)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    host_file_close(file);
+    if (n < 0) print_error(path + ": cannot be read");
+    return n == 0;
+}
+
+// Writes `bytes` as the file `path`, which appears whole or not at all.
+bool write_output(const std::string& path, const void* bytes, std::size_t size) {
+    char temp[4096];
+    const int file = host_file_create_beside(path.c_str(), temp, sizeof temp);
+    if (file < 0) return false;
+    const bool written = host_file_write(file, bytes, static_cast<long>(size)) == 0;
+    const bool closed = host_file_close(file) == 0;
+    if (written && closed && host_file_rename(temp, path.c_str()) == 0) return true;
+    host_file_remove(temp);
+    return false;
+}
+
+// What Recall leaves out of a damaged file, as a warning line.
+void warn_about_damage(const std::string& path, const RecallResult& read) {
+    if (read.status == RECALL_TOO_MANY_FRAMES || read.status == RECALL_NO_MEMORY) return;
+    const bool cut = read.status == RECALL_TRUNCATED;
+    const int dropped = read.objects_dropped + read.objects_left_out;
+    if (!cut && dropped == 0) return;
+    std::string text = "warning: " + path + " is damaged (";
+    if (cut) text += "it ends inside a frame";
+    if (cut && dropped > 0) text += ", ";
+    if (dropped > 0) text += std::to_string(dropped) + " damaged or surplus objects left out";
+    text += "); rendering the " + std::to_string(read.frames_added) + " frames Recall loads";
+    print_error(text);
+}
+
+struct Progress {
+    bool shown = false;
+    bool wanted = false;
+    std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::time_point last;
+};
+
+void show_progress(Progress& progress, int done, int all) {
+    if (!progress.wanted) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - progress.start < PROGRESS_AFTER || now - progress.last < PROGRESS_EVERY) return;
+    progress.last = now;
+    progress.shown = true;
+    std::fprintf(stderr, "\r%s: frame %d of %d", PROGRAM, done, all);
+    std::fflush(stderr);
+}
+
+void end_progress(Progress& progress) {
+    if (progress.shown) std::fputs("\r\033[K", stderr);
+    progress.shown = false;
+}
+
+struct Job {
+    Options options;
+    Format format;
+    OutputPattern pattern;
+    RenderSettings settings;
+    std::vector<uint32_t> palette; // the colours of the pixel values
+};
+
+// What the SVG form needs beside the picture: its segments and the same segments drawn alone,
+// without fills, so that the filled pixels can be told from the lines. Merging piles both up.
+struct SvgParts {
+    std::vector<Segment> segments;
+    FrameBuffer outline;
+};
+
+void add_svg_parts(const Job& job, const Picture& picture, SvgParts& parts) {
+    if (!job.settings.merge) {
+        parts.segments.clear();
+        parts.outline = FrameBuffer{};
+    }
+    const std::size_t old = parts.segments.size();
+    picture_segments(picture, parts.segments);
+    raster.draw_target = &parts.outline;
+    for (std::size_t i = old; i < parts.segments.size(); i++) {
+        const Segment& s = parts.segments[i];
+        draw_segment(s.x1, s.y1, s.x2, s.y2);
+    }
+    raster.draw_target = &offscreen_buffer;
+}
+
+// Puts the picture that the off-screen buffer holds into its file form: appended to the GIF, or
+// as the bytes of its own file. False when the encoder fails.
+bool encode_picture(const Job& job, int index, const SvgParts& svg, GifOutput& gif,
+                    std::vector<uint8_t>& bytes) {
+    const bool mono = job.settings.mono;
+    const uint8_t colour_register = job.settings.colour_register;
+    switch (job.format) {
+    case Format::gif: {
+        const IndexedImage image =
+            enlarged_image(picture_image(offscreen_buffer, mono, colour_register),
+                           job.options.scale, job.options.aspect);
+        if (index == 0 && !gif_begin(gif, image)) return false;
+        return gif_add_frame(gif, image, gif_frame_delay(index, job.options.fps));
+    }
+    case Format::png: {
+        const IndexedImage image =
+            enlarged_image(picture_image(offscreen_buffer, mono, colour_register),
+                           job.options.scale, job.options.aspect);
+        return encode_png(image, bytes);
+    }
+    case Format::svg: {
+        const std::string text =
+            svg_picture(svg.segments, offscreen_buffer, svg.outline, mono, job.palette);
+        bytes.assign(text.begin(), text.end());
+        return true;
+    }
+    case Format::bsv:
+        bytes = bsave_picture(offscreen_buffer);
+        return true;
+    }
+    return false;
+}
+
+// Draws the pictures and writes them; the exit status. Pictures before `first_written` are only
+// piled under the first one written.
+int render(const Job& job, const std::vector<Picture>& pictures, int first_written) {
+    const int count = static_cast<int>(pictures.size());
+    const int written_count = count - first_written;
+    Progress progress;
+    progress.wanted = !job.options.quiet && written_count > 1 && ::isatty(STDERR_FILENO) != 0;
+    progress.start = std::chrono::steady_clock::now();
+    GifOutput gif{nullptr, {}, false};
+    SvgParts svg{};
+    std::string failed_path;
+    begin_render(job.settings);
+    for (int p = 0; p < count && failed_path.empty(); p++) {
+        draw_picture(job.settings, pictures[p]);
+        if (job.format == Format::svg) add_svg_parts(job, pictures[p], svg);
+        if (p < first_written) continue;
+        const int index = p - first_written;
+        const std::string path =
+            pattern_path(job.pattern, job.options.frame > 0 ? job.options.frame : p + 1);
+        std::vector<uint8_t> bytes;
+        const bool good = encode_picture(job, index, svg, gif, bytes);
+        if (!good || (job.format != Format::gif && !write_output(path, bytes.data(), bytes.size())))
+            failed_path = path;
+        show_progress(progress, index + 1, written_count);
+    }
+    end_render();
+    if (job.format == Format::gif) {
+        const bool finished = gif_finish(gif);
+        if (failed_path.empty() &&
+            !(finished && write_output(job.pattern.before, gif.bytes.data(), gif.bytes.size())))
+            failed_path = job.pattern.before;
+    }
+    end_progress(progress);
+    if (failed_path.empty()) return 0;
+    print_error(failed_path + ": cannot be written");
+    return EXIT_FAILED;
+}
+
+} // namespace
+
+void render_tool_warning(const char* message) {
+    const std::string file = reading.empty() ? "" : reading + ": ";
+    print_error("warning: " + file + message);
+}
+
+int run_render_tool(int argc, char** argv) {
+    Options o;
+    CLI::App app{"Turns an animation file into pictures: an animated GIF, or PNG, SVG or BSAVE "
+                 "screen images, one a frame.",
+                 PROGRAM};
+    app.set_version_flag("--version", std::string(PROGRAM) + " " + ZAVOTEL_VERSION);
+    app.add_option("FILE.zvt", o.input, "the animation file")->required();
+    app.add_option("-o,--output", o.output,
+                   "required; the format follows the extension: .gif .png .svg .bsv; with several "
+                   "frames a .png/.svg/.bsv PATH holds one printf-style %d (walk-%03d.png), "
+                   "numbered from 1; a .gif holds them all")
+        ->required();
+    auto* frame = app.add_option("-f,--frame", o.frame, "only frame N (1 is the first)")
+                      ->check(CLI::PositiveNumber);
+    app.add_option("--fps", o.fps, "GIF frame rate, 1..60, default 12 (as the editor's --fps)")
+        ->check(CLI::Range(FRAMES_PER_SECOND_MIN, FRAMES_PER_SECOND_MAX));
+    app.add_option("--interp", o.interp,
+                   "N in-between frames shown between neighbouring frames, as A plays them")
+        ->check(CLI::Range(0, 1000))
+        ->excludes(frame);
+    app.add_flag("--merge", o.merge, "frames pile up as Go \"Merge\" shows them");
+    auto* mono = app.add_flag("--mono", o.mono, "monochrome mode, 640x200");
+    app.add_option("--palette", o.palette,
+                   "1..64 as Special \"Palette\" numbers them (register N-1); default 33, the "
+                   "colour mode's start-up register")
+        ->check(CLI::Range(1, 64))
+        ->excludes(mono);
+    app.add_option("--scale", o.scale, "nearest-neighbour enlargement of PNG and GIF output, 1..16")
+        ->check(CLI::Range(1, 16));
+    app.add_flag("--aspect", o.aspect, "stretch PNG and GIF output to 4:3 as a monitor showed it");
+    app.add_flag("-q,--quiet", o.quiet, "no progress line");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::printf("%s\n", e.what());
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return usage_error(app, e.what());
+    }
+
+    Job job{o, Format::gif, {}, {}, {}};
+    if (!output_format(o.output, &job.format))
+        return usage_error(app,
+                           o.output + ": the output name must end in .gif, .png, .svg or .bsv");
+    std::string why;
+    if (job.format == Format::gif) {
+        job.pattern.before = o.output;
+    } else if (!parse_pattern(o.output, job.pattern, why)) {
+        return usage_error(app, o.output + ": " + why);
+    }
+
+    job.settings.mono = o.mono;
+    job.settings.colour_register =
+        static_cast<uint8_t>(o.mono ? COLOUR_REGISTER_MONO : o.palette - 1);
+    job.settings.merge = o.merge;
+    job.settings.interp = o.interp;
+    job.settings.only_frame = o.frame;
+    job.palette = picture_image(FrameBuffer{}, o.mono, job.settings.colour_register).palette;
+
+    video_init();
+    raster_init();
+    display_init();
+    document_init();
+    std::vector<uint8_t> bytes;
+    if (!read_input(o.input, bytes)) return EXIT_FAILED;
+    reading = o.input;
+    const RecallResult read = decode_animation(bytes.data(), bytes.size(), false);
+    reading.clear();
+    warn_about_damage(o.input, read);
+    const int frames = doc.frames.frame_count;
+    if (frames == 0) {
+        print_error(o.input + ": holds no frames to render");
+        return EXIT_FAILED;
+    }
+    if (o.frame > frames) {
+        print_error(o.input + ": there is no frame " + std::to_string(o.frame) + "; it has " +
+                    std::to_string(frames) + (frames == 1 ? " frame" : " frames"));
+        return EXIT_FAILED;
+    }
+    int first_written = 0;
+    const std::vector<Picture> pictures = plan_pictures(job.settings, &first_written);
+    const int written_count = static_cast<int>(pictures.size()) - first_written;
+    if (written_count > 1 && job.format != Format::gif && !job.pattern.numbered)
+        return usage_error(app, o.output + ": " + std::to_string(written_count) +
+                                    " frames need a %d in the output name (for example "
+                                    "walk-%03d.png), or -f N");
+    return render(job, pictures, first_written);
+}
