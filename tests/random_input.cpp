@@ -353,7 +353,8 @@ std::string device_fault() {
     if (!within(pointer.pointer_x, low, pointer.x_limit) || !within(pointer.pointer_y, low, 191))
         return "pointer at " + std::to_string(pointer.pointer_x) + "," +
                std::to_string(pointer.pointer_y);
-    if (!within(pointer.packet_index, 0, 4)) return "packet index " + std::to_string(pointer.packet_index);
+    if (!within(pointer.packet_index, 0, 4))
+        return "packet index " + std::to_string(pointer.packet_index);
     // The cursor may leave the screen in high-resolution mode and after a translation, but never
     // by more than a screen's size.
     if (!within(shell.cursor_x, -320, 639) || !within(shell.cursor_y, -200, 399))
@@ -377,7 +378,9 @@ void collect_commands() {
         if (rows[i].key != 0) run->command_keys.push_back(rows[i].key);
         if (rows[i].menu == MENU_NONE) continue;
         const int item = items[rows[i].menu]++;
-        if (item < MENU_MAX_ITEMS) run->menu_choices.push_back({rows[i].menu, item, quit_row && rows[i].run == quit_row->run});
+        if (item < MENU_MAX_ITEMS)
+            run->menu_choices.push_back(
+                {rows[i].menu, item, quit_row && rows[i].run == quit_row->run});
     }
 }
 
@@ -393,8 +396,8 @@ void put_files() {
 }
 
 std::string with_recent(const std::string& fault) {
-    std::string text = fault + " (after event " + std::to_string(run->report.events) +
-                       ", pass " + std::to_string(run->report.passes) + "); last events:";
+    std::string text = fault + " (after event " + std::to_string(run->report.events) + ", pass " +
+                       std::to_string(run->report.passes) + "); last events:";
     for (const Step& s : run->recent)
         text += "\n  " + describe(s);
     return text;
@@ -418,7 +421,8 @@ RandomRunReport run_random_input(uint64_t seed, long events) {
     // One run in four has a small pool, so that allocations fail.
     state.builder = state.random.percent(35);
     state.joystick = state.random.percent(12);
-    if (state.random.percent(25)) pool_set_budget(static_cast<std::size_t>(state.random.between(2, 64)) * 1024);
+    if (state.random.percent(25))
+        pool_set_budget(static_cast<std::size_t>(state.random.between(2, 64)) * 1024);
     state.report.setting = std::string(state.joystick ? "joystick" : "mouse") +
                            (state.builder ? ", large drawings" : ", every command alike") +
                            ", pool of " + std::to_string(pool_budget() / 1024) + " KB";
@@ -450,9 +454,12 @@ RandomRunReport run_random_input(uint64_t seed, long events) {
                 fault = document_fault();
             }
             if (!fault.empty()) state.report.fault = with_recent(fault);
-            state.report.most_records = std::max<int>(state.report.most_records, doc.workspace.seg_count);
-            state.report.most_objects = std::max<int>(state.report.most_objects, doc.objects.object_count);
-            state.report.most_frames = std::max<int>(state.report.most_frames, doc.frames.frame_count);
+            state.report.most_records =
+                std::max<int>(state.report.most_records, doc.workspace.seg_count);
+            state.report.most_objects =
+                std::max<int>(state.report.most_objects, doc.objects.object_count);
+            state.report.most_frames =
+                std::max<int>(state.report.most_frames, doc.frames.frame_count);
         }
     } catch (const HeadlessTimeout& timeout) {
         state.report.fault = with_recent(std::string("a command hangs: ") + timeout.what());

@@ -40,8 +40,9 @@ TEST_F(ZavotelTest, RandomInputSeedsThatFoundFaults) {
     } cases[] = {
         {10, 1000, "the pointer stayed beyond x 315 after a value entry with the doubled range"},
         {9, 45000, "shown in-betweens did not see the joystick's button (a 45-minute run)"},
-        {31, 130000, "a storing interpolation's gap kept frame lists an earlier Recall had "
-                     "released (seen by the sanitizer build)"},
+        {31, 130000,
+         "a storing interpolation's gap kept frame lists an earlier Recall had "
+         "released (seen by the sanitizer build)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.found);

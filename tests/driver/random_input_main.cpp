@@ -22,8 +22,8 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    uint64_t seed = static_cast<uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
+    uint64_t seed =
+        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     long events = 100000;
     for (int i = 1; i < argc; ++i) {
         if (i + 1 >= argc) return usage();
@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
                 "events/s\n",
                 report.events, report.passes, report.checks, report.restarts, seconds,
                 seconds > 0 ? report.events / seconds : 0.0);
-    std::printf("files in the headless file system at the end: %zu\n", headless_file_paths().size());
+    std::printf("files in the headless file system at the end: %zu\n",
+                headless_file_paths().size());
     std::printf("largest counts seen: %d workspace records, %d objects, %d frames\n",
                 report.most_records, report.most_objects, report.most_frames);
     if (report.fault.empty()) {
