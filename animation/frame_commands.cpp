@@ -42,7 +42,9 @@ void frame_add() {
     close_object();
     if (doc.objects.object_count == 0) return;
     store_frame();
-    doc.current_frame = static_cast<int16_t>(doc.frames.frame_count - 1);
+    // The last frame becomes current; when the very first store failed there is none, and the
+    // current frame stays 0 as in an empty table (never -1, which no command takes for a frame).
+    doc.current_frame = static_cast<int16_t>(std::max(doc.frames.frame_count - 1, 0));
     // Also when the store failed: the objects that could not be stored are dropped.
     erase_workspace();
 }

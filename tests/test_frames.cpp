@@ -100,6 +100,18 @@ TEST_F(FramesTest, AddAtFiveHundredFramesReportsAndStillEmptiesTheTable) {
     EXPECT_EQ(doc.current_frame, MAX_FRAMES - 1);
 }
 
+// Found by the random-input run (seed 51, a small pool): the first Add failing for memory left
+// the current frame at -1.
+TEST_F(FramesTest, AFirstAddWithoutMemoryLeavesTheTableEmptyAndFrameZeroCurrent) {
+    add_object({seg(10, 50, 60, 50)});
+    pool_set_budget(pool_in_use());
+    frame_add();
+    EXPECT_EQ(doc.frames.frame_count, 0);
+    EXPECT_EQ(doc.current_frame, 0);
+    EXPECT_EQ(doc.objects.object_count, 0);
+    EXPECT_EQ(error_tones(), 1);
+}
+
 TEST_F(FramesTest, AddWithFortyNineObjectsStoresThemAndDropsTheOpenWorkspace) {
     for (int i = 0; i < MAX_OBJECTS; ++i)
         add_object({seg(i, 20, i, 30)});

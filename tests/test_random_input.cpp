@@ -43,6 +43,7 @@ TEST_F(ZavotelTest, RandomInputSeedsThatFoundFaults) {
         {31, 130000,
          "a storing interpolation's gap kept frame lists an earlier Recall had "
          "released (seen by the sanitizer build)"},
+        {51, 175000, "a first frame Add without memory left the current frame at -1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.found);
