@@ -72,17 +72,7 @@ void close_frame_gap(int at, int count) {
 
 int store_frame_at(int index) {
     if (index < 0 || index >= doc.frames.frame_count) return -1;
-    // A failure to close the workspace has been reported already; it ends the store too.
-    if (close_object() != 0) return -1;
-    const int count = std::clamp<int>(doc.objects.object_count, 0, MAX_OBJECTS);
-    auto* block = static_cast<ObjectEntry*>(pool_alloc(count * sizeof(ObjectEntry)));
-    if (!block) {
-        report_failure("memory allocation");
-        return -1;
-    }
-    if (count > 0) std::memcpy(block, doc.objects.entries, count * sizeof(ObjectEntry));
-    doc.frames.entries[index] = FrameEntry{static_cast<uint16_t>(count), block};
-    return 0;
+    return snapshot_working_table(doc.frames.entries[index]);
 }
 
 void delete_frames(int first, int last) {

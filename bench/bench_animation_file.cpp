@@ -7,48 +7,21 @@
 #include "document/document.h"
 #include "document/pool.h"
 #include "host/headless/headless.h"
+#include "bench/large_animation.h"
 #include "shell/shell.h"
 #include "storage/animation_file.h"
 #include "storage/store_recall.h"
 
 namespace {
 
-constexpr int FRAMES = 500, OBJECTS = 20, RECORDS = 333;
-
-void put16(std::vector<uint8_t>& out, unsigned v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-// A file of 500 frames of 20 objects of 333 records (the last one a seed record): 20 MB.
-const std::vector<uint8_t>& animation_file() {
-    static std::vector<uint8_t> bytes;
-    if (!bytes.empty()) return bytes;
-    for (int f = 0; f < FRAMES; f++) {
-        put16(bytes, OBJECTS);
-        for (int o = 0; o < OBJECTS; o++) {
-            put16(bytes, RECORDS);
-            bytes.push_back(static_cast<uint8_t>(o % 4));
-            bytes.push_back(0);
-            for (int i = 0; i < RECORDS; i++) {
-                put16(bytes, (f + o + i) % 320);
-                bytes.push_back(static_cast<uint8_t>((f * 3 + i) % 200));
-                put16(bytes, (f + 2 * o + 7 * i) % 320);
-                bytes.push_back(static_cast<uint8_t>((o + 5 * i) % 200));
-            }
-        }
-    }
-    return bytes;
-}
-
 // The benchmarks run on the headless host, like the tests, with a pool that holds the animation.
 bool load_animation() {
     headless_reset();
     document_init();
     pool_set_budget(std::size_t{1} << 30);
-    const std::vector<uint8_t>& file = animation_file();
+    const std::vector<uint8_t>& file = large_animation_file();
     return decode_animation(file.data(), file.size(), false).status == RECALL_OK &&
-           doc.frames.frame_count == FRAMES;
+           doc.frames.frame_count == LARGE_ANIMATION_FRAMES;
 }
 
 void forget_animation() {
@@ -72,7 +45,7 @@ BENCHMARK(BM_EncodeAnimation)->Unit(benchmark::kMillisecond);
 // Each pass reads the file in place of the one before: the pool is emptied and refilled.
 void BM_DecodeAnimation(benchmark::State& state) {
     if (!load_animation()) state.SkipWithError("the animation did not read whole");
-    const std::vector<uint8_t>& file = animation_file();
+    const std::vector<uint8_t>& file = large_animation_file();
     for (auto _ : state) {
         const RecallResult r = decode_animation(file.data(), file.size(), false);
         benchmark::DoNotOptimize(r);
@@ -92,7 +65,7 @@ bool start_with_animation() {
     reset_program_state();
     start_up(1);
     pool_set_budget(std::size_t{1} << 30);
-    const std::vector<uint8_t>& file = animation_file();
+    const std::vector<uint8_t>& file = large_animation_file();
     return decode_animation(file.data(), file.size(), false).status == RECALL_OK;
 }
 
@@ -103,19 +76,19 @@ void BM_StoreCommand(benchmark::State& state) {
         store_command();
     }
     const HeadlessFile* file = headless_file(std::string(HEADLESS_HOME) + "walk.zvt");
-    if (file == nullptr || file->bytes != animation_file()) state.SkipWithError("not stored");
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(animation_file().size()));
+    if (file == nullptr || file->bytes != large_animation_file()) state.SkipWithError("not stored");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(large_animation_file().size()));
     forget_animation();
 }
 BENCHMARK(BM_StoreCommand)->Unit(benchmark::kMillisecond);
 
 void BM_RecallCommand(benchmark::State& state) {
     if (!start_with_animation()) state.SkipWithError("the animation did not read whole");
-    headless_put_file(std::string(HEADLESS_HOME) + "walk.zvt", animation_file());
+    headless_put_file(std::string(HEADLESS_HOME) + "walk.zvt", large_animation_file());
     for (auto _ : state)
         benchmark::DoNotOptimize(recall_file("walk"));
-    if (doc.frames.frame_count != FRAMES) state.SkipWithError("not recalled");
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(animation_file().size()));
+    if (doc.frames.frame_count != LARGE_ANIMATION_FRAMES) state.SkipWithError("not recalled");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(large_animation_file().size()));
     forget_animation();
 }
 BENCHMARK(BM_RecallCommand)->Unit(benchmark::kMillisecond);

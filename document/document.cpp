@@ -12,11 +12,6 @@ Document doc;
 
 namespace {
 
-// The number of workspace records that may be read or written: never past the 500 places.
-int workspace_used() {
-    return std::clamp<int>(doc.workspace.seg_count, 0, WORKSPACE_PLACES);
-}
-
 bool valid_object(int index) {
     return index >= 0 && index < doc.objects.object_count;
 }
@@ -101,12 +96,16 @@ void load_object(int index) {
     if (count > 0) std::memcpy(ws.records, entry.segments, count * sizeof(Segment));
 }
 
-int store_frame() {
-    if (doc.frames.frame_count < 0) return -1;
-    if (doc.frames.frame_count >= MAX_FRAMES) {
-        report_failure("Too Many Frames");
-        return -1;
-    }
+int workspace_used() {
+    return std::clamp<int>(doc.workspace.seg_count, 0, WORKSPACE_PLACES);
+}
+
+void empty_workspace() {
+    doc.workspace.seg_count = 0;
+    doc.workspace.seed_count = 0;
+}
+
+int snapshot_working_table(FrameEntry& frame) {
     // A failure to close the workspace has been reported already; it ends the store too.
     if (close_object() != 0) return -1;
     const int count = std::clamp<int>(doc.objects.object_count, 0, MAX_OBJECTS);
@@ -116,9 +115,19 @@ int store_frame() {
         return -1;
     }
     if (count > 0) std::memcpy(block, doc.objects.entries, count * sizeof(ObjectEntry));
-    FrameEntry& frame = doc.frames.entries[doc.frames.frame_count++];
-    frame.object_count = static_cast<uint16_t>(count);
-    frame.objects = block;
+    frame = FrameEntry{static_cast<uint16_t>(count), block};
+    return 0;
+}
+
+int store_frame() {
+    if (doc.frames.frame_count < 0) return -1;
+    if (doc.frames.frame_count >= MAX_FRAMES) {
+        report_failure("Too Many Frames");
+        return -1;
+    }
+    FrameEntry frame{};
+    if (snapshot_working_table(frame) != 0) return -1;
+    doc.frames.entries[doc.frames.frame_count++] = frame;
     return 0;
 }
 

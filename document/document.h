@@ -79,6 +79,15 @@ int close_object();
 int replace_object(int index);
 // Copies the object at `index` into the workspace; NO_OBJECT leaves an empty workspace.
 void load_object(int index);
+// Called by every reader and writer of the workspace's records: how many of them may be used,
+// the record count held within the workspace's 500 places.
+int workspace_used();
+// Called when a command is done with the workspace's records: no records and no paint seeds.
+void empty_workspace();
+// Called by store_frame and by the frame table's store into a given slot: closes the workspace,
+// then makes a pool copy of the working table as a frame entry in `frame`. 0, or -1 when the
+// workspace could not be closed or the pool is exhausted (reported once, `frame` unchanged).
+int snapshot_working_table(FrameEntry& frame);
 // Closes the workspace, then appends a snapshot of the object table as a new frame. 0 or -1.
 int store_frame();
 // Makes frame `index`'s objects the working object table and it the current frame.

@@ -24,11 +24,6 @@ constexpr int DRAG_HOLD_MS = 15;
 // The largest record count a temp buffer can hold.
 constexpr int TEMP_MAX_RECORDS = UINT16_MAX;
 
-void empty_workspace() {
-    doc.workspace.seg_count = 0;
-    doc.workspace.seed_count = 0;
-}
-
 // Closes an open workspace into an object. False when it stays open (the object table is full,
 // which close_object has signalled, or the pool is exhausted, which it has reported): a command
 // that would load an object into the workspace then stops rather than overwrite the open

@@ -1,6 +1,6 @@
 // The storage pool: every segment, object and temp block of the document comes from here. It is
-// ordinary dynamic storage held to a byte budget, so that every allocation can fail as it could
-// on the original machine.
+// ordinary dynamic storage held to a byte budget, so that every allocation can fail, as memory ran
+// out on the small machines the animations were first drawn on.
 #pragma once
 
 #include <cstddef>

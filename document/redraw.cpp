@@ -33,15 +33,6 @@ constexpr int REPEAT_DELETE_DELAY = 100;
 // motion and picks the segment nearest to it.
 constexpr int16_t DELETE_START = 1;
 
-int workspace_used() {
-    return std::clamp<int>(doc.workspace.seg_count, 0, WORKSPACE_PLACES);
-}
-
-void empty_workspace() {
-    doc.workspace.seg_count = 0;
-    doc.workspace.seed_count = 0;
-}
-
 // Steps shared by every full redraw: the screen cleared, fine positioning ended, and each object
 // of the working table drawn in order, later ones over earlier ones. The workspace is used as
 // scratch space and is left holding the last object.

@@ -40,15 +40,6 @@ constexpr int FOCAL_HOLD_MS = 15;
 // Translate shifts by the anchor's offset from this point.
 constexpr int TRANSLATE_ORIGIN = 100;
 
-int workspace_used() {
-    return std::clamp<int>(doc.workspace.seg_count, 0, WORKSPACE_PLACES);
-}
-
-void empty_workspace() {
-    doc.workspace.seg_count = 0;
-    doc.workspace.seed_count = 0;
-}
-
 // The object a command changes, loaded in the workspace: an open workspace is it, and gets a new
 // entry reserved at the end of the table; otherwise the user chooses one. NO_OBJECT when there is
 // nothing (no object), or no room for the entry (the full table has been signalled and the open

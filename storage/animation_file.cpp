@@ -124,11 +124,6 @@ RecallStatus read_frame_objects(Reader& in, unsigned announced, RecallResult& re
     return RECALL_OK;
 }
 
-void empty_workspace() {
-    doc.workspace.seg_count = 0;
-    doc.workspace.seed_count = 0;
-}
-
 // Releases the blocks of the working table's objects that no frame lists: an appended file's
 // frames replace the working table, and its unstored objects would otherwise hold their blocks
 // until the next reset of the pool.

@@ -7,52 +7,12 @@
 #include "host/headless/headless.h"
 #include "storage/animation_file.h"
 #include "tests/document_check.h"
+#include "tests/file_bytes.h"
 #include "tests/fixture.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// Builds file bytes piece by piece.
-struct FileBytes {
-    Bytes bytes;
-
-    FileBytes& u16(unsigned v) {
-        bytes.push_back(static_cast<uint8_t>(v));
-        bytes.push_back(static_cast<uint8_t>(v >> 8));
-        return *this;
-    }
-    FileBytes& frame(unsigned objects) { return u16(objects); }
-    FileBytes& object(unsigned records, uint8_t c1 = 0, uint8_t c2 = 0) {
-        u16(records);
-        bytes.push_back(c1);
-        bytes.push_back(c2);
-        return *this;
-    }
-    FileBytes& record(int x1, int y1, int x2, int y2) {
-        u16(static_cast<uint16_t>(x1));
-        bytes.push_back(static_cast<uint8_t>(y1));
-        u16(static_cast<uint16_t>(x2));
-        bytes.push_back(static_cast<uint8_t>(y2));
-        return *this;
-    }
-    // `count` distinct records numbered from `first`.
-    FileBytes& records(int count, int first = 0) {
-        for (int i = 0; i < count; i++) {
-            const int n = first + i;
-            record(n, n % 200, n + 1, (n * 3) % 200);
-        }
-        return *this;
-    }
-    // A whole object of `count` records.
-    FileBytes& whole_object(int count, int first = 0, uint8_t c1 = 0, uint8_t c2 = 0) {
-        return object(count, c1, c2).records(count, first);
-    }
-    FileBytes& cut(std::size_t drop) {
-        bytes.resize(bytes.size() - drop);
-        return *this;
-    }
-};
 
 // A frame as the document holds it: for each object its record count, colours and records.
 struct ObjectView {

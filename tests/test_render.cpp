@@ -18,6 +18,7 @@
 #include "host/common/screen_image.h"
 #include "host/headless/headless.h"
 #include "storage/animation_file.h"
+#include "tests/file_bytes.h"
 #include "tests/fixture.h"
 #include "tools/render_images.h"
 #include "tools/render_tool.h"
@@ -33,41 +34,6 @@ std::string numbered(const char* stem, int n, const char* ext) {
 }
 
 using Bytes = std::vector<uint8_t>;
-
-// An animation file built piece by piece.
-struct FileBytes {
-    Bytes bytes;
-
-    FileBytes& u16(unsigned v) {
-        bytes.push_back(static_cast<uint8_t>(v));
-        bytes.push_back(static_cast<uint8_t>(v >> 8));
-        return *this;
-    }
-    FileBytes& frame(unsigned objects) { return u16(objects); }
-    FileBytes& object(unsigned records, uint8_t c1 = 0, uint8_t c2 = 0) {
-        u16(records);
-        bytes.push_back(c1);
-        bytes.push_back(c2);
-        return *this;
-    }
-    FileBytes& record(int x1, int y1, int x2, int y2) {
-        u16(static_cast<uint16_t>(x1));
-        bytes.push_back(static_cast<uint8_t>(y1));
-        u16(static_cast<uint16_t>(x2));
-        bytes.push_back(static_cast<uint8_t>(y2));
-        return *this;
-    }
-    // A closed box as four segments, with a paint seed inside when `colour` is not 0.
-    FileBytes& box(int x, int y, int size, uint8_t colour = 0) {
-        object(colour != 0 ? 5 : 4, colour, 0);
-        record(x, y, x + size, y);
-        record(x + size, y, x + size, y + size);
-        record(x + size, y + size, x, y + size);
-        record(x, y + size, x, y);
-        if (colour != 0) record(x + size / 2, y + size / 2, 0, 0);
-        return *this;
-    }
-};
 
 // Three frames: a box that moves, a painted box whose colour changes and a slanted line.
 Bytes three_frames() {

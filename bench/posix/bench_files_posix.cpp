@@ -12,6 +12,7 @@
 
 #include "document/document.h"
 #include "document/pool.h"
+#include "bench/large_animation.h"
 #include "shell/shell.h"
 #include "storage/animation_file.h"
 #include "storage/path.h"
@@ -20,34 +21,6 @@
 
 namespace {
 
-constexpr int FRAMES = 500, OBJECTS = 20, RECORDS = 333;
-
-void put16(std::vector<uint8_t>& out, unsigned v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-// The 20 MB animation of zavotel_bench: 500 frames of 20 objects of 333 records.
-const std::vector<uint8_t>& animation_file() {
-    static std::vector<uint8_t> bytes;
-    if (!bytes.empty()) return bytes;
-    for (int f = 0; f < FRAMES; f++) {
-        put16(bytes, OBJECTS);
-        for (int o = 0; o < OBJECTS; o++) {
-            put16(bytes, RECORDS);
-            bytes.push_back(static_cast<uint8_t>(o % 4));
-            bytes.push_back(0);
-            for (int i = 0; i < RECORDS; i++) {
-                put16(bytes, (f + o + i) % 320);
-                bytes.push_back(static_cast<uint8_t>((f * 3 + i) % 200));
-                put16(bytes, (f + 2 * o + 7 * i) % 320);
-                bytes.push_back(static_cast<uint8_t>((o + 5 * i) % 200));
-            }
-        }
-    }
-    return bytes;
-}
-
 bool start_with_animation() {
     reset_program_state();
     const char* dir = std::getenv("ZAVOTEL_BENCH_DIR");
@@ -55,7 +28,7 @@ bool start_with_animation() {
     if (path.back() != '/') path += '/';
     std::snprintf(storage_path.path, sizeof storage_path.path, "%s", path.c_str());
     pool_set_budget(std::size_t{1} << 30);
-    const std::vector<uint8_t>& file = animation_file();
+    const std::vector<uint8_t>& file = large_animation_file();
     return decode_animation(file.data(), file.size(), false).status == RECALL_OK;
 }
 
@@ -69,7 +42,7 @@ void BM_StoreOnDisk(benchmark::State& state) {
         script_keys("zavotel_bench_file\r");
         store_command();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(animation_file().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(large_animation_file().size()));
 }
 BENCHMARK(BM_StoreOnDisk)->Unit(benchmark::kMillisecond);
 
@@ -79,8 +52,8 @@ void BM_RecallOnDisk(benchmark::State& state) {
     store_command();
     for (auto _ : state)
         benchmark::DoNotOptimize(recall_file("zavotel_bench_file"));
-    if (doc.frames.frame_count != FRAMES) state.SkipWithError("not recalled");
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(animation_file().size()));
+    if (doc.frames.frame_count != LARGE_ANIMATION_FRAMES) state.SkipWithError("not recalled");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(large_animation_file().size()));
     std::remove(bench_file().c_str());
 }
 BENCHMARK(BM_RecallOnDisk)->Unit(benchmark::kMillisecond);
