@@ -87,27 +87,7 @@ EOF
 fi
 
 # --- CPU of the editor under Xvfb, in a 1280x960 window.
-start_xvfb() {
-    local n tries
-    command -v Xvfb >/dev/null || return 1
-    for n in $(seq 120 180); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        for tries in $(seq 50); do
-            [ -e "/tmp/.X11-unix/X$n" ] && break
-            sleep 0.1
-        done
-        if [ -e "/tmp/.X11-unix/X$n" ]; then
-            export DISPLAY=":$n"
-            return 0
-        fi
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=""
-    done
-    return 1
-}
+source "$ROOT/bench/xvfb.sh"
 
 # CPU time (user + system, all threads) of process $1 in clock ticks.
 cpu_ticks() {
@@ -146,7 +126,7 @@ stop_editor() {
     APP_PID=""
 }
 
-if [ -x "$BUILD/zavotel" ] && command -v xdotool >/dev/null && start_xvfb; then
+if [ -x "$BUILD/zavotel" ] && command -v xdotool >/dev/null && start_xvfb "$WORK/xvfb.log"; then
     export LC_ALL=C.UTF-8
     if start_editor; then
         percent=$(cpu_percent "$APP_PID") && echo "idle_cpu $percent %" >>"$EXTRA"

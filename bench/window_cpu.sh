@@ -25,19 +25,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for n in $(seq 170 220); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    sleep 1
-    if kill -0 "$XVFB_PID" 2>/dev/null; then
-        export DISPLAY=":$n"
-        break
-    fi
-    XVFB_PID=""
-done
-[ -n "$XVFB_PID" ] || {
-    echo "no free display for Xvfb" >&2
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb /dev/null || {
+    echo "could not start Xvfb" >&2
     exit 1
 }
 
