@@ -98,14 +98,16 @@ int host_file_open_read(const char* path);
 // an error.
 long host_file_read(int file, void* data, long bytes);
 
-// One entry of a directory listing: the name within the directory, the size in bytes, and the
-// time of the last change in local time.
+// One entry of a directory listing: the name within the directory, the size in bytes, the time
+// of the last change in local time, and whether it is a directory or a file this user may not
+// read.
 struct HostDirEntry {
     char name[256];
     long long size;
     int year, month, day; // month 1..12
     int hour, minute, second;
     bool directory;
+    bool unreadable;
 };
 // Called by the listing, the picker and the directory player: every entry of `directory` except
 // "." and "..", handed to `visit` one by one in the host's order; -1 when it cannot be read.

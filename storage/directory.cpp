@@ -49,8 +49,9 @@ bool ends_with_extension(const char* name) {
 }
 
 void collect(const HostDirEntry& entry, void* context) {
-    // A directory is never an animation file, whatever its name.
-    if (entry.directory || !ends_with_extension(entry.name)) return;
+    // A directory is never an animation file, whatever its name; a file this user may not read
+    // could only be reported as "Can't open file", so it is not offered.
+    if (entry.directory || entry.unreadable || !ends_with_extension(entry.name)) return;
     static_cast<std::vector<HostDirEntry>*>(context)->push_back(entry);
 }
 

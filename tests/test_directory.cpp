@@ -53,6 +53,8 @@ TEST_F(DirectoryTest, SearchFindsAnimationFilesOfAnyCaseInNameOrder) {
     put("RUN.ZVT");
     put("notes.txt");
     put("a.b.zvt");
+    put("locked.zvt");
+    headless_set_readable(std::string(HEADLESS_HOME) + "locked.zvt", false);
     headless_make_directory(std::string(HEADLESS_HOME) + "dir.zvt/");
     EXPECT_EQ(found_bases(), (std::vector<std::string>{"RUN", "a.b", "walk"}));
 }

@@ -96,6 +96,7 @@ struct HeadlessTime {
 struct HeadlessFile {
     std::vector<uint8_t> bytes;
     HeadlessTime time;
+    bool readable = true;
 };
 
 // The file services a test can make fail.
@@ -108,6 +109,8 @@ void headless_put_file(const std::string& path, const std::vector<uint8_t>& byte
 // The file at `path`, or nullptr.
 const HeadlessFile* headless_file(const std::string& path);
 void headless_set_file_time(const std::string& path, const HeadlessTime& time);
+// A file that may not be read is listed as such and cannot be opened for reading.
+void headless_set_readable(const std::string& path, bool readable);
 // Every file's path, sorted.
 std::vector<std::string> headless_file_paths();
 void headless_make_directory(const std::string& path);

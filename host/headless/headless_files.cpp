@@ -88,6 +88,11 @@ void headless_set_file_time(const std::string& path, const HeadlessTime& time) {
     if (it != fs.files.end()) it->second.time = time;
 }
 
+void headless_set_readable(const std::string& path, bool readable) {
+    auto it = fs.files.find(path);
+    if (it != fs.files.end()) it->second.readable = readable;
+}
+
 std::vector<std::string> headless_file_paths() {
     std::vector<std::string> paths;
     for (const auto& [path, file] : fs.files)
@@ -216,7 +221,8 @@ void host_file_remove_leftovers(const char* target) {
 int host_file_open_read(const char* path) {
     if (fails(FileCall::open_read)) return -1;
     const std::string p = full(path);
-    if (!fs.files.count(p)) return -1;
+    const auto file = fs.files.find(p);
+    if (file == fs.files.end() || !file->second.readable) return -1;
     const int h = fs.next_handle++;
     fs.open[h] = OpenFile{p, false, 0};
     return h;
@@ -249,6 +255,7 @@ int host_list_directory(const char* directory,
         entry.hour = file.time.hour;
         entry.minute = file.time.minute;
         entry.second = file.time.second;
+        entry.unreadable = !file.readable;
         visit(entry, context);
     }
     for (const std::string& sub : fs.directories) {

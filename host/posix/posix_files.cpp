@@ -152,9 +152,11 @@ int host_list_directory(const char* directory,
         HostDirEntry entry{};
         std::snprintf(entry.name, sizeof entry.name, "%s", d->d_name);
         struct stat info {};
-        if (::stat((base + d->d_name).c_str(), &info) != 0) continue;
+        const std::string path = base + d->d_name;
+        if (::stat(path.c_str(), &info) != 0) continue;
         entry.size = static_cast<long long>(info.st_size);
         entry.directory = S_ISDIR(info.st_mode);
+        entry.unreadable = !entry.directory && ::access(path.c_str(), R_OK) != 0;
         std::tm local{};
         const std::time_t when = info.st_mtime;
         if (::localtime_r(&when, &local) != nullptr) {
