@@ -177,6 +177,7 @@ SCALE = {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1.0}
 # "seconds" figures measured outside Google Benchmark (at most the budget).
 BUDGETS = [
     ('heaviest legal frame drawn and copied', r'BM_DrawAndCopyHeaviestFrame\b', 'time', 1.7e-3),
+    ('one in-between of two such frames shown', r'BM_ShowOneInBetween\b', 'time', 2e-3),
     ('full-screen flood_fill', r'BM_FloodFillEmptyScreen\b', 'time', 28e-6),
     ('flood_fill of the comb', r'BM_FloodFillComb\b', 'time', 350e-6),
     ('Recall of a 20 MB file', r'BM_RecallOnDisk\b', 'rate', 500e6),
