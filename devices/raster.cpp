@@ -147,6 +147,73 @@ void trace(FrameBuffer& target, int64_t x, int64_t y, Walk walk) {
     }
 }
 
+// The walks of a segment whose both ends lie on the screen, so every pixel of it does: the same
+// pixels as trace, without the edge tests, with the address moved in place of the logical
+// position, and with the minor-axis move made by selection rather than by a branch (its pattern
+// changes with every slope, so a branch would be mispredicted at about every other pixel).
+
+// Moves the address one row down (`bank_step` BANK_SIZE), up (-BANK_SIZE) or not at all (0):
+// the rows alternate between the two banks, so a step past either bank's end wraps to the other.
+int row_step(int offset, int bank_step) {
+    offset += bank_step;
+    offset -= offset >= FRAME_BUFFER_SIZE ? BANK_WRAP : 0;
+    offset += offset < 0 ? BANK_WRAP : 0;
+    return offset;
+}
+
+void trace_visible_x_major(FrameBuffer& target, int x, int y, const Walk& walk) {
+    const bool exclusive = (raster.xor_mode & 1) != 0;
+    const uint8_t left_mask = raster.pixel_mask;
+    const int bank_step = walk.minor > 0 ? BANK_SIZE : -BANK_SIZE;
+    int offset = pixel_offset(x, y);
+    uint8_t mask = pixel_bits(x);
+    // Locals, not the walk's fields: every byte written could alias them and force reloads.
+    int64_t error = walk.error;
+    const int64_t steps = walk.steps, straight = walk.straight_gain,
+                  diagonal_gain = walk.diagonal_gain;
+    uint8_t* const bytes = target.bytes;
+    for (int64_t i = 0;; ++i) {
+        combine(bytes, offset, mask, exclusive);
+        if (i == steps) {
+            return;
+        }
+        const bool diagonal = error > 0;
+        error += diagonal ? diagonal_gain : straight;
+        mask = static_cast<uint8_t>(mask >> 2);
+        if (mask == 0) {
+            mask = left_mask;
+            ++offset;
+        }
+        offset = row_step(offset, diagonal ? bank_step : 0);
+    }
+}
+
+void trace_visible_y_major(FrameBuffer& target, int x, int y, const Walk& walk) {
+    const bool exclusive = (raster.xor_mode & 1) != 0;
+    const bool rightwards = walk.minor > 0;
+    const uint8_t entry_mask = rightwards ? raster.pixel_mask : raster.right_pixel_mask;
+    const int byte_step = rightwards ? 1 : -1;
+    int offset = pixel_offset(x, y);
+    uint8_t mask = pixel_bits(x);
+    // Locals, not the walk's fields: every byte written could alias them and force reloads.
+    int64_t error = walk.error;
+    const int64_t steps = walk.steps, straight = walk.straight_gain,
+                  diagonal_gain = walk.diagonal_gain;
+    uint8_t* const bytes = target.bytes;
+    for (int64_t i = 0;; ++i) {
+        combine(bytes, offset, mask, exclusive);
+        if (i == steps) {
+            return;
+        }
+        const bool diagonal = error > 0;
+        error += diagonal ? diagonal_gain : straight;
+        const uint8_t moved = static_cast<uint8_t>(rightwards ? mask >> 2 : mask << 2);
+        const bool next_byte = diagonal && moved == 0;
+        mask = diagonal ? (moved == 0 ? entry_mask : moved) : mask;
+        offset = row_step(offset + (next_byte ? byte_step : 0), BANK_SIZE);
+    }
+}
+
 } // namespace
 
 void raster_init() {
@@ -168,18 +235,26 @@ void draw_segment(int x1, int y1, int x2, int y2) {
     const int64_t dx = bx - ax;
     const bool rising = by < ay;
     const int64_t dy = rising ? ay - by : by - ay;
+    const bool visible = on_screen(ax, ay) && on_screen(bx, by);
     if (dx > dy) {
-        trace(*raster.draw_target, ax, ay,
-              Walk{dx, 2 * dy - dx, 2 * dy, 2 * dy - 2 * dx, true, rising ? -1 : 1});
+        const Walk walk{dx, 2 * dy - dx, 2 * dy, 2 * dy - 2 * dx, true, rising ? -1 : 1};
+        if (visible) {
+            trace_visible_x_major(*raster.draw_target, static_cast<int>(ax), static_cast<int>(ay),
+                                  walk);
+        } else {
+            trace(*raster.draw_target, ax, ay, walk);
+        }
         return;
     }
     // y-major lines, the 45-degree ones and single points included, always go downwards, so a
     // rising line is traced from its top end towards the left.
     const Walk walk{dy, 2 * dx - dy, 2 * dx, 2 * dx - 2 * dy, false, rising ? -1 : 1};
-    if (rising) {
-        trace(*raster.draw_target, bx, by, walk);
+    const int64_t sx = rising ? bx : ax, sy = rising ? by : ay;
+    if (visible) {
+        trace_visible_y_major(*raster.draw_target, static_cast<int>(sx), static_cast<int>(sy),
+                              walk);
     } else {
-        trace(*raster.draw_target, ax, ay, walk);
+        trace(*raster.draw_target, sx, sy, walk);
     }
 }
 
