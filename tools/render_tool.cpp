@@ -39,7 +39,8 @@ std::string reading;
 struct Options {
     std::string input;
     std::string output;
-    int frame = 0;
+    int frame = 0; // 0: every frame
+    bool frame_given = false;
     int fps = FRAMES_PER_SECOND_DEFAULT;
     int interp = 0;
     bool merge = false;
@@ -361,8 +362,9 @@ int run_render_tool(int argc, char** argv) {
                    "frames a .png/.svg/.bsv PATH holds one printf-style %d (walk-%03d.png), "
                    "numbered from 1; a .gif holds them all")
         ->required();
-    auto* frame = app.add_option("-f,--frame", o.frame, "only frame N (1 is the first)")
-                      ->check(CLI::PositiveNumber);
+    // A number that names no frame (0 and below among them) is an answer out of range, not a
+    // bad option: it is refused once the file's frames are counted.
+    auto* frame = app.add_option("-f,--frame", o.frame, "only frame N (1 is the first)");
     app.add_option("--fps", o.fps, "GIF frame rate, 1..60, default 12 (as the editor's --fps)")
         ->check(CLI::Range(FRAMES_PER_SECOND_MIN, FRAMES_PER_SECOND_MAX));
     app.add_option("--interp", o.interp,
@@ -391,6 +393,7 @@ int run_render_tool(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return usage_error(app, e.what());
     }
+    o.frame_given = frame->count() > 0;
 
     Job job{o, Format::gif, {}, {}, {}};
     if (!output_format(o.output, &job.format))
@@ -426,7 +429,7 @@ int run_render_tool(int argc, char** argv) {
         print_error(o.input + ": holds no frames to render");
         return EXIT_FAILED;
     }
-    if (o.frame > frames) {
+    if (o.frame_given && (o.frame < 1 || o.frame > frames)) {
         print_error(o.input + ": there is no frame " + std::to_string(o.frame) + "; it has " +
                     std::to_string(frames) + (frames == 1 ? " frame" : " frames"));
         return EXIT_FAILED;
