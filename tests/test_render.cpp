@@ -435,6 +435,8 @@ TEST_F(RenderTest, ErrorsNameTheFileAndGiveTheirStatus) {
     broken.frame(1).box(10, 10, 20).frame(2).box(30, 30, 20).object(4).record(0, 0, 1, 1);
     headless_put_file(std::string(HEADLESS_HOME) + "broken.zvt", broken.bytes);
     headless_put_file(std::string(HEADLESS_HOME) + "empty.zvt", {});
+    headless_put_file(std::string(HEADLESS_HOME) + "secret.zvt", broken.bytes);
+    headless_set_readable(std::string(HEADLESS_HOME) + "secret.zvt", false);
     headless_make_directory("/locked/");
     headless_set_read_only("/locked/", true);
     struct Case {
@@ -445,6 +447,7 @@ TEST_F(RenderTest, ErrorsNameTheFileAndGiveTheirStatus) {
     const Case cases[] = {
         {{"gone.zvt", "-o", "x.gif"}, 1, "zavotel-render: gone.zvt: no such file"},
         {{"dir.zvt", "-o", "x.gif"}, 1, "dir.zvt: is a directory"},
+        {{"secret.zvt", "-o", "x.gif"}, 1, "secret.zvt: cannot be opened for reading"},
         {{"empty.zvt", "-o", "x.gif"}, 1, "empty.zvt: holds no frames"},
         {{"walk.zvt", "-o", "x.gif", "-f", "4"},
          1,
