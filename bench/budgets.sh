@@ -87,7 +87,7 @@ EOF
 fi
 
 # --- CPU of the editor under Xvfb, in a 1280x960 window.
-source "$ROOT/bench/xvfb.sh"
+source "$ROOT/scripts/xvfb.sh"
 
 # CPU time (user + system, all threads) of process $1 in clock ticks.
 cpu_ticks() {

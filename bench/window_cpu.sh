@@ -25,7 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
 start_xvfb /dev/null || {
     echo "could not start Xvfb" >&2
     exit 1

@@ -161,56 +161,59 @@ int row_step(int offset, int bank_step) {
     return offset;
 }
 
+// A walk's state in locals rather than in the walk's fields: every byte written could alias
+// those and force them to be read again at each pixel.
+struct VisiblePen {
+    uint8_t* bytes;
+    bool exclusive;
+    int offset;
+    uint8_t mask;
+    int64_t error, steps, straight_gain, diagonal_gain;
+};
+
+VisiblePen place_pen(FrameBuffer& target, int x, int y, const Walk& walk) {
+    return {target.bytes, (raster.xor_mode & 1) != 0, pixel_offset(x, y), pixel_bits(x), walk.error,
+            walk.steps,   walk.straight_gain,         walk.diagonal_gain};
+}
+
+// One pixel combined; false when it was the last. Otherwise the error moves on, and the result
+// says whether this step is diagonal.
+bool plot_and_advance(VisiblePen& pen, int64_t i, bool& diagonal) {
+    combine(pen.bytes, pen.offset, pen.mask, pen.exclusive);
+    if (i == pen.steps) {
+        return false;
+    }
+    diagonal = pen.error > 0;
+    pen.error += diagonal ? pen.diagonal_gain : pen.straight_gain;
+    return true;
+}
+
 void trace_visible_x_major(FrameBuffer& target, int x, int y, const Walk& walk) {
-    const bool exclusive = (raster.xor_mode & 1) != 0;
     const uint8_t left_mask = raster.pixel_mask;
     const int bank_step = walk.minor > 0 ? BANK_SIZE : -BANK_SIZE;
-    int offset = pixel_offset(x, y);
-    uint8_t mask = pixel_bits(x);
-    // Locals, not the walk's fields: every byte written could alias them and force reloads.
-    int64_t error = walk.error;
-    const int64_t steps = walk.steps, straight = walk.straight_gain,
-                  diagonal_gain = walk.diagonal_gain;
-    uint8_t* const bytes = target.bytes;
-    for (int64_t i = 0;; ++i) {
-        combine(bytes, offset, mask, exclusive);
-        if (i == steps) {
-            return;
+    VisiblePen pen = place_pen(target, x, y, walk);
+    bool diagonal = false;
+    for (int64_t i = 0; plot_and_advance(pen, i, diagonal); ++i) {
+        pen.mask = static_cast<uint8_t>(pen.mask >> 2);
+        if (pen.mask == 0) {
+            pen.mask = left_mask;
+            ++pen.offset;
         }
-        const bool diagonal = error > 0;
-        error += diagonal ? diagonal_gain : straight;
-        mask = static_cast<uint8_t>(mask >> 2);
-        if (mask == 0) {
-            mask = left_mask;
-            ++offset;
-        }
-        offset = row_step(offset, diagonal ? bank_step : 0);
+        pen.offset = row_step(pen.offset, diagonal ? bank_step : 0);
     }
 }
 
 void trace_visible_y_major(FrameBuffer& target, int x, int y, const Walk& walk) {
-    const bool exclusive = (raster.xor_mode & 1) != 0;
     const bool rightwards = walk.minor > 0;
     const uint8_t entry_mask = rightwards ? raster.pixel_mask : raster.right_pixel_mask;
     const int byte_step = rightwards ? 1 : -1;
-    int offset = pixel_offset(x, y);
-    uint8_t mask = pixel_bits(x);
-    // Locals, not the walk's fields: every byte written could alias them and force reloads.
-    int64_t error = walk.error;
-    const int64_t steps = walk.steps, straight = walk.straight_gain,
-                  diagonal_gain = walk.diagonal_gain;
-    uint8_t* const bytes = target.bytes;
-    for (int64_t i = 0;; ++i) {
-        combine(bytes, offset, mask, exclusive);
-        if (i == steps) {
-            return;
-        }
-        const bool diagonal = error > 0;
-        error += diagonal ? diagonal_gain : straight;
-        const uint8_t moved = static_cast<uint8_t>(rightwards ? mask >> 2 : mask << 2);
+    VisiblePen pen = place_pen(target, x, y, walk);
+    bool diagonal = false;
+    for (int64_t i = 0; plot_and_advance(pen, i, diagonal); ++i) {
+        const uint8_t moved = static_cast<uint8_t>(rightwards ? pen.mask >> 2 : pen.mask << 2);
         const bool next_byte = diagonal && moved == 0;
-        mask = diagonal ? (moved == 0 ? entry_mask : moved) : mask;
-        offset = row_step(offset + (next_byte ? byte_step : 0), BANK_SIZE);
+        pen.mask = diagonal ? (moved == 0 ? entry_mask : moved) : pen.mask;
+        pen.offset = row_step(pen.offset + (next_byte ? byte_step : 0), BANK_SIZE);
     }
 }
 

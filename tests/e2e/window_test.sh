@@ -97,27 +97,10 @@ check_options() {
     expect_refusal 1 '^zavotel: no display found' --no-sound
 }
 
-start_xvfb() {
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+start_xvfb_or_fail() {
     step "starting Xvfb"
-    # Xvfb picks a free display itself and writes its number to fd 3, so tests running at the same
-    # time never share or take each other's server.
-    : >"$WORK/xvfb.display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/xvfb.display" \
-        >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    local tries n
-    for tries in $(seq 100); do
-        n=$(tr -dc '0-9' <"$WORK/xvfb.display")
-        [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
-        kill -0 "$XVFB_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ -n "$n" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
-        export DISPLAY=":$n"
-        return
-    fi
-    XVFB_PID=""
-    fail "could not start Xvfb: $(tail -n 3 "$WORK/xvfb.log")"
+    start_xvfb "$WORK/xvfb.log" 1024x768x24 || fail "could not start Xvfb: $(tail -n 3 "$WORK/xvfb.log")"
 }
 
 # The editor runs in its own directory, which is its working path.
@@ -678,7 +661,7 @@ check_store_and_recall() {
 main() {
     require_tools
     check_options
-    start_xvfb
+    start_xvfb_or_fail
     start_editor
     read_geometry
     echo "   window ${WIN_W}x${WIN_H} at $WIN_X,$WIN_Y; picture ${PIC_W}x${PIC_H} at $PIC_X,$PIC_Y"

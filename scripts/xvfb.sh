@@ -1,11 +1,12 @@
-# Sourced by the benchmark scripts: start_xvfb LOG starts a virtual X server on a display it
-# picks itself (so runs at the same time never share or take each other's server), exports
-# DISPLAY and sets XVFB_PID; it returns 1 when no server could start.
+# Sourced by the end-to-end test and the benchmark scripts: start_xvfb LOG [SIZE] starts a
+# virtual X server with a screen of SIZE (default 1920x1080x24) on a display it picks itself, so
+# runs at the same time never share or take each other's server; it exports DISPLAY and sets
+# XVFB_PID, and returns 1 when no server could start.
 start_xvfb() {
-    local log=$1 numfile tries n=""
+    local log=$1 size=${2:-1920x1080x24} numfile tries n=""
     command -v Xvfb >/dev/null || return 1
     numfile="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numfile" >"$log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$numfile" >"$log" 2>&1 &
     XVFB_PID=$!
     for tries in $(seq 100); do
         n=$(tr -dc '0-9' <"$numfile")
