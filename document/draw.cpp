@@ -1,15 +1,13 @@
 // Drawing the document: every picture is drawn through the workspace, one object after the other.
 #include "document/draw.h"
 
-#include <algorithm>
-
 #include "devices/fill.h"
 #include "devices/raster.h"
 #include "document/document.h"
 
 void draw_workspace() {
     const Workspace& ws = doc.workspace;
-    const int used = std::clamp<int>(ws.seg_count, 0, WORKSPACE_PLACES);
+    const int used = workspace_used();
     // The seed record holds the paint seeds, not a segment.
     const bool seeded = ws.seed_count != 0 && used > 0;
     const int segments = seeded ? used - 1 : used;
@@ -31,6 +29,5 @@ void draw_frame(int index) {
         load_object(i);
         draw_workspace();
     }
-    doc.workspace.seg_count = 0;
-    doc.workspace.seed_count = 0;
+    empty_workspace();
 }
