@@ -4,16 +4,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <string>
 #include <vector>
 
+#include "devices/display.h"
+#include "devices/failure.h"
+#include "devices/raster.h"
+#include "devices/video.h"
 #include "document/document.h"
 #include "document/pool.h"
-#include "host/headless/headless.h"
-#include "shell/shell.h"
 #include "storage/animation_file.h"
 #include "tests/document_check.h"
+
+// The reader reports a full table or a used-up pool as it goes; here that is expected, and the
+// checks below judge what it left.
+void report_failure(const char*) {}
 
 namespace {
 
@@ -56,10 +61,11 @@ std::vector<uint8_t> encoded() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    headless_reset();
-    headless_set_limit(std::numeric_limits<uint64_t>::max());
+    video_init();
+    raster_init();
+    display_init();
     pool_set_budget(POOL_DEFAULT_BUDGET);
-    reset_program_state();
+    document_init();
     draw_something();
 
     const RecallResult read = decode_animation(data, size, false);
