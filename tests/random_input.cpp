@@ -418,9 +418,9 @@ RandomRunReport run_random_input(uint64_t seed, long events) {
     state.random.state = seed;
     run = &state;
     collect_commands();
-    // One run in four has a small pool, so that allocations fail.
     state.builder = state.random.percent(35);
     state.joystick = state.random.percent(12);
+    // One run in four has a small pool, so that allocations fail.
     if (state.random.percent(25))
         pool_set_budget(static_cast<std::size_t>(state.random.between(2, 64)) * 1024);
     state.report.setting = std::string(state.joystick ? "joystick" : "mouse") +
