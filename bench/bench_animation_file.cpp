@@ -8,9 +8,9 @@
 #include "document/pool.h"
 #include "host/headless/headless.h"
 #include "bench/large_animation.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 #include "storage/animation_file.h"
-#include "storage/store_recall.h"
+#include "editor/files/store_recall.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "devices/raster.h"
 #include "devices/video.h"
 #include "host/headless/headless.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 
 namespace {
 

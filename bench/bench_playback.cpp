@@ -12,8 +12,8 @@
 #include "document/document.h"
 #include "document/draw.h"
 #include "host/headless/headless.h"
-#include "shell/display_modes.h"
-#include "shell/shell.h"
+#include "editor/shell/display_modes.h"
+#include "editor/shell/shell.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "document/document.h"
 #include "host/headless/headless.h"
 #include "storage/animation_file.h"
-#include "tools/render_frames.h"
+#include "pictures/render_frames.h"
 
 namespace {
 

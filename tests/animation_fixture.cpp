@@ -6,8 +6,8 @@
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "host/headless/headless.h"
-#include "shell/display_modes.h"
-#include "shell/shell.h"
+#include "editor/shell/display_modes.h"
+#include "editor/shell/shell.h"
 
 void AnimationTest::SetUp() {
     ZavotelTest::SetUp();

@@ -5,7 +5,7 @@
 #include "devices/raster.h"
 #include "devices/video.h"
 #include "host/headless/headless.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 
 void pass_with_pointer_at(int x, int y, uint8_t buttons) {
     headless_mouse_to(x, y, buttons);

@@ -3,7 +3,7 @@
 #include "animation/playback_draw.h"
 #include "document/pool.h"
 #include "host/headless/headless.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 
 namespace {
 void reset_everything() {

@@ -15,9 +15,9 @@
 #include "document/pool.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
-#include "shell/commands.h"
-#include "shell/menus.h"
-#include "shell/shell.h"
+#include "editor/shell/commands.h"
+#include "editor/shell/menus.h"
+#include "editor/shell/shell.h"
 #include "tests/document_check.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "devices/raster.h"
 #include "devices/video.h"
 #include "host/headless/headless.h"
-#include "shell/console.h"
+#include "editor/shell/console.h"
 #include "tests/fixture.h"
 
 TEST_F(ZavotelTest, KeyAvailableReplacesTheLookAheadEvenWithNothing) {

@@ -7,9 +7,9 @@
 #include "devices/raster.h"
 #include "devices/video.h"
 #include "host/headless/headless.h"
-#include "shell/display_modes.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
+#include "editor/shell/display_modes.h"
+#include "editor/shell/messages.h"
+#include "editor/shell/shell.h"
 #include "tests/fixture.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The frame table's operations and the Frame menu's commands.
 #include <vector>
 
-#include "animation/frame_commands.h"
+#include "editor/frames/frame_commands.h"
 #include "animation/frames.h"
 #include "devices/display.h"
 #include "devices/speaker.h"
 #include "document/document.h"
 #include "document/pool.h"
 #include "host/headless/headless.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 #include "tests/animation_fixture.h"
 #include "tests/drive.h"
 

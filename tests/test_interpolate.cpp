@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "animation/frames.h"
-#include "animation/interp_commands.h"
+#include "editor/frames/interp_commands.h"
 #include "animation/interpolate.h"
 #include "animation/playback_draw.h"
 #include "devices/pointer.h"
@@ -12,8 +12,8 @@
 #include "document/document.h"
 #include "document/pool.h"
 #include "host/headless/headless.h"
-#include "shell/console.h"
-#include "shell/shell.h"
+#include "editor/shell/console.h"
+#include "editor/shell/shell.h"
 #include "tests/animation_fixture.h"
 
 namespace {

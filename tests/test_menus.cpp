@@ -11,13 +11,13 @@
 #include "devices/speaker.h"
 #include "devices/video.h"
 #include "document/document.h"
-#include "document/object_commands.h"
+#include "editor/objects/object_commands.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
-#include "shell/display_modes.h"
-#include "shell/line_entry.h"
-#include "shell/menus.h"
-#include "shell/shell.h"
+#include "editor/shell/display_modes.h"
+#include "editor/shell/line_entry.h"
+#include "editor/shell/menus.h"
+#include "editor/shell/shell.h"
 #include "tests/fixture.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include "devices/video.h"
 #include "document/document.h"
 #include "document/draw.h"
-#include "document/paint.h"
-#include "document/redraw.h"
+#include "editor/objects/paint.h"
+#include "editor/objects/redraw.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 #include "tests/fixture.h"
 
 namespace {

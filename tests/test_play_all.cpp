@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "animation/play_all.h"
+#include "editor/frames/play_all.h"
 #include "document/document.h"
 #include "host/headless/headless.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 #include "storage/animation_file.h"
-#include "storage/path.h"
+#include "editor/files/path.h"
 #include "tests/animation_fixture.h"
-#include "shell/console.h"
+#include "editor/shell/console.h"
 #include "tests/drive.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // Playback: animate in its modes, stepped playback, stopping, pacing, and the in-between run.
 #include <vector>
 
-#include "animation/playback.h"
+#include "editor/frames/playback.h"
 #include "animation/playback_draw.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/document.h"
 #include "host/headless/headless.h"
-#include "shell/console.h"
-#include "shell/shell.h"
+#include "editor/shell/console.h"
+#include "editor/shell/shell.h"
 #include "tests/animation_fixture.h"
 #include "tests/drive.h"
 

@@ -5,7 +5,7 @@
 #include "devices/pointer.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 #include "tests/fixture.h"
 #include "tests/random_input.h"
 

@@ -10,11 +10,11 @@
 #include "devices/speaker.h"
 #include "devices/video.h"
 #include "document/document.h"
-#include "document/redraw.h"
+#include "editor/objects/redraw.h"
 #include "host/headless/headless.h"
-#include "shell/console.h"
-#include "shell/display_modes.h"
-#include "shell/shell.h"
+#include "editor/shell/console.h"
+#include "editor/shell/display_modes.h"
+#include "editor/shell/shell.h"
 #include "tests/fixture.h"
 
 namespace {

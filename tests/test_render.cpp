@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/playback.h"
+#include "editor/frames/playback.h"
 #include "devices/display.h"
 #include "devices/raster.h"
 #include "document/document.h"
@@ -20,7 +20,7 @@
 #include "storage/animation_file.h"
 #include "tests/file_bytes.h"
 #include "tests/fixture.h"
-#include "tools/render_images.h"
+#include "pictures/render_images.h"
 #include "tools/render_tool.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "devices/pointer.h"
 #include "host/headless/headless.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"
 #include "tests/golden.h"

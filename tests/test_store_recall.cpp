@@ -6,10 +6,10 @@
 
 #include "document/document.h"
 #include "host/headless/headless.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 #include "storage/animation_file.h"
-#include "storage/path.h"
-#include "storage/store_recall.h"
+#include "editor/files/path.h"
+#include "editor/files/store_recall.h"
 #include "tests/document_check.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"

@@ -12,10 +12,10 @@
 #include "devices/speaker.h"
 #include "document/document.h"
 #include "document/pool.h"
-#include "document/redraw.h"
-#include "document/transform_commands.h"
+#include "editor/objects/redraw.h"
+#include "editor/objects/transform_commands.h"
 #include "host/headless/headless.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"
 

@@ -18,8 +18,8 @@
 #include "document/document.h"
 #include "host/host.h"
 #include "storage/animation_file.h"
-#include "tools/render_frames.h"
-#include "tools/render_images.h"
+#include "pictures/render_frames.h"
+#include "pictures/render_images.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "document/document.h"
 #include "document/pool.h"
 #include "bench/large_animation.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 #include "storage/animation_file.h"
-#include "storage/path.h"
-#include "storage/store_recall.h"
+#include "editor/files/path.h"
+#include "editor/files/store_recall.h"
 #include "tests/kill/script_host.h"
 
 namespace {

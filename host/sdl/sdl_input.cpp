@@ -8,7 +8,7 @@
 #include "devices/pointer.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 
 namespace {
 

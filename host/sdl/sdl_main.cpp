@@ -10,7 +10,7 @@
 #include "document/pool.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 
 HostOptions host_options;
 

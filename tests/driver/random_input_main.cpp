@@ -9,7 +9,7 @@
 
 #include "document/pool.h"
 #include "host/headless/headless.h"
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 #include "tests/random_input.h"
 
 namespace {

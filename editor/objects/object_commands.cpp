@@ -1,6 +1,6 @@
 // The commands on the working drawing as a whole and on its objects: erase, start over, close,
 // take back, delete, drag, and copy through the temp buffer.
-#include "document/object_commands.h"
+#include "editor/objects/object_commands.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,11 +11,11 @@
 #include "devices/speaker.h"
 #include "document/document.h"
 #include "document/pool.h"
-#include "document/redraw.h"
+#include "editor/objects/redraw.h"
 #include "host/host.h"
-#include "shell/menus.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
+#include "editor/shell/menus.h"
+#include "editor/shell/messages.h"
+#include "editor/shell/shell.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Paint. The seed is recorded first, then the area around it is filled on the screen inside a
 // frame drawn round the drawing area, which keeps the fill off the menu bar, the status line and
 // the right margin; the frame is taken away again by exclusive OR.
-#include "document/paint.h"
+#include "editor/objects/paint.h"
 
 #include "devices/display.h"
 #include "devices/fill.h"
@@ -10,10 +10,10 @@
 #include "devices/speaker.h"
 #include "document/document.h"
 #include "document/draw.h"
-#include "document/redraw.h"
-#include "document/transform_commands.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
+#include "editor/objects/redraw.h"
+#include "editor/objects/transform_commands.h"
+#include "editor/shell/messages.h"
+#include "editor/shell/shell.h"
 
 namespace {
 

@@ -1,23 +1,23 @@
 // The directory player. Each file replaces the animation in memory; a name without a number is
 // played once through, a name with one is played with that many in-betweens computed on the fly.
-#include "animation/play_all.h"
+#include "editor/frames/play_all.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "animation/frame_commands.h"
-#include "animation/playback.h"
+#include "editor/frames/frame_commands.h"
+#include "editor/frames/playback.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/document.h"
-#include "shell/console.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
-#include "storage/directory.h"
-#include "storage/path.h"
-#include "storage/store_recall.h"
+#include "editor/shell/console.h"
+#include "editor/shell/messages.h"
+#include "editor/shell/shell.h"
+#include "editor/files/directory.h"
+#include "editor/files/path.h"
+#include "editor/files/store_recall.h"
 
 namespace {
 

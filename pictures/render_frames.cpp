@@ -1,4 +1,4 @@
-#include "tools/render_frames.h"
+#include "pictures/render_frames.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Putting the whole document on the screen, with the menu bar and status line around it. Picking:
 // objects are flashed in turn until the user accepts one, and single segments are found by their
 // midpoints for the Line menu's Delete.
-#include "document/redraw.h"
+#include "editor/objects/redraw.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,11 +13,11 @@
 #include "devices/speaker.h"
 #include "document/document.h"
 #include "document/draw.h"
-#include "document/object_commands.h"
+#include "editor/objects/object_commands.h"
 #include "host/host.h"
-#include "shell/console.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
+#include "editor/shell/console.h"
+#include "editor/shell/messages.h"
+#include "editor/shell/shell.h"
 
 namespace {
 

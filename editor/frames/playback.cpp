@@ -1,19 +1,19 @@
 // Playback. Every frame is drawn whole into the off-screen buffer and copied to the screen, where
 // it stays one frame period; keys and buttons are looked at between frames.
-#include "animation/playback.h"
+#include "editor/frames/playback.h"
 
 #include <algorithm>
 
 #include "animation/frames.h"
-#include "animation/interp_commands.h"
+#include "editor/frames/interp_commands.h"
 #include "animation/playback_draw.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/document.h"
-#include "shell/console.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
+#include "editor/shell/console.h"
+#include "editor/shell/messages.h"
+#include "editor/shell/shell.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The Frame menu's commands. The working table is refilled from a frame only after it has been
 // emptied, so that objects no frame lists give their segments back.
-#include "animation/frame_commands.h"
+#include "editor/frames/frame_commands.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "animation/frames.h"
 #include "document/document.h"
-#include "document/object_commands.h"
-#include "document/redraw.h"
-#include "shell/messages.h"
+#include "editor/objects/object_commands.h"
+#include "editor/objects/redraw.h"
+#include "editor/shell/messages.h"
 
 namespace {
 

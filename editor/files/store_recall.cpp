@@ -1,6 +1,6 @@
 // Store and Recall. Store never writes over the old file: it writes a new file beside it, makes
 // sure the data is on the disk, and then puts the new file in the old one's place in one step.
-#include "storage/store_recall.h"
+#include "editor/files/store_recall.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "animation/frame_commands.h"
+#include "editor/frames/frame_commands.h"
 #include "devices/raster.h"
 #include "document/document.h"
 #include "host/host.h"
-#include "shell/console.h"
-#include "shell/messages.h"
+#include "editor/shell/console.h"
+#include "editor/shell/messages.h"
 #include "storage/animation_file.h"
-#include "storage/directory.h"
-#include "storage/path.h"
+#include "editor/files/directory.h"
+#include "editor/files/path.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Start-up, the main loop that runs keys through the command table, high-resolution mode, the
 // bracket around commands that change the picture, and the shared button wait.
-#include "shell/shell.h"
+#include "editor/shell/shell.h"
 
 #include "devices/display.h"
 #include "devices/fill.h"
@@ -9,18 +9,18 @@
 #include "devices/speaker.h"
 #include "devices/video.h"
 #include "document/document.h"
-#include "document/redraw.h"
-#include "document/transform_commands.h"
+#include "editor/objects/redraw.h"
+#include "editor/objects/transform_commands.h"
 #include "host/host.h"
-#include "shell/commands.h"
-#include "shell/console.h"
-#include "shell/display_modes.h"
-#include "shell/line_entry.h"
-#include "shell/menus.h"
-#include "shell/messages.h"
-#include "storage/directory.h"
-#include "storage/path.h"
-#include "storage/store_recall.h"
+#include "editor/shell/commands.h"
+#include "editor/shell/console.h"
+#include "editor/shell/display_modes.h"
+#include "editor/shell/line_entry.h"
+#include "editor/shell/menus.h"
+#include "editor/shell/messages.h"
+#include "editor/files/directory.h"
+#include "editor/files/path.h"
+#include "editor/files/store_recall.h"
 
 ShellState shell;
 

@@ -1,6 +1,6 @@
 // The pull-down menus: built from the command table, the menu bar's bands that open them, the
 // tracking loop that marks the item under the pointer, and the two toggles of the Special menu.
-#include "shell/menus.h"
+#include "editor/shell/menus.h"
 
 #include <algorithm>
 
@@ -8,10 +8,10 @@
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
-#include "shell/commands.h"
-#include "shell/console.h"
-#include "shell/line_entry.h"
-#include "shell/shell.h"
+#include "editor/shell/commands.h"
+#include "editor/shell/console.h"
+#include "editor/shell/line_entry.h"
+#include "editor/shell/shell.h"
 
 MenuState menus;
 

@@ -1,4 +1,4 @@
-#include "tools/render_images.h"
+#include "pictures/render_images.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,13 +1,13 @@
 // The working path: the directory that holds the animation files.
-#include "storage/path.h"
+#include "editor/files/path.h"
 
 #include <cstring>
 
 #include "devices/speaker.h"
-#include "document/redraw.h"
+#include "editor/objects/redraw.h"
 #include "host/host.h"
-#include "shell/console.h"
-#include "shell/messages.h"
+#include "editor/shell/console.h"
+#include "editor/shell/messages.h"
 
 PathState storage_path;
 

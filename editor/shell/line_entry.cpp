@@ -1,7 +1,7 @@
 // Line entry: chains of segments (or boxes) from the anchor to the cursor go into the workspace,
 // with the rubber band that follows the pointer while an entry is open, and the Line menu's
 // settings.
-#include "shell/line_entry.h"
+#include "editor/shell/line_entry.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,10 +10,10 @@
 #include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/document.h"
-#include "shell/console.h"
-#include "shell/menus.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
+#include "editor/shell/console.h"
+#include "editor/shell/menus.h"
+#include "editor/shell/messages.h"
+#include "editor/shell/shell.h"
 
 namespace {
 

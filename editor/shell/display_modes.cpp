@@ -1,12 +1,12 @@
 // The display mode switches: the adapter's mode, the display item's label, and a full redraw;
 // and the choice of the colour mode's palette.
-#include "shell/display_modes.h"
+#include "editor/shell/display_modes.h"
 
 #include "devices/display.h"
 #include "devices/speaker.h"
-#include "document/redraw.h"
-#include "shell/menus.h"
-#include "shell/messages.h"
+#include "editor/objects/redraw.h"
+#include "editor/shell/menus.h"
+#include "editor/shell/messages.h"
 
 namespace {
 constexpr int PALETTE_COUNT = 64;

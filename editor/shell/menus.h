@@ -1,7 +1,7 @@
 // The menu bar's pull-down menus.
 #pragma once
 
-#include "shell/commands.h"
+#include "editor/shell/commands.h"
 
 struct MenuItem {
     const char* label;

@@ -1,7 +1,7 @@
 // The transforms of one object about a focal point, the smoothing of one object, and the shift
 // of the whole working drawing. Each works on a copy in the workspace and stores it back in the
 // object's place, then redraws the screen.
-#include "document/transform_commands.h"
+#include "editor/objects/transform_commands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,14 +11,14 @@
 #include "devices/raster.h"
 #include "document/document.h"
 #include "document/draw.h"
-#include "document/redraw.h"
+#include "editor/objects/redraw.h"
 #include "document/spline.h"
 #include "document/transform.h"
 #include "host/host.h"
-#include "shell/console.h"
-#include "shell/menus.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
+#include "editor/shell/console.h"
+#include "editor/shell/menus.h"
+#include "editor/shell/messages.h"
+#include "editor/shell/shell.h"
 
 TransformState transform;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/commands.h"
+#include "editor/shell/commands.h"
 
 struct ShellState {
     int16_t command; // the current pass's command: 0 none, 32 add a segment, 112 end the entry

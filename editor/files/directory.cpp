@@ -1,6 +1,6 @@
 // The animation files of the working path: found in name order, listed with size, date and time,
 // picked from a boxed list with the pointer, and deleted after a question.
-#include "storage/directory.h"
+#include "editor/files/directory.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,12 +13,12 @@
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
-#include "document/redraw.h"
+#include "editor/objects/redraw.h"
 #include "host/host.h"
-#include "shell/console.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
-#include "storage/path.h"
+#include "editor/shell/console.h"
+#include "editor/shell/messages.h"
+#include "editor/shell/shell.h"
+#include "editor/files/path.h"
 
 DirectoryState directory;
 

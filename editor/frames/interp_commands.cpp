@@ -1,20 +1,20 @@
 // The interpolation commands and the in-between preview; the in-betweens themselves are made,
 // stored and shown by the engine (interpolate.h).
-#include "animation/interp_commands.h"
+#include "editor/frames/interp_commands.h"
 
-#include "animation/frame_commands.h"
+#include "editor/frames/frame_commands.h"
 #include "animation/frames.h"
 #include "animation/interpolate.h"
-#include "animation/playback.h"
+#include "editor/frames/playback.h"
 #include "animation/playback_draw.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/document.h"
-#include "document/redraw.h"
-#include "shell/console.h"
-#include "shell/messages.h"
-#include "shell/shell.h"
+#include "editor/objects/redraw.h"
+#include "editor/shell/console.h"
+#include "editor/shell/messages.h"
+#include "editor/shell/shell.h"
 
 namespace {
 
