@@ -5,7 +5,6 @@
 
 #include "animation/frames.h"
 #include "animation/playback_draw.h"
-#include "devices/pointer.h"
 #include "devices/raster.h"
 #include "document/draw.h"
 
@@ -27,12 +26,16 @@ int64_t between(int64_t va, int64_t vb, int k, int divisor) {
 
 } // namespace
 
+bool never_stop() {
+    return false;
+}
+
 int inbetween_object_count(const FrameEntry& a, const FrameEntry& b) {
     return std::max<int>(a.object_count, b.object_count);
 }
 
-void make_inbetween_object(const FrameEntry& a, const FrameEntry& b, int j, int k, int divisor) {
-    Workspace& ws = doc.workspace;
+void make_inbetween_object(const FrameEntry& a, const FrameEntry& b, int j, int k, int divisor,
+                           Workspace& ws) {
     ws.seg_count = 0;
     ws.seed_count = 0;
     if (inbetween_object_count(a, b) == 0 || divisor < 1) return;
@@ -61,17 +64,18 @@ void make_inbetween_object(const FrameEntry& a, const FrameEntry& b, int j, int 
 }
 
 void draw_inbetween(const FrameEntry& a, const FrameEntry& b, int k, int divisor) {
+    static Workspace scratch;
     const int objects = inbetween_object_count(a, b);
     for (int j = 0; j < objects; j++) {
-        make_inbetween_object(a, b, j, k, divisor);
-        draw_workspace();
+        make_inbetween_object(a, b, j, k, divisor, scratch);
+        draw_records(scratch);
     }
 }
 
 int store_inbetween(const FrameEntry& a, const FrameEntry& b, int k, int divisor, int slot) {
     const int objects = inbetween_object_count(a, b);
     for (int j = 0; j < objects; j++) {
-        make_inbetween_object(a, b, j, k, divisor);
+        make_inbetween_object(a, b, j, k, divisor, doc.workspace);
         if (close_object() == 0) continue;
         doc.workspace.seg_count = 0;
         doc.workspace.seed_count = 0;
@@ -84,13 +88,6 @@ int store_inbetween(const FrameEntry& a, const FrameEntry& b, int k, int divisor
 }
 
 namespace {
-
-// The buttons as they are now. The joystick's reach button_state only at an input poll, so one
-// is made here; without it a long run of in-betweens could not be stopped with the joystick.
-bool button_down() {
-    poll_input();
-    return pointer.button_state != BUTTON_NONE;
-}
 
 // A storing interpolation stopped before in-between `k`: the in-betweens made stay, the slots
 // left of the gap opened at `at` close up, and the end frame, now right behind the last
@@ -109,7 +106,7 @@ bool pair_exists() {
 
 } // namespace
 
-int store_inbetweens(int n) {
+int store_inbetweens(int n, StopTest stop) {
     if (n < 0 || !pair_exists()) return -1;
     const int at = doc.current_frame;
     if (open_frame_gap(at, n) != 0) return -1;
@@ -119,7 +116,7 @@ int store_inbetweens(int n) {
     for (int k = 1; k <= n; k++) {
         // The working table lists in-between k - 1, which its frame owns.
         doc.objects.object_count = 0;
-        if (button_down() || store_inbetween(a, b, k, n + 1, at + k - 1) != 0) {
+        if (stop() || store_inbetween(a, b, k, n + 1, at + k - 1) != 0) {
             abandon_store(at, k, n);
             return -1;
         }
@@ -130,13 +127,13 @@ int store_inbetweens(int n) {
     return 0;
 }
 
-int show_inbetweens(int n) {
+int show_inbetweens(int n, StopTest stop) {
     if (n < 0 || !pair_exists()) return -1;
     const FrameEntry a = doc.frames.entries[doc.current_frame - 1];
     const FrameEntry b = doc.frames.entries[doc.current_frame];
     empty_working_table();
     for (int k = 1; k <= n; k++) {
-        if (button_down()) return -1;
+        if (stop()) return -1;
         draw_inbetween(a, b, k, n + 1);
         show_drawn_frame();
         clear_draw_target();

@@ -10,12 +10,17 @@
 
 namespace {
 
-// The segments of the workspace as draw_workspace draws them: every record but the seed record.
-void workspace_segments(std::vector<Segment>& segments) {
-    const Workspace& ws = doc.workspace;
+// The segments of `ws` as draw_records draws them: every record but the seed record.
+void workspace_segments(const Workspace& ws, std::vector<Segment>& segments) {
     const int used = std::clamp<int>(ws.seg_count, 0, WORKSPACE_PLACES);
     const int count = ws.seed_count != 0 && used > 0 ? used - 1 : used;
     segments.insert(segments.end(), ws.records, ws.records + count);
+}
+
+// The segments of an object entry as draw_object draws them.
+void object_segments(const ObjectEntry& object, std::vector<Segment>& segments) {
+    segments.insert(segments.end(), object.segments,
+                    object.segments + object_segment_count(object));
 }
 
 } // namespace
@@ -50,36 +55,31 @@ void begin_render(const RenderSettings& settings) {
 
 void draw_picture(const RenderSettings& settings, const Picture& picture) {
     if (!settings.merge) clear_draw_target();
+    const FrameEntry& a = doc.frames.entries[picture.from];
     if (picture.step == 0) {
-        draw_playback_frame(picture.from);
+        draw_frame_entry(a, *raster.draw_target);
         return;
     }
-    const FrameEntry& a = doc.frames.entries[picture.from];
     const FrameEntry& b = doc.frames.entries[picture.from + 1];
     draw_inbetween(a, b, picture.step, picture.divisor);
-    doc.workspace.seg_count = 0;
-    doc.workspace.seed_count = 0;
 }
 
 void end_render() {
-    end_playback_drawing();
+    raster.draw_target = &screen;
 }
 
 void picture_segments(const Picture& picture, std::vector<Segment>& segments) {
+    const FrameEntry& a = doc.frames.entries[picture.from];
     if (picture.step == 0) {
-        load_frame(picture.from);
-        for (int i = 0; i < doc.objects.object_count; i++) {
-            load_object(i);
-            workspace_segments(segments);
-        }
-    } else {
-        const FrameEntry& a = doc.frames.entries[picture.from];
-        const FrameEntry& b = doc.frames.entries[picture.from + 1];
-        for (int j = 0; j < inbetween_object_count(a, b); j++) {
-            make_inbetween_object(a, b, j, picture.step, picture.divisor);
-            workspace_segments(segments);
-        }
+        const int count = std::min<int>(a.object_count, MAX_OBJECTS);
+        for (int i = 0; i < count; i++)
+            object_segments(a.objects[i], segments);
+        return;
     }
-    doc.workspace.seg_count = 0;
-    doc.workspace.seed_count = 0;
+    const FrameEntry& b = doc.frames.entries[picture.from + 1];
+    static Workspace scratch;
+    for (int j = 0; j < inbetween_object_count(a, b); j++) {
+        make_inbetween_object(a, b, j, picture.step, picture.divisor, scratch);
+        workspace_segments(scratch, segments);
+    }
 }

@@ -21,8 +21,12 @@ namespace {
 constexpr int INTERP_PROMPT_MAX = 30;
 constexpr int16_t CURSOR_AFTER_PREVIEW = 100;
 
-bool button_down() {
-    return pointer.button_state != BUTTON_NONE;
+// The stop test of the in-between builders: the buttons as they are now. The joystick's reach
+// button_state only at an input poll, so one is made here; without it a long run of in-betweens
+// could not be stopped with the joystick.
+bool inbetween_stop() {
+    poll_input();
+    return button_down();
 }
 
 void show_and_clear() {
@@ -69,8 +73,8 @@ void preview_all(int n) {
 } // namespace
 
 int interpolate(int n) {
-    if (shell.show_interp_only == 0) return store_inbetweens(n);
-    return show_inbetweens(n);
+    if (shell.show_interp_only == 0) return store_inbetweens(n, inbetween_stop);
+    return show_inbetweens(n, inbetween_stop);
 }
 
 int ask_interp_count() {

@@ -28,10 +28,6 @@ constexpr int KEY_FAR_FORWARD = '>';
 constexpr int FAR_BACK_STEPS = 5;
 constexpr int FAR_FORWARD_STEPS = 7;
 
-bool button_down() {
-    return pointer.button_state != BUTTON_NONE;
-}
-
 // A waiting key stops the run; it is taken, so that it never reaches the main loop as a command.
 int take_waiting_key() {
     const int key = key_available();

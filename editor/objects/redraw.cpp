@@ -34,15 +34,13 @@ constexpr int REPEAT_DELETE_DELAY = 100;
 constexpr int16_t DELETE_START = 1;
 
 // Steps shared by every full redraw: the screen cleared, fine positioning ended, and each object
-// of the working table drawn in order, later ones over earlier ones. The workspace is used as
-// scratch space and is left holding the last object.
+// of the working table drawn from its entry in order, later ones over earlier ones. The workspace
+// is not touched.
 void draw_all_objects() {
     clear_screen();
     shell.fine_level = 0;
-    for (int i = 0; i < doc.objects.object_count; i++) {
-        load_object(i);
-        draw_workspace();
-    }
+    for (int i = 0; i < doc.objects.object_count; i++)
+        draw_object(doc.objects.entries[i], *raster.draw_target);
 }
 
 // The pointer continues from the cursor's position, where the bracket draws the mark next.
@@ -57,9 +55,7 @@ void follow_cursor() {
 // them. Used when the workspace cannot become an object (the table is full, or the pool is
 // exhausted), so that its segments are neither lost nor hidden.
 void redraw_keeping_workspace() {
-    const Workspace kept = doc.workspace;
     draw_all_objects();
-    doc.workspace = kept;
     draw_workspace();
     draw_menu_bar();
     follow_cursor();

@@ -205,6 +205,10 @@ void wait_button_release() {
     pointer.mouse_y = saved_y;
 }
 
+bool button_down() {
+    return pointer.button_state != BUTTON_NONE;
+}
+
 void quit_program() {
     set_video_mode(VIDEO_MODE_TEXT);
     remove_mouse();

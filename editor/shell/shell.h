@@ -45,6 +45,9 @@ void main_loop_pass();
 // Called by every command that tracks the pointer: waits until no button is down or a key is
 // waiting (the key is discarded), and drops the motion made meanwhile.
 void wait_button_release();
+// Called by the loops that a button stops (playback, the in-between preview and run, the file
+// player): true while any button is down, as the last input poll left button_state.
+bool button_down();
 // The q key and the General menu's "Quit": text mode, the mouse removed, the end.
 [[noreturn]] void quit_program();
 
