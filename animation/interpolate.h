@@ -32,9 +32,9 @@ int store_inbetween(const FrameEntry& a, const FrameEntry& b, int k, int divisor
 // current_frame and fills it with in-betweens of the frame before and the end frame, which then
 // becomes current at its new place and is the working table. Returns 0, or -1 when the gap is
 // refused ("Too many Frames", nothing changes) or the store is abandoned: a button is down before
-// an in-between (`stop` says so), or the pool is exhausted (reported). An abandoned store keeps the in-betweens
-// made, closes the rest of the gap and makes the end frame, right behind them, current; every
-// frame still owns its own object list.
+// an in-between (`stop` says so), or the pool is exhausted (reported). An abandoned store keeps the
+// in-betweens made, closes the rest of the gap and makes the end frame, right behind them, current;
+// every frame still owns its own object list.
 int store_inbetweens(int n, StopTest stop);
 // Called by interpolate when in-betweens are only shown: draws each of the `n` in-betweens of
 // frames current_frame - 1 and current_frame into draw_target, shows it and clears draw_target.

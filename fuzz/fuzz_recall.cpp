@@ -13,6 +13,7 @@
 #include "devices/video.h"
 #include "document/document.h"
 #include "document/pool.h"
+#include "engine/engine.h"
 #include "storage/animation_file.h"
 #include "tests/document_check.h"
 
@@ -61,11 +62,8 @@ std::vector<uint8_t> encoded() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    video_init();
-    raster_init();
-    display_init();
     pool_set_budget(POOL_DEFAULT_BUDGET);
-    document_init();
+    engine_init();
     draw_something();
 
     const RecallResult read = decode_animation(data, size, false);

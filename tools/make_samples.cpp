@@ -9,6 +9,7 @@
 
 #include "devices/failure.h"
 #include "document/document.h"
+#include "engine/engine.h"
 #include "host/host.h"
 #include "storage/animation_file.h"
 
@@ -191,7 +192,7 @@ int main(int argc, char** argv) {
     std::string directory = argv[1];
     if (directory.back() != '/') directory += '/';
     for (const auto& sample : samples) {
-        document_init();
+        engine_init();
         sample.draw();
         const std::string path = directory + sample.name;
         if (!write_file(path)) {

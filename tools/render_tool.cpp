@@ -16,10 +16,11 @@
 #include "devices/raster.h"
 #include "devices/video.h"
 #include "document/document.h"
+#include "engine/engine.h"
 #include "host/host.h"
-#include "storage/animation_file.h"
 #include "pictures/render_frames.h"
 #include "pictures/render_images.h"
+#include "storage/animation_file.h"
 
 namespace {
 
@@ -414,10 +415,7 @@ int run_render_tool(int argc, char** argv) {
     job.settings.only_frame = o.frame;
     job.palette = picture_image(FrameBuffer{}, o.mono, job.settings.colour_register).palette;
 
-    video_init();
-    raster_init();
-    display_init();
-    document_init();
+    engine_init();
     std::vector<uint8_t> bytes;
     if (!read_input(o.input, bytes)) return EXIT_FAILED;
     reading = o.input;

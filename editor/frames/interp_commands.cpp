@@ -2,15 +2,15 @@
 // stored and shown by the engine (interpolate.h).
 #include "editor/frames/interp_commands.h"
 
-#include "editor/frames/frame_commands.h"
 #include "animation/frames.h"
 #include "animation/interpolate.h"
-#include "editor/frames/playback.h"
 #include "animation/playback_draw.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/document.h"
+#include "editor/frames/frame_commands.h"
+#include "editor/frames/playback.h"
 #include "editor/objects/redraw.h"
 #include "editor/shell/console.h"
 #include "editor/shell/messages.h"

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "animation/frames.h"
-#include "editor/frames/interp_commands.h"
 #include "animation/playback_draw.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/document.h"
+#include "editor/frames/interp_commands.h"
 #include "editor/shell/console.h"
 #include "editor/shell/messages.h"
 #include "editor/shell/shell.h"

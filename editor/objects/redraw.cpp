@@ -14,10 +14,10 @@
 #include "document/document.h"
 #include "document/draw.h"
 #include "editor/objects/object_commands.h"
-#include "host/host.h"
 #include "editor/shell/console.h"
 #include "editor/shell/messages.h"
 #include "editor/shell/shell.h"
+#include "host/host.h"
 
 namespace {
 

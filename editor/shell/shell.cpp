@@ -9,6 +9,7 @@
 #include "devices/speaker.h"
 #include "devices/video.h"
 #include "document/document.h"
+#include "engine/engine.h"
 #include "editor/objects/redraw.h"
 #include "editor/objects/transform_commands.h"
 #include "host/host.h"
@@ -126,15 +127,9 @@ void shell_init() {
 }
 
 void reset_program_state() {
-    video_init();
-    raster_init();
-    fill_init();
-    display_init();
-    pointer_init();
-    speaker_init();
+    engine_init();
     console_init();
     shell_init();
-    document_init();
     transform_init();
     path_init();
     directory_init();

@@ -1,0 +1,19 @@
+#include "engine/engine.h"
+
+#include "devices/display.h"
+#include "devices/fill.h"
+#include "devices/pointer.h"
+#include "devices/raster.h"
+#include "devices/speaker.h"
+#include "devices/video.h"
+#include "document/document.h"
+
+void engine_init() {
+    video_init();
+    raster_init();
+    fill_init();
+    display_init();
+    pointer_init();
+    speaker_init();
+    document_init();
+}
