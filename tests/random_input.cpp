@@ -13,11 +13,11 @@
 #include "devices/video.h"
 #include "document/document.h"
 #include "document/pool.h"
+#include "editor/shell/shell.h"
+#include "editor/ui/commands.h"
+#include "editor/ui/menus.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
-#include "editor/shell/commands.h"
-#include "editor/shell/menus.h"
-#include "editor/shell/shell.h"
 #include "tests/document_check.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "devices/raster.h"
 #include "devices/video.h"
+#include "editor/ui/console.h"
 #include "host/headless/headless.h"
-#include "editor/shell/console.h"
 #include "tests/fixture.h"
 
 TEST_F(ZavotelTest, KeyAvailableReplacesTheLookAheadEvenWithNothing) {

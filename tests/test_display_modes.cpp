@@ -6,10 +6,10 @@
 #include "devices/fill.h"
 #include "devices/raster.h"
 #include "devices/video.h"
-#include "host/headless/headless.h"
 #include "editor/shell/display_modes.h"
-#include "editor/shell/messages.h"
 #include "editor/shell/shell.h"
+#include "editor/ui/messages.h"
+#include "host/headless/headless.h"
 #include "tests/fixture.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "animation/frames.h"
-#include "editor/frames/interp_commands.h"
 #include "animation/interpolate.h"
 #include "animation/playback_draw.h"
 #include "devices/pointer.h"
@@ -11,9 +10,10 @@
 #include "devices/speaker.h"
 #include "document/document.h"
 #include "document/pool.h"
-#include "host/headless/headless.h"
-#include "editor/shell/console.h"
+#include "editor/frames/interp_commands.h"
 #include "editor/shell/shell.h"
+#include "editor/ui/console.h"
+#include "host/headless/headless.h"
 #include "tests/animation_fixture.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "devices/video.h"
 #include "document/document.h"
 #include "editor/objects/object_commands.h"
+#include "editor/shell/display_modes.h"
+#include "editor/shell/shell.h"
+#include "editor/ui/line_entry.h"
+#include "editor/ui/menus.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
-#include "editor/shell/display_modes.h"
-#include "editor/shell/line_entry.h"
-#include "editor/shell/menus.h"
-#include "editor/shell/shell.h"
 #include "tests/fixture.h"
 
 namespace {

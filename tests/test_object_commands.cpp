@@ -7,11 +7,11 @@
 #include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/document.h"
-#include "editor/objects/object_commands.h"
 #include "document/pool.h"
-#include "host/headless/headless.h"
-#include "editor/shell/menus.h"
+#include "editor/objects/object_commands.h"
 #include "editor/shell/shell.h"
+#include "editor/ui/menus.h"
+#include "host/headless/headless.h"
 #include "tests/fixture.h"
 
 namespace {

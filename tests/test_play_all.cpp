@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "editor/frames/play_all.h"
 #include "document/document.h"
-#include "host/headless/headless.h"
-#include "editor/shell/shell.h"
-#include "storage/animation_file.h"
 #include "editor/files/path.h"
+#include "editor/files/play_all.h"
+#include "editor/shell/shell.h"
+#include "editor/ui/console.h"
+#include "host/headless/headless.h"
+#include "storage/animation_file.h"
 #include "tests/animation_fixture.h"
-#include "editor/shell/console.h"
 #include "tests/drive.h"
 
 namespace {
@@ -23,10 +23,9 @@ TEST(NameInbetweenCount, DigitsUnderscoresAndOverflow) {
         const char* name;
         int count;
     } cases[] = {
-        {"WALK", 0},      {"WALK12", 12},      {"RUN_3", 3},      {"A1_B", 0},
-        {"X1Y2", 12},     {"_7", 7},           {"12_", 0},        {"007", 7},
-        {"", 0},          {"99999999", 32767}, {"3276_8", 8},     {"32767", 32767},
-        {"32768", 32767},
+        {"WALK", 0},   {"WALK12", 12},   {"RUN_3", 3},     {"A1_B", 0}, {"X1Y2", 12},
+        {"_7", 7},     {"12_", 0},       {"007", 7},       {"", 0},     {"99999999", 32767},
+        {"3276_8", 8}, {"32767", 32767}, {"32768", 32767},
     };
     for (const auto& c : cases)
         EXPECT_EQ(name_inbetween_count(c.name), c.count) << c.name;

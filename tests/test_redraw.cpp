@@ -11,10 +11,10 @@
 #include "devices/video.h"
 #include "document/document.h"
 #include "editor/objects/redraw.h"
-#include "host/headless/headless.h"
-#include "editor/shell/console.h"
 #include "editor/shell/display_modes.h"
 #include "editor/shell/shell.h"
+#include "editor/ui/console.h"
+#include "host/headless/headless.h"
 #include "tests/fixture.h"
 
 namespace {

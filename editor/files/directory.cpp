@@ -13,12 +13,12 @@
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
-#include "editor/objects/redraw.h"
-#include "host/host.h"
-#include "editor/shell/console.h"
-#include "editor/shell/messages.h"
-#include "editor/shell/shell.h"
 #include "editor/files/path.h"
+#include "editor/objects/redraw.h"
+#include "editor/ui/console.h"
+#include "editor/ui/messages.h"
+#include "editor/ui/shell_state.h"
+#include "host/host.h"
 
 DirectoryState directory;
 

@@ -5,9 +5,9 @@
 
 #include "devices/speaker.h"
 #include "editor/objects/redraw.h"
+#include "editor/ui/console.h"
+#include "editor/ui/messages.h"
 #include "host/host.h"
-#include "editor/shell/console.h"
-#include "editor/shell/messages.h"
 
 PathState storage_path;
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "editor/frames/frame_commands.h"
 #include "devices/raster.h"
 #include "document/document.h"
-#include "host/host.h"
-#include "editor/shell/console.h"
-#include "editor/shell/messages.h"
-#include "storage/animation_file.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
+#include "editor/frames/frame_commands.h"
+#include "editor/ui/console.h"
+#include "editor/ui/messages.h"
+#include "host/host.h"
+#include "storage/animation_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "document/document.h"
 #include "editor/objects/object_commands.h"
 #include "editor/objects/redraw.h"
-#include "editor/shell/messages.h"
+#include "editor/ui/messages.h"
 
 namespace {
 

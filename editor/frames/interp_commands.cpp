@@ -12,9 +12,9 @@
 #include "editor/frames/frame_commands.h"
 #include "editor/frames/playback.h"
 #include "editor/objects/redraw.h"
-#include "editor/shell/console.h"
-#include "editor/shell/messages.h"
-#include "editor/shell/shell.h"
+#include "editor/ui/console.h"
+#include "editor/ui/messages.h"
+#include "editor/ui/shell_state.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "devices/speaker.h"
 #include "document/document.h"
 #include "editor/frames/interp_commands.h"
-#include "editor/shell/console.h"
-#include "editor/shell/messages.h"
-#include "editor/shell/shell.h"
+#include "editor/ui/console.h"
+#include "editor/ui/messages.h"
+#include "editor/ui/shell_state.h"
 
 namespace {
 

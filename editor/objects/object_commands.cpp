@@ -12,10 +12,10 @@
 #include "document/document.h"
 #include "document/pool.h"
 #include "editor/objects/redraw.h"
+#include "editor/ui/menus.h"
+#include "editor/ui/messages.h"
+#include "editor/ui/shell_state.h"
 #include "host/host.h"
-#include "editor/shell/menus.h"
-#include "editor/shell/messages.h"
-#include "editor/shell/shell.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "document/draw.h"
 #include "editor/objects/redraw.h"
 #include "editor/objects/transform_commands.h"
-#include "editor/shell/messages.h"
-#include "editor/shell/shell.h"
+#include "editor/ui/messages.h"
+#include "editor/ui/shell_state.h"
 
 namespace {
 

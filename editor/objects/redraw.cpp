@@ -14,9 +14,9 @@
 #include "document/document.h"
 #include "document/draw.h"
 #include "editor/objects/object_commands.h"
-#include "editor/shell/console.h"
-#include "editor/shell/messages.h"
-#include "editor/shell/shell.h"
+#include "editor/ui/console.h"
+#include "editor/ui/messages.h"
+#include "editor/ui/shell_state.h"
 #include "host/host.h"
 
 namespace {

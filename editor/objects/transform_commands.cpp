@@ -11,14 +11,14 @@
 #include "devices/raster.h"
 #include "document/document.h"
 #include "document/draw.h"
-#include "editor/objects/redraw.h"
 #include "document/spline.h"
 #include "document/transform.h"
+#include "editor/objects/redraw.h"
+#include "editor/ui/console.h"
+#include "editor/ui/menus.h"
+#include "editor/ui/messages.h"
+#include "editor/ui/shell_state.h"
 #include "host/host.h"
-#include "editor/shell/console.h"
-#include "editor/shell/menus.h"
-#include "editor/shell/messages.h"
-#include "editor/shell/shell.h"
 
 TransformState transform;
 

@@ -1,26 +1,26 @@
 // The command table. Rows of the same menu follow each other in the order of the menu's items;
 // a key with a menu item of the same effect shares its row.
-#include "editor/shell/commands.h"
+#include "editor/ui/commands.h"
 
-#include "editor/frames/frame_commands.h"
-#include "editor/frames/interp_commands.h"
-#include "editor/frames/playback.h"
-#include "editor/frames/play_all.h"
 #include "devices/display.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
+#include "editor/files/directory.h"
+#include "editor/files/path.h"
+#include "editor/files/play_all.h"
+#include "editor/files/store_recall.h"
+#include "editor/frames/frame_commands.h"
+#include "editor/frames/interp_commands.h"
+#include "editor/frames/playback.h"
 #include "editor/objects/object_commands.h"
 #include "editor/objects/paint.h"
 #include "editor/objects/redraw.h"
 #include "editor/objects/transform_commands.h"
 #include "editor/shell/display_modes.h"
-#include "editor/shell/line_entry.h"
-#include "editor/shell/menus.h"
-#include "editor/shell/messages.h"
 #include "editor/shell/shell.h"
-#include "editor/files/directory.h"
-#include "editor/files/path.h"
-#include "editor/files/store_recall.h"
+#include "editor/ui/line_entry.h"
+#include "editor/ui/menus.h"
+#include "editor/ui/messages.h"
 
 namespace {
 

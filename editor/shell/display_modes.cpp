@@ -5,8 +5,8 @@
 #include "devices/display.h"
 #include "devices/speaker.h"
 #include "editor/objects/redraw.h"
-#include "editor/shell/menus.h"
-#include "editor/shell/messages.h"
+#include "editor/ui/menus.h"
+#include "editor/ui/messages.h"
 
 namespace {
 constexpr int PALETTE_COUNT = 64;

@@ -2,7 +2,7 @@
 // links the editor compiles this file itself, so that the engine's call finds it whatever order
 // the libraries are linked in.
 #include "devices/failure.h"
-#include "editor/shell/messages.h"
+#include "editor/ui/messages.h"
 
 void report_failure(const char* message) {
     show_error(message);

@@ -9,21 +9,19 @@
 #include "devices/speaker.h"
 #include "devices/video.h"
 #include "document/document.h"
-#include "engine/engine.h"
-#include "editor/objects/redraw.h"
-#include "editor/objects/transform_commands.h"
-#include "host/host.h"
-#include "editor/shell/commands.h"
-#include "editor/shell/console.h"
-#include "editor/shell/display_modes.h"
-#include "editor/shell/line_entry.h"
-#include "editor/shell/menus.h"
-#include "editor/shell/messages.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"
-
-ShellState shell;
+#include "editor/objects/redraw.h"
+#include "editor/objects/transform_commands.h"
+#include "editor/shell/display_modes.h"
+#include "editor/ui/commands.h"
+#include "editor/ui/console.h"
+#include "editor/ui/line_entry.h"
+#include "editor/ui/menus.h"
+#include "editor/ui/messages.h"
+#include "engine/engine.h"
+#include "host/host.h"
 
 namespace {
 
@@ -76,23 +74,6 @@ void pass_tail() {
 
 } // namespace
 
-void begin_bracket() {
-    end_line_entry();
-    draw_cursor(shell.prev_cursor_x, shell.prev_cursor_y);
-}
-
-void end_bracket() {
-    shell.prev_cursor_x = shell.cursor_x;
-    shell.prev_cursor_y = shell.cursor_y;
-    draw_cursor(shell.cursor_x, shell.cursor_y);
-}
-
-void run_bracketed(Command command) {
-    begin_bracket();
-    command();
-    end_bracket();
-}
-
 // Leaves high-resolution mode when it is on; else enters it with the level of the digit, or the
 // level asked for with h. The cursor becomes the window's centre.
 void fine_mode_command() {
@@ -114,16 +95,6 @@ void fine_mode_command() {
     draw_rectangle(shell.fine_origin_x, shell.fine_origin_y, shell.fine_origin_x + width,
                    shell.fine_origin_y + height);
     draw_menu_bar();
-}
-
-void shell_init() {
-    shell = ShellState{};
-    shell.line_mode = BUTTON_NONE;
-    shell.grid_size = 1;
-    shell.quick_status = 1;
-    shell.manual_objects = 1;
-    shell.show_interp_only = 1;
-    shell.addition_stored = 1;
 }
 
 void reset_program_state() {
@@ -188,20 +159,6 @@ void run_program(int argument_count, const char* start_file) {
     start_up(argument_count, start_file);
     for (;;)
         main_loop_pass();
-}
-
-void wait_button_release() {
-    int16_t saved_x = pointer.mouse_x;
-    int16_t saved_y = pointer.mouse_y;
-    while (pointer.button_state != BUTTON_NONE && !key_available()) {
-    }
-    if (console.lookahead != 0 || key_available()) read_key();
-    pointer.mouse_x = saved_x;
-    pointer.mouse_y = saved_y;
-}
-
-bool button_down() {
-    return pointer.button_state != BUTTON_NONE;
 }
 
 void quit_program() {

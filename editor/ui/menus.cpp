@@ -1,6 +1,6 @@
 // The pull-down menus: built from the command table, the menu bar's bands that open them, the
 // tracking loop that marks the item under the pointer, and the two toggles of the Special menu.
-#include "editor/shell/menus.h"
+#include "editor/ui/menus.h"
 
 #include <algorithm>
 
@@ -8,10 +8,10 @@
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
-#include "editor/shell/commands.h"
-#include "editor/shell/console.h"
-#include "editor/shell/line_entry.h"
-#include "editor/shell/shell.h"
+#include "editor/ui/commands.h"
+#include "editor/ui/console.h"
+#include "editor/ui/line_entry.h"
+#include "editor/ui/shell_state.h"
 
 MenuState menus;
 

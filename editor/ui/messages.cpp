@@ -1,6 +1,6 @@
 // The top row's menu bar, messages and errors, the status line on the bottom row, and the value
 // entry: a slider on row 1 driven by the pointer, or a number typed at the keyboard.
-#include "editor/shell/messages.h"
+#include "editor/ui/messages.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,9 +12,9 @@
 #include "devices/speaker.h"
 #include "devices/video.h"
 #include "document/document.h"
-#include "editor/objects/redraw.h"
-#include "editor/shell/console.h"
-#include "editor/shell/shell.h"
+#include "document/draw.h"
+#include "editor/ui/console.h"
+#include "editor/ui/shell_state.h"
 
 namespace {
 

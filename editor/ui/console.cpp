@@ -1,5 +1,5 @@
 // The keyboard with its one-character look-ahead, and text output at the text cursor.
-#include "editor/shell/console.h"
+#include "editor/ui/console.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The menu bar's pull-down menus.
 #pragma once
 
-#include "editor/shell/commands.h"
+#include "editor/ui/commands.h"
 
 struct MenuItem {
     const char* label;

@@ -1,23 +1,23 @@
 // The directory player. Each file replaces the animation in memory; a name without a number is
 // played once through, a name with one is played with that many in-betweens computed on the fly.
-#include "editor/frames/play_all.h"
+#include "editor/files/play_all.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "editor/frames/frame_commands.h"
-#include "editor/frames/playback.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/document.h"
-#include "editor/shell/console.h"
-#include "editor/shell/messages.h"
-#include "editor/shell/shell.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"
+#include "editor/frames/frame_commands.h"
+#include "editor/frames/playback.h"
+#include "editor/ui/console.h"
+#include "editor/ui/messages.h"
+#include "editor/ui/shell_state.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ int name_inbetween_count(const char* base) {
         if (*c == '_') {
             count = 0;
         } else if (*c >= '0' && *c <= '9') {
-            count = count > (LARGEST_COUNT - (*c - '0')) / 10 ? LARGEST_COUNT
-                                                               : count * 10 + (*c - '0');
+            count =
+                count > (LARGEST_COUNT - (*c - '0')) / 10 ? LARGEST_COUNT : count * 10 + (*c - '0');
         }
     }
     return count;

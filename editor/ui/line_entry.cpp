@@ -1,7 +1,7 @@
 // Line entry: chains of segments (or boxes) from the anchor to the cursor go into the workspace,
 // with the rubber band that follows the pointer while an entry is open, and the Line menu's
 // settings.
-#include "editor/shell/line_entry.h"
+#include "editor/ui/line_entry.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,10 +10,10 @@
 #include "devices/raster.h"
 #include "devices/speaker.h"
 #include "document/document.h"
-#include "editor/shell/console.h"
-#include "editor/shell/menus.h"
-#include "editor/shell/messages.h"
-#include "editor/shell/shell.h"
+#include "editor/ui/console.h"
+#include "editor/ui/menus.h"
+#include "editor/ui/messages.h"
+#include "editor/ui/shell_state.h"
 
 namespace {
 
