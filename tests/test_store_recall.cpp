@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "document/document.h"
-#include "host/headless/headless.h"
-#include "editor/shell/shell.h"
-#include "storage/animation_file.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"
+#include "editor/shell/shell.h"
+#include "host/headless/headless.h"
+#include "storage/animation_file.h"
 #include "tests/document_check.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"
@@ -248,12 +248,13 @@ TEST_F(StoreRecallTest, StoreInAReadOnlyDirectoryReportsCreateAndChangesNothing)
     EXPECT_EQ(doc.frames.frame_count, 3);
 }
 
-TEST_F(StoreRecallTest, AStoreRemovesWhatStoresOfTheSameFileLeftBehind) {
-    const std::vector<std::string> others = {HOME + ".run.zvt.tmp-000001", HOME + ".walk.zvt.tmp-1",
-                                             HOME + ".walk.zvt.backup",
-                                             HOME + "walk.zvt.tmp-000001"};
-    headless_put_file(HOME + ".walk.zvt.tmp-000007", {1, 2});
-    headless_put_file(HOME + ".walk.zvt.tmp-123456", {3});
+TEST_F(StoreRecallTest, AStoreRemovesOnlyTheTemporaryFilesThisProgramLeftBehind) {
+    const std::string mine = HOME + ".zvt-" + std::to_string(HEADLESS_PID) + "-";
+    // Another writer's unfinished files, and files that only look like temporary ones.
+    const std::vector<std::string> others = {HOME + ".zvt-77-000001", HOME + ".walk.zvt.tmp-000007",
+                                             mine + "1", HOME + "walk.zvt.backup"};
+    headless_put_file(mine + "000007", {1, 2});
+    headless_put_file(mine + "123456", {3});
     for (const std::string& other : others)
         headless_put_file(other, {4});
     draw_animation();
