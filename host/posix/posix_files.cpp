@@ -107,6 +107,9 @@ int host_file_create_beside(const char* target, char* temp_path, int size) {
     if (::stat(target, &old) == 0) {
         if (!S_ISREG(old.st_mode)) return fail_because(HOST_NOT_REGULAR);
         if (::access(target, W_OK) != 0) return fail();
+        // The superuser may write any file, but one without a single write permission was made
+        // read-only on purpose, and stays as it is.
+        if ((old.st_mode & 0222) == 0) return fail_because(std::strerror(EACCES));
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
