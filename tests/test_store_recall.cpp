@@ -398,6 +398,7 @@ TEST_F(StoreRecallTest, TheFileNamedAtStartUpIsRecalledAndItsDirectoryBecomesThe
     const Bytes one_frame{1, 0, 1, 0, 0, 0, 10, 0, 20, 30, 0, 40};
     headless_put_file("/anim/WALK.ZVT", one_frame);
     headless_put_file(HOME + "sub/run.zvt", one_frame);
+    headless_put_special("/anim/fifo.zvt");
     struct Case {
         const char* named;
         const char* path;
@@ -407,6 +408,7 @@ TEST_F(StoreRecallTest, TheFileNamedAtStartUpIsRecalledAndItsDirectoryBecomesThe
         {"/anim/WALK.ZVT", "/anim/", true},
         {"sub/run.zvt", "/home/user/sub/", true},
         {"/anim/none.zvt", "/anim/", false},
+        {"/anim/fifo.zvt", "/anim/", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
