@@ -185,11 +185,14 @@ int host_file_open_read(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fail();
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int status = S_ISDIR(info.st_mode) ? fail_because(std::strerror(EISDIR))
-                                                 : fail_because(HOST_NOT_REGULAR);
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        if (!known)
+            fail();
+        else
+            fail_because(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : HOST_NOT_REGULAR);
         ::close(fd);
-        return status;
+        return -1;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
