@@ -24,6 +24,10 @@ void unlink(PoolBlock* header) {
 
 } // namespace
 
+std::size_t pool_charge(std::size_t bytes) {
+    return bytes + sizeof(PoolBlock);
+}
+
 void* pool_alloc(std::size_t bytes) {
     constexpr std::size_t overhead = sizeof(PoolBlock);
     if (bytes > pool.budget || overhead > pool.budget - bytes) return nullptr;

@@ -26,6 +26,9 @@ void pool_reset();
 // The budget in bytes; set by the host option and by tests. Blocks already held stay.
 void pool_set_budget(std::size_t bytes);
 std::size_t pool_budget();
+// What a block of `bytes` bytes counts against the budget, its header included; called by the
+// file codec to size a budget for a file.
+std::size_t pool_charge(std::size_t bytes);
 // Bytes the blocks now held count against the budget.
 std::size_t pool_in_use();
 // Called by the tests' document check: hands every block now held (as pool_alloc returned it) to

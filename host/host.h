@@ -66,37 +66,67 @@ struct ProgramEnd {
 [[noreturn]] void host_end_program(int status);
 
 // Files. Paths are the host's own (directories end in '/' where the program builds them). A file
-// is a small handle number, valid until host_file_close. Called by Store and Recall, the
-// directory listing, the picker, Delete and the tools; every call that can fail says so by its
-// result (0 or a handle for success, -1 for failure) and changes nothing else on failure.
+// is a small handle number, valid until host_file_close. Called through the file helper
+// (storage/file_io.h) by Store and Recall and the tools, and by the directory listing, the picker,
+// Delete and the screenshot; every call that can fail says so by its result (0 or a handle for
+// success, -1 for failure), leaves its reason for host_file_reason and changes nothing else on
+// failure.
 
-// Called by Store: creates a new empty file for writing in the directory of `target`, under a
-// name no other file has, with the permissions of `target` when it exists. Its path goes to
-// `temp_path` (at most `size` bytes with the end mark). The handle, or -1.
+// The reason host_file_reason gives for a file that is there but is neither a regular file nor a
+// directory (a FIFO, a device): opening it could wait for ever or read what is no file's data.
+constexpr const char* HOST_NOT_REGULAR = "not a regular file";
+
+// Called right after a file service failed: the reason of that failure in the system's own words
+// ("Permission denied", or HOST_NOT_REGULAR), never null; "" when the host knows none. Valid
+// until the next file service call.
+const char* host_file_reason();
+
+// Called by the file helper before it writes `path` in place: the file that writing changes, which
+// is the end of `path`'s chain of symbolic links (a link that leads nowhere gives the path it
+// names), or `path` itself; into `resolved` (at most `size` bytes with the end mark). -1 when it
+// does not fit or the chain loops.
+int host_file_resolve(const char* path, char* resolved, int size);
+// Called by the file helper: creates a new empty file for writing in the directory of `target`,
+// under a short name of this program's own that no other file has (it fits the directory whatever
+// the length of `target`'s name), with the permissions of `target` when it exists. Refuses a
+// `target` that exists but is no regular file (HOST_NOT_REGULAR) or that this user may not write.
+// Its path goes to `temp_path` (at most `size` bytes with the end mark). The handle, or -1.
 int host_file_create_beside(const char* target, char* temp_path, int size);
 // Called by the screenshot: creates `path` for writing, only when no file or directory has that
 // name (an existing one is never touched). The handle, or -1.
 int host_file_create_new(const char* path);
-// Called by Store: writes all `bytes` bytes at the end of `file`; -1 when not all were written.
+// Writes all `bytes` bytes at the end of `file`; -1 when not all were written.
 int host_file_write(int file, const void* data, long bytes);
-// Called by Store before the rename: the file's data is on the disk when this returns 0.
+// Called by the file helper before the rename: the file's data is on the disk when this returns 0.
 int host_file_sync(int file);
 // Closes `file`; -1 when data written earlier could not be saved.
 int host_file_close(int file);
-// Called by Store: puts `from` in the place of `to` in one step (an old `to` is replaced, never
-// lost halfway), then makes the directory's new entry durable.
+// Called by the file helper: puts `from` in the place of `to` in one step (an old `to` is
+// replaced, never lost halfway), then makes the directory's new entry durable.
 int host_file_rename(const char* from, const char* to);
-// Called by Delete, and by Store to clean up: removes the file.
+// Called by Delete, and by the file helper to clean up: removes the file.
 int host_file_remove(const char* path);
-// Called by Store once its file has taken the place of `target`: removes the files that
-// host_file_create_beside made for `target` in earlier Stores that were cut off (the program
-// killed or the machine stopped while writing). Other files are never touched.
+// Called by the file helper once its file has taken the place of `target`: removes the files that
+// host_file_create_beside made in `target`'s directory and that no running program is writing:
+// those of this process (left by a write of its own that failed) and those of processes that
+// ended while writing (killed, or the machine stopped). A file another running program is still
+// writing, and every other file, is never touched.
 void host_file_remove_leftovers(const char* target);
-// Called by Recall and the tools: opens an existing regular file for reading; the handle, or -1.
+// Called by Recall, the picker and the tools: opens an existing regular file for reading without
+// ever waiting (a FIFO or another file that is no regular file is refused with HOST_NOT_REGULAR);
+// the handle, or -1.
 int host_file_open_read(const char* path);
+// Called by the file helper: the size in bytes of the open file, or -1.
+long long host_file_size(int file);
 // Reads up to `bytes` bytes from the file's current place; the count read, 0 at the end, -1 on
 // an error.
 long host_file_read(int file, void* data, long bytes);
+
+// Called by the editor when a failure it reports on the screen has a reason the screen has no room
+// for (a file's path and the system's words): shows `text` for a few seconds where the user sees it
+// beside the picture (the SDL host: the window title) and writes it as a line to standard error.
+// The headless host records it for tests; the null host writes it to standard error.
+void host_note(const char* text);
 
 // One entry of a directory listing: the name within the directory, the size in bytes, the time
 // of the last change in local time, and whether it is a directory or a file this user may not

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "document/document.h"
+#include "document/pool.h"
+#include "host/host.h"
 
 namespace {
 
@@ -85,11 +87,16 @@ bool damaged(const ObjectHeader& header) {
            header.fill_color2 > HIGHEST_COLOUR;
 }
 
+// Reading is interrupted for an input poll after this many frames, so that the host stays alive
+// (its window answers, keys are taken into its queue) while a large file loads.
+constexpr int FRAMES_BETWEEN_POLLS = 16;
+
 // Reads the objects of one frame record, whose object count has been read, into the working
 // table. Returns RECALL_OK, RECALL_TRUNCATED when the data ends inside the frame (the whole
-// objects before the cut are in the table), or RECALL_NO_MEMORY.
-RecallStatus read_frame_objects(Reader& in, unsigned announced, RecallResult& result) {
-    bool table_full_signalled = false;
+// objects before the cut are in the table), or RECALL_NO_MEMORY. `table_full_signalled` says
+// whether the full table's tone has sounded during this reading.
+RecallStatus read_frame_objects(Reader& in, unsigned announced, RecallResult& result,
+                                bool& table_full_signalled) {
     for (unsigned j = 0; j < announced; j++) {
         // Data that ends inside an object's header or records cuts that object off.
         if (!in.has(OBJECT_HEADER_BYTES)) {
@@ -113,10 +120,15 @@ RecallStatus read_frame_objects(Reader& in, unsigned announced, RecallResult& re
         if (header.seg_count == 0) continue;
         if (doc.objects.object_count >= MAX_OBJECTS) {
             result.objects_left_out++;
-            // The full table's tone sounds for the first object left out (and again when the
-            // frame is stored), not for each: a damaged file can announce thousands.
+            // The full table's tone sounds once for the whole reading, for the first object left
+            // out, not for each: a file of 500 frames of 50 objects would sound it for minutes.
             if (table_full_signalled) continue;
             table_full_signalled = true;
+            place_in_workspace(header, records);
+            close_object(); // sounds the tone and leaves the object out
+            // Emptied, so that storing the frame does not try to close the object again.
+            empty_workspace();
+            continue;
         }
         place_in_workspace(header, records);
         if (close_object() != 0) return RECALL_NO_MEMORY;
@@ -177,6 +189,7 @@ RecallResult decode_animation(const uint8_t* data, std::size_t size, bool append
     Reader in{data, data ? size : 0};
     const int frames_before = doc.frames.frame_count;
     bool first = true;
+    bool table_full_signalled = false;
     // The end of the data is looked for where a frame record would begin.
     while (result.status == RECALL_OK && in.has(FRAME_HEADER_BYTES)) {
         // A full frame table stops the reading before the next frame's objects are made.
@@ -187,9 +200,11 @@ RecallResult decode_animation(const uint8_t* data, std::size_t size, bool append
         }
         if (first && append) release_unstored_objects();
         first = false;
+        const int read = doc.frames.frame_count - frames_before;
+        if (read > 0 && read % FRAMES_BETWEEN_POLLS == 0) host_poll();
         const unsigned announced = in.u16();
         doc.objects.object_count = 0;
-        result.status = read_frame_objects(in, announced, result);
+        result.status = read_frame_objects(in, announced, result, table_full_signalled);
         // Without memory for an object the frame is not stored: the objects read so far stay in
         // the working table.
         if (result.status == RECALL_NO_MEMORY) break;
@@ -247,6 +262,24 @@ const char* left_out_because(const ObjectSummary& object, int place) {
 }
 
 } // namespace
+
+std::size_t recall_pool_need(const AnimationSummary& summary) {
+    std::size_t need = 0;
+    const std::size_t frames = std::min<std::size_t>(summary.frames.size(), MAX_FRAMES);
+    for (std::size_t f = 0; f < frames; f++) {
+        const FrameSummary& frame = summary.frames[f];
+        int place = 0;
+        for (std::size_t j = 0; j < frame.objects_found; j++) {
+            const ObjectSummary& object = summary.objects[frame.first_object + j];
+            if (left_out_because(object, place)) continue;
+            place++;
+            need += pool_charge(object.seg_count * sizeof(Segment));
+        }
+        // The frame's own block lists its objects.
+        need += pool_charge(place * sizeof(ObjectEntry));
+    }
+    return need;
+}
 
 std::string summary_text(const AnimationSummary& summary) {
     std::string text;

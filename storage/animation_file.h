@@ -46,7 +46,9 @@ struct RecallResult {
 // frames, the working table and the pool are emptied first. Damaged objects are left out and
 // reading goes on behind them. Ends with an empty workspace and a consistent document whatever
 // the bytes are; the failures the document reports ("Too Many Frames", "memory allocation") are
-// reported by it, once.
+// reported by it, once, and the full object table's tone sounds at most once. Polls the host's
+// input every few frames, so that a long reading keeps the host alive; keys typed meanwhile stay
+// queued for the program.
 RecallResult decode_animation(const uint8_t* data, std::size_t size, bool append);
 
 // What a file holds, as its bytes say, without reading it into the document.
@@ -70,6 +72,9 @@ struct AnimationSummary {
 
 // Called by the command-line tool and by tests: the frames, objects and records of `data`.
 AnimationSummary summarize_animation(const uint8_t* data, std::size_t size);
+// Called by the renderer before it reads a file: the pool budget that reading the summarised data
+// into an empty document takes, so that every frame Recall reads fits.
+std::size_t recall_pool_need(const AnimationSummary& summary);
 // Called by the command-line tool: the summary as lines of text, one per frame and one per object,
 // with what Recall leaves out marked.
 std::string summary_text(const AnimationSummary& summary);

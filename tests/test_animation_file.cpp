@@ -224,27 +224,30 @@ TEST_F(ZavotelTest, DamagedFilesKeepWhatCouldBeRead) {
     }
 }
 
-TEST_F(ZavotelTest, ObjectsBeyondTheFortyNinthAreLeftOut) {
+TEST_F(ZavotelTest, ObjectsBeyondTheFortyNinthAreLeftOutWithOneToneForTheWholeFile) {
+    constexpr int FULL_FRAMES = 20;
     for (int objects : {50, 300}) {
         SCOPED_TRACE(objects);
         document_init();
         headless_reset();
         FileBytes file;
-        file.frame(objects);
-        for (int o = 0; o < objects; o++)
-            file.whole_object(1, o);
+        for (int f = 0; f < FULL_FRAMES; f++) {
+            file.frame(objects);
+            for (int o = 0; o < objects; o++)
+                file.whole_object(1, o);
+        }
         file.frame(1).whole_object(2);
 
         const RecallResult r = decode(file.bytes);
 
         EXPECT_EQ(r.status, RECALL_OK);
-        EXPECT_EQ(r.objects_left_out, objects - 49);
-        ASSERT_EQ(doc.frames.frame_count, 2);
-        ASSERT_EQ(doc.frames.entries[0].object_count, 49);
-        EXPECT_EQ(doc.frames.entries[0].objects[48].segments[0].x1, 48);
-        EXPECT_EQ(doc.frames.entries[1].object_count, 1);
-        // The full table's tone: for the first object left out and when the frame is stored.
-        EXPECT_EQ(tones_near(2000), 2);
+        EXPECT_EQ(r.objects_left_out, FULL_FRAMES * (objects - 49));
+        ASSERT_EQ(doc.frames.frame_count, FULL_FRAMES + 1);
+        ASSERT_EQ(doc.frames.entries[FULL_FRAMES - 1].object_count, 49);
+        EXPECT_EQ(doc.frames.entries[FULL_FRAMES - 1].objects[48].segments[0].x1, 48);
+        EXPECT_EQ(doc.frames.entries[FULL_FRAMES].object_count, 1);
+        // The full table's tone sounds once for the whole file, not twice for every frame.
+        EXPECT_EQ(tones_near(2000), 1);
         EXPECT_EQ(read_document_fault(), "");
     }
 }

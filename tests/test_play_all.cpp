@@ -84,6 +84,24 @@ TEST_F(PlayAllTest, FilesWithoutFramesStillLetAKeyStopTheRun) {
     EXPECT_GE(headless_tones().size(), 2u); // the empty-table tone, once a file
 }
 
+TEST_F(PlayAllTest, AFifoInThePathIsRefusedAndTheRunGoesOn) {
+    add_frames(3);
+    write_file("A1_B.zvt", 0, 2);
+    headless_put_special(std::string(HEADLESS_HOME) + "FIFO.zvt");
+    key_at(6000, 'x');
+
+    play_all_files();
+
+    // Each pass refuses the FIFO with its reason and plays the animation in memory again.
+    const std::vector<std::string>& notes = headless_notes();
+    ASSERT_GE(notes.size(), 2u);
+    for (const std::string& note : notes)
+        EXPECT_EQ(note, std::string(HEADLESS_HOME) + "FIFO.zvt: not a regular file");
+    EXPECT_GE(presented_ids().size(), notes.size() * 3);
+    EXPECT_EQ(frame_ids(), (Ids{0, 1, 2}));
+    EXPECT_EQ(key_available(), 0);
+}
+
 TEST_F(PlayAllTest, APathWithoutAnimationFilesSaysSoAndEnds) {
     add_frames(2);
     headless_put_file(std::string(HEADLESS_HOME) + "notes.txt", {1, 2, 3});

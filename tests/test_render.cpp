@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "editor/frames/playback.h"
 #include "devices/display.h"
 #include "devices/raster.h"
 #include "document/document.h"
+#include "document/pool.h"
+#include "editor/frames/playback.h"
 #include "host/common/screen_image.h"
 #include "host/headless/headless.h"
+#include "pictures/render_images.h"
 #include "storage/animation_file.h"
 #include "tests/file_bytes.h"
 #include "tests/fixture.h"
-#include "pictures/render_images.h"
 #include "tools/render_tool.h"
 
 namespace {
@@ -437,6 +438,7 @@ TEST_F(RenderTest, ErrorsNameTheFileAndGiveTheirStatus) {
     headless_put_file(std::string(HEADLESS_HOME) + "empty.zvt", {});
     headless_put_file(std::string(HEADLESS_HOME) + "secret.zvt", broken.bytes);
     headless_set_readable(std::string(HEADLESS_HOME) + "secret.zvt", false);
+    headless_put_special(std::string(HEADLESS_HOME) + "fifo.zvt");
     headless_make_directory("/locked/");
     headless_set_read_only("/locked/", true);
     struct Case {
@@ -448,6 +450,7 @@ TEST_F(RenderTest, ErrorsNameTheFileAndGiveTheirStatus) {
         {{"gone.zvt", "-o", "x.gif"}, 1, "zavotel-render: gone.zvt: no such file"},
         {{"dir.zvt", "-o", "x.gif"}, 1, "dir.zvt: is a directory"},
         {{"secret.zvt", "-o", "x.gif"}, 1, "secret.zvt: cannot be opened for reading"},
+        {{"fifo.zvt", "-o", "x.gif"}, 1, "fifo.zvt: is not a regular file"},
         {{"empty.zvt", "-o", "x.gif"}, 1, "empty.zvt: holds no frames"},
         {{"walk.zvt", "-o", "x.gif", "-f", "4"},
          1,
@@ -485,6 +488,32 @@ TEST_F(RenderTest, ErrorsNameTheFileAndGiveTheirStatus) {
     // The broken file renders the frames Recall loads: the cut frame keeps its whole object.
     EXPECT_EQ(read_gif(file_bytes("b.gif")).frames, 2);
     EXPECT_EQ(headless_file("/locked/x.gif"), nullptr);
+}
+
+// The renderer renders a whole animation or nothing: its pool is sized for the file, and a pool
+// too small for it (given by --pool-size) ends it with status 1 and the count of frames loaded.
+TEST_F(RenderTest, AFileLargerThanTheDefaultPoolRendersWholeOrNotAtAll) {
+    FileBytes big; // 500 frames of 12 objects of 500 records: about 18 MB in the pool
+    for (int f = 0; f < 500; f++) {
+        big.frame(12);
+        for (int o = 0; o < 12; o++)
+            big.whole_object(500, f + o);
+    }
+    headless_put_file(std::string(HEADLESS_HOME) + "big.zvt", big.bytes);
+    ASSERT_GT(recall_pool_need(summarize_animation(big.bytes.data(), big.bytes.size())),
+              POOL_DEFAULT_BUDGET);
+
+    const ToolRun whole = render({"big.zvt", "-f", "500", "-o", "last.bsv"});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_FALSE(file_bytes("last.bsv").empty());
+
+    const ToolRun part = render({"big.zvt", "--pool-size", "1024", "-f", "500", "-o", "p.bsv"});
+    EXPECT_EQ(part.status, 1);
+    EXPECT_NE(part.err.find("big.zvt: only 21 of its 500 frames could be loaded into a storage "
+                            "pool of 1024 KB"),
+              std::string::npos)
+        << part.err;
+    EXPECT_EQ(headless_file(std::string(HEADLESS_HOME) + "p.bsv"), nullptr);
 }
 
 TEST_F(RenderTest, HelpAndVersionGoToStandardOutput) {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "document/document.h"
-#include "host/headless/headless.h"
-#include "editor/shell/shell.h"
-#include "storage/animation_file.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"
+#include "editor/shell/shell.h"
+#include "host/headless/headless.h"
+#include "storage/animation_file.h"
 #include "tests/document_check.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"
@@ -248,12 +248,13 @@ TEST_F(StoreRecallTest, StoreInAReadOnlyDirectoryReportsCreateAndChangesNothing)
     EXPECT_EQ(doc.frames.frame_count, 3);
 }
 
-TEST_F(StoreRecallTest, AStoreRemovesWhatStoresOfTheSameFileLeftBehind) {
-    const std::vector<std::string> others = {HOME + ".run.zvt.tmp-000001", HOME + ".walk.zvt.tmp-1",
-                                             HOME + ".walk.zvt.backup",
-                                             HOME + "walk.zvt.tmp-000001"};
-    headless_put_file(HOME + ".walk.zvt.tmp-000007", {1, 2});
-    headless_put_file(HOME + ".walk.zvt.tmp-123456", {3});
+TEST_F(StoreRecallTest, AStoreRemovesOnlyTheTemporaryFilesThisProgramLeftBehind) {
+    const std::string mine = HOME + ".zvt-" + std::to_string(HEADLESS_PID) + "-";
+    // Another writer's unfinished files, and files that only look like temporary ones.
+    const std::vector<std::string> others = {HOME + ".zvt-77-000001", HOME + ".walk.zvt.tmp-000007",
+                                             mine + "1", HOME + "walk.zvt.backup"};
+    headless_put_file(mine + "000007", {1, 2});
+    headless_put_file(mine + "123456", {3});
     for (const std::string& other : others)
         headless_put_file(other, {4});
     draw_animation();
@@ -285,6 +286,80 @@ TEST_F(StoreRecallTest, ARecallThatCannotReadTheFileLeavesTheAnimationAlone) {
         EXPECT_EQ(encoded(), bytes);
         EXPECT_EQ(headless_open_files(), 0);
     }
+}
+
+// Files that cannot be used: the screen says what it always says, the note names the file and
+// the system's reason, and nothing changes, neither the file nor the animation.
+TEST_F(StoreRecallTest, FilesThatCannotBeUsedAreRefusedWithTheirReasonInTheNote) {
+    const Bytes old{1, 0, 1, 0, 0, 0, 5, 0, 6, 7, 0, 8};
+    draw_animation();
+    const Bytes bytes = encoded();
+    struct Case {
+        bool store;
+        const char* answer;
+        FileCall failing; // FileCall::count: none
+        const char* message;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {false, "missing", FileCall::count, "Can't open file", "No such file or directory"},
+        {false, "fifo", FileCall::count, "Can't open file", "not a regular file"},
+        {false, "walk", FileCall::read, "Can't open file", "Input/output error"},
+        {true, "fifo", FileCall::count, "create", "not a regular file"},
+        {true, "locked", FileCall::count, "create", "Permission denied"},
+        {true, "walk", FileCall::write, "write", "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.store ? "store " : "recall ") << c.answer);
+        headless_reset();
+        watch_error_messages();
+        errors.clear();
+        headless_put_file(HOME + "walk.zvt", old);
+        headless_put_file(HOME + "locked.zvt", old);
+        headless_set_writable(HOME + "locked.zvt", false);
+        headless_put_special(HOME + "fifo.zvt");
+        const std::vector<std::string> files = headless_file_paths();
+        if (c.failing != FileCall::count) headless_fail_call(c.failing);
+
+        if (c.store)
+            store_answering(c.answer);
+        else
+            recall_answering(c.answer);
+
+        EXPECT_EQ(errors, std::vector<std::string>{c.message});
+        EXPECT_EQ(headless_notes(),
+                  std::vector<std::string>{HOME + c.answer + ".zvt: " + c.reason});
+        EXPECT_EQ(headless_file_paths(), files);
+        EXPECT_EQ(file_at(HOME + "walk.zvt"), old);
+        EXPECT_EQ(file_at(HOME + "locked.zvt"), old);
+        EXPECT_FALSE(headless_file(HOME + "fifo.zvt")->regular);
+        EXPECT_EQ(headless_open_files(), 0);
+        EXPECT_EQ(encoded(), bytes);
+    }
+}
+
+// A long file keeps the host alive while it loads: the host is polled, and a key typed then waits
+// for the program without cutting the load short.
+TEST_F(StoreRecallTest, AKeyTypedWhileALargeFileLoadsIsKeptAndTheLoadCompletes) {
+    std::vector<uint8_t> file;
+    constexpr int FRAMES = 100;
+    for (int f = 0; f < FRAMES; f++) {
+        const uint8_t frame[] = {1, 0, 1, 0, 0, 0, static_cast<uint8_t>(f), 0, 20, 30, 0, 40};
+        file.insert(file.end(), std::begin(frame), std::end(frame));
+    }
+    headless_put_file(HOME + "long.zvt", file);
+    int polls = 0;
+    headless_when_idle([&polls] {
+        if (polls++ == 0) headless_key('q');
+    });
+
+    EXPECT_EQ(recall_file("long"), 0);
+    headless_when_idle({});
+
+    EXPECT_GT(polls, 1);
+    EXPECT_EQ(headless_keys_waiting(), 1);
+    EXPECT_EQ(doc.frames.frame_count, FRAMES);
+    EXPECT_EQ(doc.frames.entries[FRAMES - 1].objects[0].segments[0].x1, FRAMES - 1);
 }
 
 TEST_F(StoreRecallTest, RecallFindsTheDefaultNameAndAnUpperCaseFile) {
@@ -323,6 +398,7 @@ TEST_F(StoreRecallTest, TheFileNamedAtStartUpIsRecalledAndItsDirectoryBecomesThe
     const Bytes one_frame{1, 0, 1, 0, 0, 0, 10, 0, 20, 30, 0, 40};
     headless_put_file("/anim/WALK.ZVT", one_frame);
     headless_put_file(HOME + "sub/run.zvt", one_frame);
+    headless_put_special("/anim/fifo.zvt");
     struct Case {
         const char* named;
         const char* path;
@@ -332,6 +408,7 @@ TEST_F(StoreRecallTest, TheFileNamedAtStartUpIsRecalledAndItsDirectoryBecomesThe
         {"/anim/WALK.ZVT", "/anim/", true},
         {"sub/run.zvt", "/home/user/sub/", true},
         {"/anim/none.zvt", "/anim/", false},
+        {"/anim/fifo.zvt", "/anim/", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);

@@ -3,10 +3,11 @@
 // engine alone, on the null host.
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
-#include "host/host.h"
 #include "storage/animation_file.h"
+#include "storage/file_io.h"
 
 void report_failure(const char* message) {
     std::fprintf(stderr, "zavotel-info: %s\n", message);
@@ -16,18 +17,6 @@ namespace {
 
 const char USAGE[] = "usage: zavotel-info FILE.zvt\n"
                      "Prints the frames, objects and record counts of an animation file.\n";
-
-// The whole file, or false when it cannot be opened or read.
-bool read_whole_file(const char* path, std::vector<uint8_t>& bytes) {
-    const int file = host_file_open_read(path);
-    if (file < 0) return false;
-    uint8_t buffer[65536];
-    long n;
-    while ((n = host_file_read(file, buffer, sizeof buffer)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    host_file_close(file);
-    return n == 0;
-}
 
 } // namespace
 
@@ -41,8 +30,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> bytes;
-    if (!read_whole_file(argv[1], bytes)) {
-        std::fprintf(stderr, "zavotel-info: cannot read %s\n", argv[1]);
+    FileFailure failure;
+    if (file_read_whole(argv[1], std::numeric_limits<std::size_t>::max(), bytes, failure) != 0) {
+        std::fprintf(stderr, "zavotel-info: cannot read %s (%s)\n", argv[1], failure.reason);
         return 1;
     }
     const AnimationSummary summary = summarize_animation(bytes.data(), bytes.size());

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "host/host.h"
 #include "storage/animation_file.h"
+#include "storage/file_io.h"
 
 void report_failure(const char* message) {
     std::fprintf(stderr, "zavotel-make-samples: %s\n", message);
@@ -80,17 +81,11 @@ void end_frame() {
         remove_object(doc.objects.object_count - 1);
 }
 
-bool write_file(const std::string& path) {
+// Writes the animation as the file `path`; -1 with the reason in `failure`.
+int write_file(const std::string& path, FileFailure& failure) {
     std::vector<uint8_t> bytes;
     encode_animation(bytes);
-    char temp[4096];
-    const int file = host_file_create_beside(path.c_str(), temp, sizeof temp);
-    if (file < 0) return false;
-    const bool written = host_file_write(file, bytes.data(), static_cast<long>(bytes.size())) == 0;
-    if (host_file_close(file) == 0 && written && host_file_rename(temp, path.c_str()) == 0)
-        return true;
-    host_file_remove(temp);
-    return false;
+    return file_write_whole(path.c_str(), bytes.data(), bytes.size(), failure);
 }
 
 // A ball that bounces along the floor, flattened where it lands. Played plainly.
@@ -195,8 +190,10 @@ int main(int argc, char** argv) {
         engine_init();
         sample.draw();
         const std::string path = directory + sample.name;
-        if (!write_file(path)) {
-            std::fprintf(stderr, "zavotel-make-samples: %s: cannot be written\n", path.c_str());
+        FileFailure failure;
+        if (write_file(path, failure) != 0) {
+            std::fprintf(stderr, "zavotel-make-samples: %s: cannot be written (%s)\n", path.c_str(),
+                         failure.reason);
             return 1;
         }
     }

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,13 @@
 #include "devices/raster.h"
 #include "devices/video.h"
 #include "document/document.h"
+#include "document/pool.h"
 #include "engine/engine.h"
 #include "host/host.h"
 #include "pictures/render_frames.h"
 #include "pictures/render_images.h"
 #include "storage/animation_file.h"
+#include "storage/file_io.h"
 
 namespace {
 
@@ -28,6 +32,11 @@ constexpr const char* PROGRAM = "zavotel-render";
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr int PALETTE_DEFAULT = COLOUR_REGISTER_COLOUR + 1;
+// The reason given when the encoder fails.
+constexpr const char* NOT_ENCODED = "the picture could not be encoded";
+// --pool-size, in kilobytes, as the editor takes it.
+constexpr int POOL_KB_MIN = 16;
+constexpr int POOL_KB_MAX = 1048576;
 // The progress line appears once a render has run this long, and is renewed this often.
 constexpr auto PROGRESS_AFTER = std::chrono::milliseconds(250);
 constexpr auto PROGRESS_EVERY = std::chrono::milliseconds(100);
@@ -50,6 +59,7 @@ struct Options {
     int scale = 1;
     bool aspect = false;
     bool quiet = false;
+    int pool_kb = 0; // 0: the pool is sized for the file
 };
 
 // An output path with at most one number in it: the text before, the printf-style conversion's
@@ -173,37 +183,23 @@ bool listed(const std::string& path) {
     return host_list_directory(directory.c_str(), match_entry, &search) == 0 && search.found;
 }
 
-// The whole input file; false with the message printed when it cannot be had.
+// The whole input file; false with the message printed, the system's reason in it, when it
+// cannot be had.
 bool read_input(const std::string& path, std::vector<uint8_t>& bytes) {
-    const int file = host_file_open_read(path.c_str());
-    if (file < 0) {
-        const char* why = ": no such file";
-        if (host_list_directory(path.c_str(), ignore_entry, nullptr) == 0) {
-            why = ": is a directory, not an animation file";
-        } else if (listed(path)) {
-            why = ": cannot be opened for reading";
-        }
-        print_error(path + why);
+    FileFailure failure;
+    if (file_read_whole(path.c_str(), std::numeric_limits<std::size_t>::max(), bytes, failure) == 0)
+        return true;
+    std::string why = ": no such file";
+    if (std::strcmp(failure.reason, HOST_NOT_REGULAR) == 0) {
+        print_error(path + ": is not a regular file");
         return false;
     }
-    uint8_t buffer[65536];
-    long n;
-    while ((n = host_file_read(file, buffer, sizeof buffer)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    host_file_close(file);
-    if (n < 0) print_error(path + ": cannot be read");
-    return n == 0;
-}
-
-// Writes `bytes` as the file `path`, which appears whole or not at all.
-bool write_output(const std::string& path, const void* bytes, std::size_t size) {
-    char temp[4096];
-    const int file = host_file_create_beside(path.c_str(), temp, sizeof temp);
-    if (file < 0) return false;
-    const bool written = host_file_write(file, bytes, static_cast<long>(size)) == 0;
-    const bool closed = host_file_close(file) == 0;
-    if (written && closed && host_file_rename(temp, path.c_str()) == 0) return true;
-    host_file_remove(temp);
+    if (host_list_directory(path.c_str(), ignore_entry, nullptr) == 0) {
+        why = ": is a directory, not an animation file";
+    } else if (listed(path)) {
+        why = ": cannot be opened for reading";
+    }
+    print_error(path + why + " (" + failure.reason + ")");
     return false;
 }
 
@@ -317,6 +313,7 @@ int render(const Job& job, const std::vector<Picture>& pictures, int first_writt
     GifOutput gif{nullptr, {}, false};
     SvgParts svg{};
     std::string failed_path;
+    FileFailure failure{};
     begin_render(job.settings);
     for (int p = 0; p < count && failed_path.empty(); p++) {
         draw_picture(job.settings, pictures[p]);
@@ -326,21 +323,28 @@ int render(const Job& job, const std::vector<Picture>& pictures, int first_writt
         const std::string path =
             pattern_path(job.pattern, job.options.frame > 0 ? job.options.frame : p + 1);
         std::vector<uint8_t> bytes;
-        const bool good = encode_picture(job, index, svg, gif, bytes);
-        if (!good || (job.format != Format::gif && !write_output(path, bytes.data(), bytes.size())))
+        if (!encode_picture(job, index, svg, gif, bytes)) {
+            std::snprintf(failure.reason, sizeof failure.reason, "%s", NOT_ENCODED);
             failed_path = path;
+        } else if (job.format != Format::gif &&
+                   file_write_whole(path.c_str(), bytes.data(), bytes.size(), failure) != 0) {
+            failed_path = path;
+        }
         show_progress(progress, index + 1, written_count);
     }
     end_render();
-    if (job.format == Format::gif) {
-        const bool finished = gif_finish(gif);
-        if (failed_path.empty() &&
-            !(finished && write_output(job.pattern.before, gif.bytes.data(), gif.bytes.size())))
+    if (job.format == Format::gif && failed_path.empty()) {
+        if (!gif_finish(gif)) {
+            std::snprintf(failure.reason, sizeof failure.reason, "%s", NOT_ENCODED);
             failed_path = job.pattern.before;
+        } else if (file_write_whole(job.pattern.before.c_str(), gif.bytes.data(), gif.bytes.size(),
+                                    failure) != 0) {
+            failed_path = job.pattern.before;
+        }
     }
     end_progress(progress);
     if (failed_path.empty()) return 0;
-    print_error(failed_path + ": cannot be written");
+    print_error(failed_path + ": cannot be written (" + failure.reason + ")");
     return EXIT_FAILED;
 }
 
@@ -383,6 +387,10 @@ int run_render_tool(int argc, char** argv) {
         ->check(CLI::Range(1, 16));
     app.add_flag("--aspect", o.aspect, "stretch PNG and GIF output to 4:3 as a monitor showed it");
     app.add_flag("-q,--quiet", o.quiet, "no progress line");
+    app.add_option("--pool-size", o.pool_kb,
+                   "the drawing's storage budget in kilobytes, as the editor's --pool-size "
+                   "(default: what the file needs)")
+        ->check(CLI::Range(POOL_KB_MIN, POOL_KB_MAX));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -418,11 +426,22 @@ int run_render_tool(int argc, char** argv) {
     engine_init();
     std::vector<uint8_t> bytes;
     if (!read_input(o.input, bytes)) return EXIT_FAILED;
+    const AnimationSummary summary = summarize_animation(bytes.data(), bytes.size());
+    pool_set_budget(o.pool_kb > 0 ? static_cast<std::size_t>(o.pool_kb) * 1024u
+                                  : std::max(POOL_DEFAULT_BUDGET, recall_pool_need(summary)));
     reading = o.input;
     const RecallResult read = decode_animation(bytes.data(), bytes.size(), false);
     reading.clear();
-    warn_about_damage(o.input, read);
     const int frames = doc.frames.frame_count;
+    // Part of an animation is never rendered as if it were the whole.
+    if (read.status == RECALL_NO_MEMORY) {
+        const std::size_t whole = std::min<std::size_t>(summary.frames.size(), MAX_FRAMES);
+        print_error(o.input + ": only " + std::to_string(frames) + " of its " +
+                    std::to_string(whole) + " frames could be loaded into a storage pool of " +
+                    std::to_string(pool_budget() / 1024) + " KB (--pool-size sets it)");
+        return EXIT_FAILED;
+    }
+    warn_about_damage(o.input, read);
     if (frames == 0) {
         print_error(o.input + ": holds no frames to render");
         return EXIT_FAILED;

@@ -2,9 +2,8 @@
 // sure the data is on the disk, and then puts the new file in the old one's place in one step.
 #include "editor/files/store_recall.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "editor/ui/messages.h"
 #include "host/host.h"
 #include "storage/animation_file.h"
+#include "storage/file_io.h"
 
 namespace {
 
@@ -31,7 +31,6 @@ constexpr int FRAME_NUMBER_COLUMN = 17;
 // Recall reads at most this much of a file, over three times the largest animation Store writes
 // (500 frames of 49 objects of 500 records, about 74 MB). What follows is taken as not there.
 constexpr std::size_t RECALL_READ_LIMIT = std::size_t{256} << 20;
-constexpr long READ_CHUNK = 1L << 20;
 
 // The full name of the path's file with base name `base`, into `full`; a base name that begins
 // with '/' is a whole host path of its own. False when the name would not fit, so that a long
@@ -48,73 +47,37 @@ bool compose_name(const char* base, char* full, int size) {
     return true;
 }
 
-// Writes every frame record to `file`, showing each frame's number; false at the first failure.
-bool write_frames(int file) {
+// Writes every frame record, showing each frame's number; -1 at the first failure.
+int write_frames(FileWrite& write) {
     std::vector<uint8_t> bytes;
     for (int i = 0; i < doc.frames.frame_count; i++) {
         set_text_cursor(0, FRAME_NUMBER_COLUMN);
         print_formatted("%3d", i + 1);
         bytes.clear();
         encode_frame(i, bytes);
-        if (host_file_write(file, bytes.data(), static_cast<long>(bytes.size())) != 0) return false;
+        if (file_write_part(write, bytes.data(), bytes.size()) != 0) return -1;
     }
-    return true;
+    return 0;
 }
 
-// The bytes of a file being recalled. It grows by doubling with realloc, which moves a large
-// block by remapping its pages rather than copying them, and leaves new room uncleared.
-struct FileBytes {
-    uint8_t* data = nullptr;
-    std::size_t size = 0;
-    std::size_t room = 0;
-
-    FileBytes() = default;
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    ~FileBytes() { std::free(data); }
-
-    bool make_room(std::size_t wanted) {
-        if (wanted <= room) return true;
-        const std::size_t grown = std::max(wanted, room * 2);
-        auto* moved = static_cast<uint8_t*>(std::realloc(data, grown));
-        if (moved == nullptr) return false;
-        data = moved;
-        room = grown;
-        return true;
-    }
-};
-
-// Reads the whole file (up to the read limit) into `bytes`; false on a read error or when memory
-// runs out.
-bool read_all(int file, FileBytes& bytes) {
-    while (bytes.size < RECALL_READ_LIMIT) {
-        // Each read fills all the room there is; when it is full the room doubles.
-        if (bytes.size == bytes.room && !bytes.make_room(bytes.size + READ_CHUNK)) return false;
-        const std::size_t want = std::min(bytes.room, RECALL_READ_LIMIT) - bytes.size;
-        const long n = host_file_read(file, bytes.data + bytes.size, static_cast<long>(want));
-        if (n < 0) return false;
-        if (n == 0) break;
-        bytes.size += static_cast<std::size_t>(n);
-    }
-    return true;
+// Reports a failure on the file `path`: the message on the screen as always, and the file with
+// the system's reason where the host shows notes.
+void report_file_failure(const char* message, const char* path, const char* reason) {
+    const std::string note = std::string(path) + ": " + (reason[0] ? reason : message);
+    host_note(note.c_str());
+    show_error(message);
 }
 
 // Recalls the file at host path `full`. A file that cannot be opened, or whose reading fails,
 // leaves the animation untouched.
 int recall_path(const char* full, bool append) {
-    const int file = host_file_open_read(full);
-    if (file < 0) {
-        show_error("Can't open file");
+    std::vector<uint8_t> bytes;
+    FileFailure failure;
+    if (file_read_whole(full, RECALL_READ_LIMIT, bytes, failure) != 0) {
+        report_file_failure("Can't open file", full, failure.reason);
         return -1;
     }
-    FileBytes bytes;
-    const bool read = read_all(file, bytes);
-    host_file_close(file);
-    if (!read) {
-        show_error("Can't open file");
-        return -1;
-    }
-    decode_animation(bytes.data, bytes.size, append);
+    decode_animation(bytes.data(), bytes.size(), append);
     return 0;
 }
 
@@ -127,26 +90,22 @@ void store_file() {
     read_line(answer, sizeof answer);
     if (std::strcmp(answer, "q") == 0) return;
     host_path_form(answer);
+    const char* base = answer[0] != '\0' ? answer : DEFAULT_BASE_NAME;
     char full[FULL_ROOM];
-    char temp[FULL_ROOM];
-    const int file = compose_name(answer[0] != '\0' ? answer : DEFAULT_BASE_NAME, full, FULL_ROOM)
-                         ? host_file_create_beside(full, temp, FULL_ROOM)
-                         : -1;
-    if (file < 0) {
-        show_error("create");
+    if (!compose_name(base, full, FULL_ROOM)) {
+        report_file_failure("create", base, std::strerror(ENAMETOOLONG));
+        return;
+    }
+    FileWrite write;
+    if (file_write_begin(write, full) != 0) {
+        report_file_failure("create", full, write.failure.reason);
         return;
     }
     show_message("storing frame #");
-    bool whole = write_frames(file);
-    whole = whole && host_file_sync(file) == 0;
-    whole = host_file_close(file) == 0 && whole;
-    whole = whole && host_file_rename(temp, full) == 0;
-    if (!whole) {
-        host_file_remove(temp);
-        show_error("write");
+    if (write_frames(write) != 0 || file_write_end(write) != 0) {
+        report_file_failure("write", full, write.failure.reason);
         return;
     }
-    host_file_remove_leftovers(full);
     // The working table becomes the last frame, as stored.
     doc.current_frame = static_cast<int16_t>(doc.frames.frame_count - 1);
     frame_redraw();
@@ -167,7 +126,7 @@ int recall_file(const char* name) {
     if (answer[0] == '\0') base = DEFAULT_BASE_NAME;
     char full[FULL_ROOM];
     if (!compose_name(base, full, FULL_ROOM)) {
-        show_error("Can't open file");
+        report_file_failure("Can't open file", base, std::strerror(ENAMETOOLONG));
         return -1;
     }
     return recall_path(full, append);

@@ -42,6 +42,7 @@ struct HeadlessState {
     FrameBuffer shown{};
     std::function<void()> when_idle;
     uint64_t last_feed = 0; // when a wait last fed the idle function
+    std::vector<std::string> notes;
 };
 
 HeadlessState host;
@@ -190,6 +191,9 @@ bool headless_mouse_running() {
 int headless_end_status() {
     return host.end_status;
 }
+const std::vector<std::string>& headless_notes() {
+    return host.notes;
+}
 
 // The platform services.
 
@@ -272,4 +276,8 @@ JoystickReading host_read_joystick() {
 void host_end_program(int status) {
     host.end_status = status;
     throw ProgramEnd{status};
+}
+
+void host_note(const char* text) {
+    host.notes.emplace_back(text ? text : "");
 }

@@ -84,6 +84,8 @@ uint64_t headless_presented_count();
 bool headless_mouse_running();
 // The status host_end_program was given, or -1.
 int headless_end_status();
+// The texts given to host_note, in order.
+const std::vector<std::string>& headless_notes();
 
 // The in-memory file system. It starts with the directories "/" and HEADLESS_HOME, which is the
 // current directory; a path without a '/' lies in the current directory.
@@ -97,7 +99,12 @@ struct HeadlessFile {
     std::vector<uint8_t> bytes;
     HeadlessTime time;
     bool readable = true;
+    bool writable = true;
+    bool regular = true; // false: a FIFO or a device, listed but never opened or replaced
 };
+// The process id in the names of the headless host's temporary files: those of any other id belong
+// to another program that is still writing them.
+constexpr int HEADLESS_PID = 4242;
 
 // The file services a test can make fail.
 enum class FileCall { create, write, sync, close, rename, remove, open_read, read, list, count };
@@ -111,6 +118,11 @@ const HeadlessFile* headless_file(const std::string& path);
 void headless_set_file_time(const std::string& path, const HeadlessTime& time);
 // A file that may not be read is listed as such and cannot be opened for reading.
 void headless_set_readable(const std::string& path, bool readable);
+// A file the user may not write: it cannot be replaced.
+void headless_set_writable(const std::string& path, bool writable);
+// Puts an entry that is no regular file (as a FIFO): it is listed, and opening it for reading or
+// writing in its place is refused.
+void headless_put_special(const std::string& path);
 // Every file's path, sorted.
 std::vector<std::string> headless_file_paths();
 void headless_make_directory(const std::string& path);

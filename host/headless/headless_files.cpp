@@ -29,6 +29,7 @@ struct FileSystemState {
     long fail_write_at = -1;                             // bytes written in all before a failure
     long written = 0;
     int calls[static_cast<int>(FileCall::count)] = {};
+    std::string reason; // of the latest failure
 };
 
 FileSystemState fs;
@@ -44,20 +45,30 @@ std::string full(const char* path) {
     return p.find('/') == std::string::npos ? fs.current + p : p;
 }
 
-// True when the test asked this call to fail now; counts the call either way.
+// The reasons the headless file system gives, in the words of a POSIX system.
+constexpr const char* INJECTED = "Input/output error";
+constexpr const char* MISSING = "No such file or directory";
+constexpr const char* DENIED = "Permission denied";
+
+// Records `why` as the latest failure's reason and gives the failure's -1.
+int fail_because(const char* why) {
+    fs.reason = why;
+    return -1;
+}
+
+// True when the test asked this call to fail now; counts the call either way. The failure's
+// reason is recorded.
 bool fails(FileCall call) {
     const int k = static_cast<int>(call);
     ++fs.calls[k];
-    if (fs.failing[k] == 0) return false;
-    return --fs.failing[k] == 0;
+    if (fs.failing[k] == 0 || --fs.failing[k] != 0) return false;
+    fail_because(INJECTED);
+    return true;
 }
 
-// A temporary file beside `target` is named by a dot, the target's name, ".tmp-" and six digits.
-std::string temp_prefix(const std::string& target) {
-    std::string prefix(1, '.');
-    prefix.append(target, target.rfind('/') + 1);
-    prefix.append(".tmp-");
-    return prefix;
+// A temporary file beside a target is named ".zvt-", the process id, '-' and six digits.
+std::string temp_prefix() {
+    return ".zvt-" + std::to_string(HEADLESS_PID) + "-";
 }
 
 OpenFile* handle(int file) {
@@ -91,6 +102,16 @@ void headless_set_file_time(const std::string& path, const HeadlessTime& time) {
 void headless_set_readable(const std::string& path, bool readable) {
     auto it = fs.files.find(path);
     if (it != fs.files.end()) it->second.readable = readable;
+}
+
+void headless_set_writable(const std::string& path, bool writable) {
+    auto it = fs.files.find(path);
+    if (it != fs.files.end()) it->second.writable = writable;
+}
+
+void headless_put_special(const std::string& path) {
+    headless_put_file(path, {});
+    fs.files[path].regular = false;
 }
 
 std::vector<std::string> headless_file_paths() {
@@ -135,14 +156,30 @@ int headless_open_files() {
 
 // The platform's file services.
 
+const char* host_file_reason() {
+    return fs.reason.c_str();
+}
+
+int host_file_resolve(const char* path, char* resolved, int size) {
+    if (path == nullptr || static_cast<int>(std::strlen(path)) >= size)
+        return fail_because(MISSING);
+    std::memcpy(resolved, path, std::strlen(path) + 1);
+    return 0;
+}
+
 int host_file_create_beside(const char* target, char* temp_path, int size) {
-    if (fails(FileCall::create) || target == nullptr || temp_path == nullptr) return -1;
+    if (fails(FileCall::create)) return -1;
+    if (target == nullptr || temp_path == nullptr) return fail_because(MISSING);
     const std::string directory = directory_of(full(target));
-    if (!fs.directories.count(directory) || fs.read_only.count(directory)) return -1;
+    if (!fs.directories.count(directory)) return fail_because(MISSING);
+    if (fs.read_only.count(directory)) return fail_because(DENIED);
+    const auto old = fs.files.find(full(target));
+    if (old != fs.files.end() && !old->second.regular) return fail_because(HOST_NOT_REGULAR);
+    if (old != fs.files.end() && !old->second.writable) return fail_because(DENIED);
     char number[16];
     std::snprintf(number, sizeof number, "%06d", fs.next_temp++ % 1000000);
-    const std::string path = directory + temp_prefix(full(target)) + number;
-    if (static_cast<int>(path.size()) >= size) return -1;
+    const std::string path = directory + temp_prefix() + number;
+    if (static_cast<int>(path.size()) >= size) return fail_because(MISSING);
     fs.files[path] = HeadlessFile{};
     std::memcpy(temp_path, path.c_str(), path.size() + 1);
     const int h = fs.next_handle++;
@@ -151,11 +188,13 @@ int host_file_create_beside(const char* target, char* temp_path, int size) {
 }
 
 int host_file_create_new(const char* path) {
-    if (fails(FileCall::create) || path == nullptr) return -1;
+    if (fails(FileCall::create)) return -1;
+    if (path == nullptr) return fail_because(MISSING);
     const std::string p = full(path);
     const std::string directory = directory_of(p);
-    if (!fs.directories.count(directory) || fs.read_only.count(directory)) return -1;
-    if (fs.files.count(p) || fs.directories.count(p + '/')) return -1;
+    if (!fs.directories.count(directory)) return fail_because(MISSING);
+    if (fs.read_only.count(directory)) return fail_because(DENIED);
+    if (fs.files.count(p) || fs.directories.count(p + '/')) return fail_because("File exists");
     fs.files[p] = HeadlessFile{};
     const int h = fs.next_handle++;
     fs.open[h] = OpenFile{p, true, 0};
@@ -164,24 +203,25 @@ int host_file_create_new(const char* path) {
 
 int host_file_write(int file, const void* data, long bytes) {
     OpenFile* f = handle(file);
-    if (fails(FileCall::write) || f == nullptr || !f->writing || bytes < 0) return -1;
+    if (fails(FileCall::write)) return -1;
+    if (f == nullptr || !f->writing || bytes < 0) return fail_because("Bad file descriptor");
     long allowed = bytes;
     if (fs.fail_write_at >= 0) allowed = std::clamp(fs.fail_write_at - fs.written, 0L, bytes);
     auto& out = fs.files[f->path].bytes;
     const auto* p = static_cast<const uint8_t*>(data);
     out.insert(out.end(), p, p + allowed);
     fs.written += allowed;
-    return allowed == bytes ? 0 : -1;
+    return allowed == bytes ? 0 : fail_because("No space left on device");
 }
 
 int host_file_sync(int file) {
-    if (fails(FileCall::sync) || handle(file) == nullptr) return -1;
-    return 0;
+    if (fails(FileCall::sync)) return -1;
+    return handle(file) == nullptr ? fail_because("Bad file descriptor") : 0;
 }
 
 int host_file_close(int file) {
     const bool failed = fails(FileCall::close);
-    if (fs.open.erase(file) == 0) return -1;
+    if (fs.open.erase(file) == 0) return fail_because("Bad file descriptor");
     return failed ? -1 : 0;
 }
 
@@ -189,9 +229,9 @@ int host_file_rename(const char* from, const char* to) {
     if (fails(FileCall::rename)) return -1;
     auto it = fs.files.find(full(from));
     const std::string target = full(to);
-    if (it == fs.files.end() || !fs.directories.count(directory_of(target)) ||
-        fs.read_only.count(directory_of(target)))
-        return -1;
+    if (it == fs.files.end() || !fs.directories.count(directory_of(target)))
+        return fail_because(MISSING);
+    if (fs.read_only.count(directory_of(target))) return fail_because(DENIED);
     HeadlessFile moved = it->second;
     fs.files.erase(it);
     fs.files[target] = moved;
@@ -201,14 +241,14 @@ int host_file_rename(const char* from, const char* to) {
 int host_file_remove(const char* path) {
     if (fails(FileCall::remove)) return -1;
     const std::string p = full(path);
-    if (fs.read_only.count(directory_of(p))) return -1;
-    return fs.files.erase(p) == 1 ? 0 : -1;
+    if (fs.read_only.count(directory_of(p))) return fail_because(DENIED);
+    return fs.files.erase(p) == 1 ? 0 : fail_because(MISSING);
 }
 
 void host_file_remove_leftovers(const char* target) {
     if (target == nullptr) return;
-    const std::string t = full(target);
-    const std::string prefix = directory_of(t) + temp_prefix(t);
+    // Only this process's own temporaries: those of another id belong to a running writer.
+    const std::string prefix = directory_of(full(target)) + temp_prefix();
     for (auto it = fs.files.begin(); it != fs.files.end();) {
         const std::string& path = it->first;
         const bool leftover = path.size() == prefix.size() + 6 &&
@@ -222,15 +262,26 @@ int host_file_open_read(const char* path) {
     if (fails(FileCall::open_read)) return -1;
     const std::string p = full(path);
     const auto file = fs.files.find(p);
-    if (file == fs.files.end() || !file->second.readable) return -1;
+    if (file == fs.files.end())
+        return fs.directories.count(p + '/') ? fail_because("Is a directory")
+                                             : fail_because(MISSING);
+    if (!file->second.regular) return fail_because(HOST_NOT_REGULAR);
+    if (!file->second.readable) return fail_because(DENIED);
     const int h = fs.next_handle++;
     fs.open[h] = OpenFile{p, false, 0};
     return h;
 }
 
+long long host_file_size(int file) {
+    const OpenFile* f = handle(file);
+    if (f == nullptr) return fail_because("Bad file descriptor");
+    return static_cast<long long>(fs.files[f->path].bytes.size());
+}
+
 long host_file_read(int file, void* data, long bytes) {
     OpenFile* f = handle(file);
-    if (fails(FileCall::read) || f == nullptr || f->writing || bytes < 0) return -1;
+    if (fails(FileCall::read)) return -1;
+    if (f == nullptr || f->writing || bytes < 0) return fail_because("Bad file descriptor");
     const auto& in = fs.files[f->path].bytes;
     const long left = static_cast<long>(in.size()) - f->position;
     const long n = std::clamp(left, 0L, bytes);
@@ -243,7 +294,8 @@ int host_list_directory(const char* directory,
                         void (*visit)(const HostDirEntry& entry, void* context), void* context) {
     std::string d = full(directory);
     if (d.empty() || d.back() != '/') d += '/';
-    if (fails(FileCall::list) || !fs.directories.count(d)) return -1;
+    if (fails(FileCall::list)) return -1;
+    if (!fs.directories.count(d)) return fail_because(MISSING);
     for (const auto& [path, file] : fs.files) {
         if (directory_of(path) != d) continue;
         HostDirEntry entry{};
@@ -271,7 +323,8 @@ int host_list_directory(const char* directory,
 }
 
 int host_current_directory(char* path, int size) {
-    if (path == nullptr || static_cast<int>(fs.current.size()) >= size) return -1;
+    if (path == nullptr || static_cast<int>(fs.current.size()) >= size)
+        return fail_because("Numerical result out of range");
     std::memcpy(path, fs.current.c_str(), fs.current.size() + 1);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The null host: the platform services for command-line tools that use the engine alone. There is
 // no input, no sound and no screen; waits return at once. Files come from the POSIX services.
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/host.h"
@@ -20,4 +21,7 @@ JoystickReading host_read_joystick() {
 }
 void host_end_program(int status) {
     std::exit(status);
+}
+void host_note(const char* text) {
+    std::fprintf(stderr, "%s\n", text);
 }

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr double MIN_PRESENT_INTERVAL_MS = 4.0; // at most 250 presentations a second
-constexpr double TITLE_NOTE_MS = 4000.0;        // how long the title tells of a screenshot
+constexpr double TITLE_NOTE_MS = 4000.0; // how long the title tells of a screenshot or a note
 
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr; // nullptr while the picture goes to the window's surface
@@ -372,4 +372,12 @@ void video_save_screenshot() {
     }
     title_note_until_ms = host_now_ms() + TITLE_NOTE_MS;
     video_update_title();
+}
+
+void host_note(const char* text) {
+    std::fprintf(stderr, "zavotel: %s\n", text);
+    title_note = text;
+    title_note_until_ms = host_now_ms() + TITLE_NOTE_MS;
+    // A note before the window is open (the file named at start-up) shows once it opens.
+    if (window != nullptr) video_update_title();
 }

@@ -35,3 +35,6 @@ void host_end_program(int status) {
     std::fflush(stdout);
     std::_Exit(status);
 }
+void host_note(const char* text) {
+    std::fprintf(stderr, "%s\n", text);
+}
