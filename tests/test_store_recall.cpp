@@ -319,6 +319,21 @@ TEST_F(StoreRecallTest, TheRecallItemRecallsTheFilePickedAndNothingWhenNoneIs) {
     EXPECT_TRUE(errors.empty());
 }
 
+// The click that picks the entry is used up by the picker: the main loop afterwards sees no
+// button, so no line entry opens and nothing is drawn.
+TEST_F(StoreRecallTest, TheClickThatPicksARecallEntryNeverReachesTheDrawing) {
+    headless_put_file(HOME + "a.zvt", {1, 0, 1, 0, 0, 0, 10, 0, 20, 30, 0, 40});
+    headless_after(100, [] { headless_mouse_to(40, 19, BUTTON_NONE); });
+    headless_after(200, [] { headless_mouse_packet(BUTTON_LEFT); });
+    headless_after(300, [] { headless_mouse_packet(BUTTON_NONE); });
+    recall_menu();
+    ASSERT_EQ(doc.frames.frame_count, 1);
+    for (int pass = 0; pass < 3; ++pass)
+        main_loop_pass();
+    EXPECT_EQ(shell.line_open, 0);
+    EXPECT_EQ(doc.workspace.seg_count, 0);
+}
+
 TEST_F(StoreRecallTest, TheFileNamedAtStartUpIsRecalledAndItsDirectoryBecomesThePath) {
     const Bytes one_frame{1, 0, 1, 0, 0, 0, 10, 0, 20, 30, 0, 40};
     headless_put_file("/anim/WALK.ZVT", one_frame);

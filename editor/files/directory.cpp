@@ -193,10 +193,10 @@ void pick_file(char* base, int size) {
     restore_screen();
     shell.prev_cursor_x = pointer.mouse_x = shell.cursor_x;
     shell.prev_cursor_y = pointer.mouse_y = shell.cursor_y;
-    if (!pressed || shell.cursor_y >= band_end) {
-        wait_button_release();
-        return;
-    }
+    // The click that chose is used up here, so that the main loop does not take it as a click
+    // into the drawing.
+    wait_button_release();
+    if (!pressed || shell.cursor_y >= band_end) return;
     const int entry = shell.cursor_y / 8 - 2;
     if (entry < 0 || entry >= count) return;
     std::snprintf(base, static_cast<std::size_t>(size), "%s", names[entry].c_str());
