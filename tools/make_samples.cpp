@@ -1,15 +1,22 @@
 // zavotel-make-samples: draws the sample animations of samples/ with the engine, the way the
 // editor stores them: segments into the workspace, the workspace closed into objects, the objects
-// stored as frames, the frames encoded into animation files.
+// stored as frames, the frames encoded into animation files. The walk's GIF, which the README
+// shows, is drawn from its file by the renderer's pictures.
 //   zavotel-make-samples DIRECTORY
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "animation/playback_draw.h"
+#include "devices/display.h"
 #include "devices/failure.h"
+#include "devices/raster.h"
+#include "devices/video.h"
 #include "document/document.h"
 #include "host/host.h"
+#include "pictures/render_frames.h"
+#include "pictures/render_images.h"
 #include "storage/animation_file.h"
 
 void report_failure(const char* message) {
@@ -79,9 +86,7 @@ void end_frame() {
         remove_object(doc.objects.object_count - 1);
 }
 
-bool write_file(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    encode_animation(bytes);
+bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     char temp[4096];
     const int file = host_file_create_beside(path.c_str(), temp, sizeof temp);
     if (file < 0) return false;
@@ -177,6 +182,38 @@ void walk() {
     }
 }
 
+// The GIF of an animation file's bytes as `zavotel-render FILE --interp 4 --scale 2 --aspect -o
+// FILE.gif` makes it: every frame with four in-betweens, in the default palette and frame rate,
+// twice as large and stretched to 4:3. False when the encoder fails.
+bool animation_gif(const std::vector<uint8_t>& animation, std::vector<uint8_t>& gif_bytes) {
+    constexpr int INTERP = 4;
+    constexpr int SCALE = 2;
+    constexpr bool ASPECT = true;
+    video_init();
+    raster_init();
+    display_init();
+    document_init();
+    decode_animation(animation.data(), animation.size(), false);
+    RenderSettings settings;
+    settings.interp = INTERP;
+    int first_written = 0;
+    const std::vector<Picture> pictures = plan_pictures(settings, &first_written);
+    GifOutput gif{nullptr, {}, false};
+    bool good = true;
+    begin_render(settings);
+    for (int p = 0; p < static_cast<int>(pictures.size()) && good; p++) {
+        draw_picture(settings, pictures[p]);
+        const IndexedImage image = enlarged_image(
+            picture_image(offscreen_buffer, settings.mono, settings.colour_register), SCALE, ASPECT);
+        good = (p > 0 || gif_begin(gif, image)) &&
+               gif_add_frame(gif, image, gif_frame_delay(p, FRAMES_PER_SECOND_DEFAULT));
+    }
+    end_render();
+    good = gif_finish(gif) && good;
+    gif_bytes = std::move(gif.bytes);
+    return good;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,15 +224,28 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         void (*draw)();
-    } samples[] = {{"BOUNCE.zvt", bounce}, {"HOUSE.zvt", house}, {"WALK4.zvt", walk}};
+        const char* gif; // the GIF drawn from the file, or nullptr
+    } samples[] = {{"BOUNCE.zvt", bounce, nullptr},
+                   {"HOUSE.zvt", house, nullptr},
+                   {"WALK4.zvt", walk, "walk4.gif"}};
     std::string directory = argv[1];
     if (directory.back() != '/') directory += '/';
     for (const auto& sample : samples) {
         document_init();
         sample.draw();
+        std::vector<uint8_t> bytes;
+        encode_animation(bytes);
         const std::string path = directory + sample.name;
-        if (!write_file(path)) {
+        if (!write_file(path, bytes)) {
             std::fprintf(stderr, "zavotel-make-samples: %s: cannot be written\n", path.c_str());
+            return 1;
+        }
+        if (sample.gif == nullptr) continue;
+        std::vector<uint8_t> gif;
+        const std::string gif_path = directory + sample.gif;
+        if (!animation_gif(bytes, gif) || !write_file(gif_path, gif)) {
+            std::fprintf(stderr, "zavotel-make-samples: %s: cannot be written\n",
+                         gif_path.c_str());
             return 1;
         }
     }
