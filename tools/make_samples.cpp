@@ -203,8 +203,9 @@ bool animation_gif(const std::vector<uint8_t>& animation, std::vector<uint8_t>& 
     begin_render(settings);
     for (int p = 0; p < static_cast<int>(pictures.size()) && good; p++) {
         draw_picture(settings, pictures[p]);
-        const IndexedImage image = enlarged_image(
-            picture_image(offscreen_buffer, settings.mono, settings.colour_register), SCALE, ASPECT);
+        const IndexedImage image =
+            enlarged_image(picture_image(offscreen_buffer, settings.mono, settings.colour_register),
+                           SCALE, ASPECT);
         good = (p > 0 || gif_begin(gif, image)) &&
                gif_add_frame(gif, image, gif_frame_delay(p, FRAMES_PER_SECOND_DEFAULT));
     }
@@ -244,8 +245,7 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> gif;
         const std::string gif_path = directory + sample.gif;
         if (!animation_gif(bytes, gif) || !write_file(gif_path, gif)) {
-            std::fprintf(stderr, "zavotel-make-samples: %s: cannot be written\n",
-                         gif_path.c_str());
+            std::fprintf(stderr, "zavotel-make-samples: %s: cannot be written\n", gif_path.c_str());
             return 1;
         }
     }
