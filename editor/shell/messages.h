@@ -24,9 +24,10 @@ void show_message(const char* text);
 void show_error(const char* text);
 // Called by every command that asks for a number (grid, angle, growth, colour, palette, frame
 // numbers, in-between count, frame step, high-resolution level): shows `text` and a slider on
-// row 1 that the pointer moves from 1 to `max` (-179 to 180 for the angle's 360), with `preview` shown meanwhile. Returns the
-// slider's number when the right button accepts it, a typed number (not bounded by `max`) when
-// the first key is a digit, 0 for any other key or when `max` is 0. The screen is given back.
+// row 1 that the pointer moves from 1 to `max` (-179 to 180 for the angle's 360), with `preview`
+// shown meanwhile. Returns the slider's number when the right button accepts it, a typed number
+// (not bounded by `max`) when the first key is a digit, 0 for any other key or when `max` is 0. The
+// screen is given back.
 int prompt_number(const char* text, int max, int preview);
 // Called by prompt_number once a digit was typed (it is still waiting): reads digits until Enter
 // and returns their value (held at the largest 16-bit one), then gives the screen back.
