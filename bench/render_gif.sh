@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Times the whole renderer process on the benchmark animation (100 frames of 20 closed polylines
 # of 25 segments) rendered to a GIF, and compares the best of several runs with the budget.
-#   bench/render_gif.sh [BUILD_DIRECTORY]   (default build/dev)
+#   bench/render_gif.sh [BUILD_DIRECTORY]   (default build/test, which scripts/test.sh makes)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$root/build/dev}"
+build="${1:-$root/build/test}"
 runs="${RUNS:-10}"
 budget_ms=200
 work="$(mktemp -d)"

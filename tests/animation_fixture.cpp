@@ -21,23 +21,6 @@ void AnimationTest::start_over() {
     install_mouse();
 }
 
-Segment AnimationTest::seg(int x1, int y1, int x2, int y2) {
-    return Segment{static_cast<int16_t>(x1), static_cast<uint8_t>(y1), static_cast<int16_t>(x2),
-                   static_cast<uint8_t>(y2)};
-}
-
-void AnimationTest::add_object(std::initializer_list<Segment> records, uint8_t c1, uint8_t c2) {
-    Workspace& ws = doc.workspace;
-    int i = 0;
-    for (const Segment& s : records)
-        ws.records[i++] = s;
-    ws.seg_count = static_cast<int16_t>(i);
-    ws.fill_color1 = c1;
-    ws.fill_color2 = c2;
-    ws.seed_count = static_cast<uint8_t>((c1 != 0) + (c2 != 0));
-    ASSERT_EQ(close_object(), 0);
-}
-
 void AnimationTest::store_working_table() {
     ASSERT_EQ(store_frame(), 0);
     doc.objects.object_count = 0; // every object is listed by the frame just stored
@@ -99,11 +82,4 @@ void AnimationTest::answer_prompts(std::initializer_list<const char*> answers) {
 
 bool AnimationTest::lit(const FrameBuffer& picture, int x, int y) {
     return (picture.bytes[row_offset(y) + (x >> 2)] & (0xC0 >> (2 * (x & 3)))) != 0;
-}
-
-int AnimationTest::error_tones() {
-    int n = 0;
-    for (const ToneRecord& t : headless_tones())
-        n += t.ms == 1000 && t.hz > 490 && t.hz < 510;
-    return n;
 }

@@ -1,5 +1,6 @@
 // A fixture for the frame, playback and interpolation tests: the colour screen and the mouse, and
-// frames that tell themselves apart in the table and on the screen.
+// frames that tell themselves apart in the table and on the screen. Records, objects and tone
+// counts come from tests/helpers.h.
 #pragma once
 
 #include <initializer_list>
@@ -8,6 +9,7 @@
 #include "devices/video.h"
 #include "document/document.h"
 #include "tests/fixture.h"
+#include "tests/helpers.h"
 
 class AnimationTest : public ZavotelTest {
   protected:
@@ -15,9 +17,6 @@ class AnimationTest : public ZavotelTest {
 
     // Everything back to the start of a case, as SetUp leaves it: for tables of cases.
     static void start_over();
-    static Segment seg(int x1, int y1, int x2, int y2);
-    // Closes one object of these records; with colours, the last record is its seed record.
-    static void add_object(std::initializer_list<Segment> records, uint8_t c1 = 0, uint8_t c2 = 0);
     // Stores the working table (with the workspace) as a new frame and empties the table.
     static void store_working_table();
     // Appends `count` frames of one object each. Frame f is a horizontal segment on row
@@ -38,6 +37,4 @@ class AnimationTest : public ZavotelTest {
     // on (a prompt discards a key typed before it starts).
     static void answer_prompts(std::initializer_list<const char*> answers);
     static bool lit(const FrameBuffer& picture, int x, int y);
-    // Error reports sounded so far (the error tone, 500 Hz for a second).
-    static int error_tones();
 };

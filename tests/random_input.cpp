@@ -108,20 +108,32 @@ void push_click(int x, int y, uint8_t button) {
     push_buttons(BUTTON_NONE);
 }
 
+// Two numbers drawn for one event, x from x_lo..x_hi and y from y_lo..y_hi. Drawn as two
+// arguments of one call they would come in the compiler's order, and a seed found with one
+// compiler would replay differently with another; here y is always drawn first.
+struct Pair {
+    int x, y;
+};
+Pair random_pair(int x_lo, int x_hi, int y_lo, int y_hi) {
+    const int y = run->random.between(y_lo, y_hi);
+    const int x = run->random.between(x_lo, x_hi);
+    return {x, y};
+}
+
 // A choice of a menu item as the user makes it: the right button on the menu's band of the bar,
 // released, the pointer onto the item's row, a left click.
 void plan_menu_choice(int menu, int item) {
     int left = 0, right = 0;
     menu_bar_band(menu, &left, &right);
     if (right > 0) {
-        push(Kind::move_to, run->random.between(left, right), run->random.between(1, 11),
-             BUTTON_NONE);
+        const Pair at = random_pair(left, right, 1, 11);
+        push(Kind::move_to, at.x, at.y, BUTTON_NONE);
         push_buttons(BUTTON_RIGHT);
         push_buttons(BUTTON_NONE);
     }
     const MenuGeometry box = menu_geometry(menus.menus[menu], display.display_mode);
-    push_click(run->random.between(box.left + 1, box.right - 1),
-               (item + 1) * 8 + run->random.below(8), BUTTON_LEFT);
+    const Pair at = random_pair(box.left + 1, box.right - 1, (item + 1) * 8, (item + 1) * 8 + 7);
+    push_click(at.x, at.y, BUTTON_LEFT);
 }
 
 void plan_prompt_answer() {
@@ -140,8 +152,10 @@ void plan_prompt_answer() {
         push(Kind::key, KEY_ENTER);
         break;
     case 2: // the slider: motion, then the right button
-        for (int i = r.between(1, 4); i > 0; --i)
-            push(Kind::motion, BUTTON_NONE, r.between(-80, 80), r.between(-5, 5));
+        for (int i = r.between(1, 4); i > 0; --i) {
+            const Pair motion = random_pair(-80, 80, -5, 5);
+            push(Kind::motion, BUTTON_NONE, motion.x, motion.y);
+        }
         push_buttons(BUTTON_RIGHT);
         push_buttons(BUTTON_NONE);
         break;
@@ -178,15 +192,19 @@ void plan_prompt_answer() {
 void plan_drawing(int most_steps) {
     Random& r = run->random;
     if (r.percent(50)) {
-        for (int i = r.between(1, most_steps); i > 0; --i)
-            push_click(r.between(0, 330), r.between(0, 200), BUTTON_LEFT);
+        for (int i = r.between(1, most_steps); i > 0; --i) {
+            const Pair at = random_pair(0, 330, 0, 200);
+            push_click(at.x, at.y, BUTTON_LEFT);
+        }
         push_buttons(BUTTON_RIGHT);
         push_buttons(BUTTON_NONE);
         return;
     }
     push_buttons(BUTTON_LEFT);
-    for (int i = r.between(1, most_steps); i > 0; --i)
-        push(Kind::motion, BUTTON_LEFT, r.between(-30, 30), r.between(-30, 30));
+    for (int i = r.between(1, most_steps); i > 0; --i) {
+        const Pair motion = random_pair(-30, 30, -30, 30);
+        push(Kind::motion, BUTTON_LEFT, motion.x, motion.y);
+    }
     push_buttons(BUTTON_NONE);
 }
 
@@ -208,10 +226,13 @@ void plan_event() {
             // Frames in bursts, up to the table's limit: Add stores the working drawing and empties
             // it, so each frame gets a stroke of its own first.
             for (int i = r.between(1, 40); i > 0; --i) {
-                push(Kind::move_to, r.between(0, 300), r.between(12, 170), BUTTON_NONE);
+                const Pair at = random_pair(0, 300, 12, 170);
+                push(Kind::move_to, at.x, at.y, BUTTON_NONE);
                 push_buttons(BUTTON_LEFT);
-                for (int m = 0; m < 4; ++m) // a pass takes in up to two events
-                    push(Kind::motion, BUTTON_LEFT, r.between(1, 9), r.between(1, 9));
+                for (int m = 0; m < 4; ++m) { // a pass takes in up to two events
+                    const Pair motion = random_pair(1, 9, 1, 9);
+                    push(Kind::motion, BUTTON_LEFT, motion.x, motion.y);
+                }
                 push_buttons(BUTTON_NONE);
                 push(Kind::key, '+');
             }
@@ -223,9 +244,11 @@ void plan_event() {
     if (pick < 28) {
         const bool far = r.percent(10);
         const int reach = far ? 400 : 12;
-        push(Kind::motion, run->held, r.between(-reach, reach), r.between(-reach, reach));
+        const Pair motion = random_pair(-reach, reach, -reach, reach);
+        push(Kind::motion, run->held, motion.x, motion.y);
     } else if (pick < 34) {
-        push(Kind::move_to, r.between(-20, 340), r.between(-20, 220), run->held);
+        const Pair at = random_pair(-20, 340, -20, 220);
+        push(Kind::move_to, at.x, at.y, run->held);
     } else if (pick < 44) {
         const int b = r.below(10);
         push_buttons(b < 5 ? BUTTON_NONE : b < 8 ? BUTTON_LEFT : BUTTON_RIGHT);
@@ -246,8 +269,9 @@ void plan_event() {
         // A click into whatever pull-down may be open, the shrink menu's among them.
         const int menu = r.below(MENU_COUNT);
         const MenuGeometry box = menu_geometry(menus.menus[menu], display.display_mode);
-        push_click(r.between(box.left + 1, box.right - 1), r.between(8, box.bottom - 1),
-                   r.percent(80) ? BUTTON_LEFT : BUTTON_RIGHT);
+        const uint8_t button = r.percent(80) ? BUTTON_LEFT : BUTTON_RIGHT;
+        const Pair at = random_pair(box.left + 1, box.right - 1, 8, box.bottom - 1);
+        push_click(at.x, at.y, button);
     } else if (pick < 91) {
         plan_prompt_answer();
     } else {

@@ -9,6 +9,7 @@
 #include "tests/document_check.h"
 #include "tests/file_bytes.h"
 #include "tests/fixture.h"
+#include "tests/helpers.h"
 
 namespace {
 
@@ -66,27 +67,6 @@ RecallResult decode(const Bytes& bytes, bool append = false) {
     return decode_animation(bytes.data(), bytes.size(), append);
 }
 
-int tones_near(double hz) {
-    int n = 0;
-    for (const ToneRecord& t : headless_tones())
-        n += t.hz > hz * 0.99 && t.hz < hz * 1.01;
-    return n;
-}
-
-// Puts an object into the workspace and closes it.
-void add_object(std::initializer_list<Segment> records, uint8_t seeds = 0, uint8_t c1 = 0,
-                uint8_t c2 = 0) {
-    Workspace& ws = doc.workspace;
-    int i = 0;
-    for (const Segment& s : records)
-        ws.records[i++] = s;
-    ws.seg_count = static_cast<int16_t>(i);
-    ws.seed_count = seeds;
-    ws.fill_color1 = c1;
-    ws.fill_color2 = c2;
-    ASSERT_EQ(close_object(), 0);
-}
-
 } // namespace
 
 TEST_F(ZavotelTest, OneFrameOfOneObjectOfTwoSegmentsIsEighteenBytes) {
@@ -113,9 +93,10 @@ TEST_F(ZavotelTest, OneFrameOfOneObjectOfTwoSegmentsIsEighteenBytes) {
 TEST_F(ZavotelTest, PaintedObjectCarriesItsSeedRecordLast) {
     // Three segments painted with colour 2 from (50, 60); the second colour was set but has no
     // seed, so it is stored as 0.
-    add_object({Segment{10, 10, 90, 10}, Segment{90, 10, 50, 90}, Segment{50, 90, 10, 10},
-                Segment{50, 60, 0, 0}},
-               1, 2, 3);
+    set_workspace_seeds({Segment{10, 10, 90, 10}, Segment{90, 10, 50, 90}, Segment{50, 90, 10, 10},
+                         Segment{50, 60, 0, 0}},
+                        1, 2, 3);
+    ASSERT_EQ(close_object(), 0);
     ASSERT_EQ(store_frame(), 0);
 
     const Bytes bytes = encoded();
@@ -247,7 +228,7 @@ TEST_F(ZavotelTest, ObjectsBeyondTheFortyNinthAreLeftOutWithOneToneForTheWholeFi
         EXPECT_EQ(doc.frames.entries[FULL_FRAMES - 1].objects[48].segments[0].x1, 48);
         EXPECT_EQ(doc.frames.entries[FULL_FRAMES].object_count, 1);
         // The full table's tone sounds once for the whole file, not twice for every frame.
-        EXPECT_EQ(tones_near(2000), 1);
+        EXPECT_EQ(tones_of(TONE_OBJECTS_FULL), 1);
         EXPECT_EQ(read_document_fault(), "");
     }
 }
@@ -269,7 +250,7 @@ TEST_F(ZavotelTest, FiveHundredFramesAreReadAndTheRestIsRefused) {
         EXPECT_EQ(doc.frames.frame_count, 500);
         EXPECT_EQ(doc.frames.entries[499].objects[0].segments[0].x1, 499);
         // "Too Many Frames" is reported once, by the frame table.
-        EXPECT_EQ(tones_near(500), frames == 500 ? 0 : 1);
+        EXPECT_EQ(tones_of(TONE_ERROR), frames == 500 ? 0 : 1);
         EXPECT_EQ(read_document_fault(), "");
     }
 }
@@ -277,8 +258,7 @@ TEST_F(ZavotelTest, FiveHundredFramesAreReadAndTheRestIsRefused) {
 TEST_F(ZavotelTest, EncodedAnimationDecodesToTheSameFramesAndBytes) {
     // Frames that share blocks, a painted object with two seeds, an empty frame, far coordinates.
     add_object({Segment{-32768, 0, 32767, 255}, Segment{100, 100, 200, 150}});
-    add_object({Segment{10, 10, 20, 20}, Segment{30, 40, 50, 60}, Segment{15, 15, 25, 25}}, 2, 1,
-               3);
+    add_object({Segment{10, 10, 20, 20}, Segment{30, 40, 50, 60}, Segment{15, 15, 25, 25}}, 1, 3);
     ASSERT_EQ(store_frame(), 0);
     add_object({Segment{5, 6, 7, 8}});
     ASSERT_EQ(store_frame(), 0);
@@ -373,7 +353,7 @@ TEST_F(ZavotelTest, ExhaustedPoolKeepsTheFramesReadSoFar) {
     EXPECT_GT(r.frames_added, 5);
     EXPECT_LT(r.frames_added, 20);
     EXPECT_EQ(doc.frames.entries[r.frames_added - 1].objects[0].segments[0].x1, r.frames_added - 1);
-    EXPECT_EQ(tones_near(500), 1); // "memory allocation", once
+    EXPECT_EQ(tones_of(TONE_ERROR), 1); // "memory allocation", once
     EXPECT_EQ(read_document_fault(), "");
 }
 

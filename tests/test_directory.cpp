@@ -120,10 +120,8 @@ TEST_F(DirectoryTest, DeleteAnsweredWithCapitalYDeletesAndOtherKeysKeep) {
     for (const char* answer : {"n", "Y"}) {
         headless_after(100, [] { headless_mouse_to(40, 19, BUTTON_NONE); });
         headless_after(200, [] { headless_mouse_packet(BUTTON_LEFT); });
-        headless_after(300, [answer] {
-            headless_mouse_packet(BUTTON_NONE);
-            headless_keys(answer);
-        });
+        headless_after(300, [] { headless_mouse_packet(BUTTON_NONE); });
+        headless_after(400, [answer] { headless_keys(answer); }); // typed once the click is over
         delete_file();
         const bool kept = headless_file(std::string(HEADLESS_HOME) + "WALK.ZVT") != nullptr;
         EXPECT_EQ(kept, answer[0] == 'n') << answer;

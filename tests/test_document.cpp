@@ -6,27 +6,22 @@
 #include "document/pool.h"
 #include "host/headless/headless.h"
 #include "tests/fixture.h"
+#include "tests/helpers.h"
 
 namespace {
 
-// Puts `count` distinct records into the workspace, numbered from `first`.
-void fill_workspace(int count, int first = 0, uint8_t seeds = 0, uint8_t c1 = 0, uint8_t c2 = 0) {
-    for (int i = 0; i < count; i++) {
-        const int n = first + i;
-        doc.workspace.records[i] =
-            Segment{static_cast<int16_t>(n), static_cast<uint8_t>(n + 1),
-                    static_cast<int16_t>(n + 2), static_cast<uint8_t>(n + 3)};
-    }
-    doc.workspace.seg_count = static_cast<int16_t>(count);
-    doc.workspace.seed_count = seeds;
-    doc.workspace.fill_color1 = c1;
-    doc.workspace.fill_color2 = c2;
+// `count` distinct records numbered from `first`: record n is (n, n + 1) to (n + 2, n + 3).
+std::vector<Segment> numbered(int count, int first = 0) {
+    std::vector<Segment> records;
+    for (int n = first; n < first + count; n++)
+        records.push_back(seg(n, n + 1, n + 2, n + 3));
+    return records;
 }
 
-// Closes one object of `count` records numbered from `first`.
-void add_object(int count, int first = 0) {
-    fill_workspace(count, first);
-    ASSERT_EQ(close_object(), 0);
+// Puts numbered records into the workspace, with a count of seeds that need not follow the
+// colours.
+void fill_workspace(int count, int first = 0, uint8_t seeds = 0, uint8_t c1 = 0, uint8_t c2 = 0) {
+    set_workspace_seeds(numbered(count, first), seeds, c1, c2);
 }
 
 bool same_records(const Segment* a, const Segment* b, int count) {
@@ -109,7 +104,7 @@ TEST_F(ZavotelTest, LoadObjectCountsSeedsFromNonZeroColours) {
     for (Case c : {Case{0, 0, 0}, Case{0, 2, 1}, Case{3, 0, 1}, Case{1, 2, 2}}) {
         SCOPED_TRACE(testing::Message() << int(c.c1) << "," << int(c.c2));
         document_init();
-        add_object(3, 20);
+        add_object(numbered(3, 20));
         // Stored colours are taken as they are, whatever seed count made them.
         doc.objects.entries[0].fill_color1 = c.c1;
         doc.objects.entries[0].fill_color2 = c.c2;
@@ -126,7 +121,7 @@ TEST_F(ZavotelTest, LoadObjectCountsSeedsFromNonZeroColours) {
 }
 
 TEST_F(ZavotelTest, LoadingNoObjectEmptiesTheWorkspace) {
-    add_object(2);
+    add_object(numbered(2));
     fill_workspace(5, 0, 1, 2, 0);
     load_object(NO_OBJECT);
     EXPECT_EQ(doc.workspace.seg_count, 0);
@@ -137,7 +132,7 @@ TEST_F(ZavotelTest, LoadingNoObjectEmptiesTheWorkspace) {
 
 TEST_F(ZavotelTest, FullObjectTableBeepsAndKeepsTheWorkspace) {
     for (int i = 0; i < MAX_OBJECTS; i++)
-        add_object(1, i);
+        add_object(numbered(1, i));
     const std::size_t held = pool_in_use();
     fill_workspace(7, 100, 1, 2, 3);
 
@@ -154,7 +149,7 @@ TEST_F(ZavotelTest, FullObjectTableBeepsAndKeepsTheWorkspace) {
 }
 
 TEST_F(ZavotelTest, ReserveObjectAppendsAnEmptyEntryUntilTheTableIsFull) {
-    add_object(2);
+    add_object(numbered(2));
     const int index = reserve_object();
     EXPECT_EQ(index, 1);
     EXPECT_EQ(doc.objects.object_count, 2);
@@ -175,9 +170,9 @@ TEST_F(ZavotelTest, ReserveObjectAppendsAnEmptyEntryUntilTheTableIsFull) {
 }
 
 TEST_F(ZavotelTest, ReplaceObjectKeepsThePlaceAndReleasesTheOldBlock) {
-    add_object(2, 0);
-    add_object(2, 10);
-    add_object(2, 20);
+    add_object(numbered(2, 0));
+    add_object(numbered(2, 10));
+    add_object(numbered(2, 20));
     const std::size_t held = pool_in_use();
 
     fill_workspace(2, 90);
@@ -191,7 +186,7 @@ TEST_F(ZavotelTest, ReplaceObjectKeepsThePlaceAndReleasesTheOldBlock) {
 }
 
 TEST_F(ZavotelTest, ReplaceObjectKeepsABlockAFrameLists) {
-    add_object(2, 0);
+    add_object(numbered(2, 0));
     ASSERT_EQ(store_frame(), 0);
     Segment* framed = doc.objects.entries[0].segments;
     const std::size_t held = pool_in_use();
@@ -206,7 +201,7 @@ TEST_F(ZavotelTest, ReplaceObjectKeepsABlockAFrameLists) {
 }
 
 TEST_F(ZavotelTest, ReplaceObjectWithoutMemoryKeepsTheOldObject) {
-    add_object(2, 0);
+    add_object(numbered(2, 0));
     pool_set_budget(pool_in_use());
     fill_workspace(2, 40);
 
@@ -218,7 +213,7 @@ TEST_F(ZavotelTest, ReplaceObjectWithoutMemoryKeepsTheOldObject) {
 }
 
 TEST_F(ZavotelTest, FramesShareSegmentBlocksUntilNoTableListsThem) {
-    add_object(3);
+    add_object(numbered(3));
     ASSERT_EQ(store_frame(), 0);
     const std::size_t held = pool_in_use();
     Segment* block = doc.objects.entries[0].segments;
@@ -238,7 +233,7 @@ TEST_F(ZavotelTest, FramesShareSegmentBlocksUntilNoTableListsThem) {
 }
 
 TEST_F(ZavotelTest, StoreFrameClosesTheWorkspaceAndSnapshotsTheTable) {
-    add_object(2, 0);
+    add_object(numbered(2, 0));
     fill_workspace(3, 30, 1, 2, 0);
     doc.current_frame = 7;
 
@@ -279,7 +274,7 @@ TEST_F(ZavotelTest, StoreFrameAtFiveHundredFramesLeavesTheWorkspaceOpen) {
 
 TEST_F(ZavotelTest, StoreFrameWithFullTableBeepsAndStoresTheTable) {
     for (int i = 0; i < MAX_OBJECTS; i++)
-        add_object(1, i);
+        add_object(numbered(1, i));
     fill_workspace(2, 200);
 
     ASSERT_EQ(store_frame(), 0);
@@ -290,7 +285,7 @@ TEST_F(ZavotelTest, StoreFrameWithFullTableBeepsAndStoresTheTable) {
 }
 
 TEST_F(ZavotelTest, ExhaustedPoolFailsCloseAndLeavesEverythingAsItWas) {
-    add_object(2, 0);
+    add_object(numbered(2, 0));
     pool_set_budget(pool_in_use() + 8); // room for less than one more block
     fill_workspace(5, 60, 1, 3, 2);
     const ObjectEntry before = doc.objects.entries[0];
@@ -312,7 +307,7 @@ TEST_F(ZavotelTest, ExhaustedPoolFailsCloseAndLeavesEverythingAsItWas) {
 }
 
 TEST_F(ZavotelTest, ExhaustedPoolFailsStoreFrameAfterClosingTheWorkspace) {
-    add_object(2, 0);
+    add_object(numbered(2, 0));
     fill_workspace(3, 10);
     // Room for the new object's segment block, none for the frame's object block.
     void* probe = pool_alloc(3 * sizeof(Segment));
@@ -329,7 +324,7 @@ TEST_F(ZavotelTest, ExhaustedPoolFailsStoreFrameAfterClosingTheWorkspace) {
 
 TEST_F(ZavotelTest, RemoveObjectFirstLastAndNone) {
     for (int i = 0; i < 4; i++)
-        add_object(1, 10 * i);
+        add_object(numbered(1, 10 * i));
     const std::size_t per_object = pool_in_use() / 4;
 
     remove_object(NO_OBJECT);
@@ -357,11 +352,11 @@ TEST_F(ZavotelTest, RemoveObjectFirstLastAndNone) {
 }
 
 TEST_F(ZavotelTest, LoadFrameMakesItsObjectsTheWorkingTable) {
-    add_object(1, 0);
-    add_object(1, 10);
+    add_object(numbered(1, 0));
+    add_object(numbered(1, 10));
     ASSERT_EQ(store_frame(), 0);
     remove_object(0);
-    add_object(1, 50);
+    add_object(numbered(1, 50));
     ASSERT_EQ(store_frame(), 0);
 
     load_frame(0);
@@ -379,7 +374,7 @@ TEST_F(ZavotelTest, LoadFrameMakesItsObjectsTheWorkingTable) {
 }
 
 TEST_F(ZavotelTest, TempBufferSurvivesResetStorage) {
-    add_object(3);
+    add_object(numbered(3));
     ASSERT_EQ(store_frame(), 0);
     auto* block = static_cast<Segment*>(pool_alloc(2 * sizeof(Segment)));
     ASSERT_NE(block, nullptr);
@@ -401,7 +396,7 @@ TEST_F(ZavotelTest, TempBufferSurvivesResetStorage) {
 }
 
 TEST_F(ZavotelTest, EmptyTempBufferStaysEmptyAcrossResetStorage) {
-    add_object(3);
+    add_object(numbered(3));
     reset_storage();
     EXPECT_EQ(doc.temp.seg_count, 0);
     EXPECT_EQ(doc.temp.segments, nullptr);

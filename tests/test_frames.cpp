@@ -10,6 +10,7 @@
 #include "host/headless/headless.h"
 #include "editor/shell/shell.h"
 #include "tests/animation_fixture.h"
+#include "tests/helpers.h"
 #include "tests/drive.h"
 
 namespace {
@@ -21,13 +22,6 @@ std::vector<int> ids_from(int first, int count) {
     for (int i = 0; i < count; ++i)
         ids.push_back(first + i);
     return ids;
-}
-
-int tones_at(unsigned hz) {
-    int n = 0;
-    for (const ToneRecord& t : headless_tones())
-        n += t.hz > hz * 0.99 && t.hz < hz * 1.01;
-    return n;
 }
 
 } // namespace
@@ -122,7 +116,7 @@ TEST_F(FramesTest, AddWithFortyNineObjectsStoresThemAndDropsTheOpenWorkspace) {
 
     ASSERT_EQ(doc.frames.frame_count, 1);
     EXPECT_EQ(doc.frames.entries[0].object_count, MAX_OBJECTS);
-    EXPECT_EQ(tones_at(TONE_OBJECTS_FULL.frequency), 2); // once for each attempt to close
+    EXPECT_EQ(tones_of(TONE_OBJECTS_FULL), 2); // once for each attempt to close
     EXPECT_EQ(doc.workspace.seg_count, 0);
     EXPECT_EQ(doc.objects.object_count, 0);
     EXPECT_EQ(doc.current_frame, 0);

@@ -15,6 +15,7 @@
 #include "host/headless/headless.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"
+#include "tests/helpers.h"
 
 namespace {
 
@@ -72,13 +73,6 @@ void fill_workspace(int count) {
     for (int i = 0; i < count; ++i)
         doc.workspace.records[i] = {static_cast<int16_t>(i % 300), 150, 0, 150};
     doc.workspace.seg_count = static_cast<int16_t>(count);
-}
-
-size_t tones_at(double hz, int ms) {
-    size_t n = 0;
-    for (const ToneRecord& t : headless_tones())
-        if (t.hz > hz - 2 && t.hz < hz + 2 && t.ms == ms) ++n;
-    return n;
 }
 
 class LineEntryTest : public ZavotelTest {
@@ -193,11 +187,11 @@ TEST_F(LineEntryTest, AFullWorkspaceIsClosedIntoAnObjectWithABeep) {
         shell.boxes_mode = static_cast<int16_t>(c.boxes);
         fill_workspace(c.before);
         open_entry(5, 5, 9, 9);
-        const size_t beeps = tones_at(200, 20);
+        const int beeps = tones_of(TONE_WORKSPACE_FULL);
         add_segment_command();
         EXPECT_EQ(doc.workspace.seg_count, c.after);
         EXPECT_EQ(doc.objects.object_count, c.object ? 1 : 0);
-        EXPECT_EQ(tones_at(200, 20), beeps + (c.object ? 1 : 0));
+        EXPECT_EQ(tones_of(TONE_WORKSPACE_FULL), beeps + (c.object ? 1 : 0));
         if (c.object) {
             EXPECT_EQ(doc.objects.entries[0].seg_count, c.object);
             EXPECT_TRUE(same_segment(doc.workspace.records[0],
@@ -218,12 +212,12 @@ TEST_F(LineEntryTest, AFullWorkspaceThatCannotBeClosedRefusesTheAddition) {
         for (int i = full; i < WORKSPACE_PLACES; ++i)
             doc.workspace.records[i] = {7, 7, 7, 7};
         doc.objects.object_count = MAX_OBJECTS;
-        const size_t beeps = tones_at(200, 20);
+        const int beeps = tones_of(TONE_WORKSPACE_FULL);
         click(20, 20);
         click(60, 60);
         right_click();
         EXPECT_EQ(doc.workspace.seg_count, full);
-        EXPECT_EQ(tones_at(200, 20), beeps + 1);
+        EXPECT_EQ(tones_of(TONE_WORKSPACE_FULL), beeps + 1);
         for (int i = full; i < WORKSPACE_PLACES; ++i)
             EXPECT_TRUE(same_segment(doc.workspace.records[i], {7, 7, 7, 7})) << i;
         EXPECT_TRUE(drawing_area_shows({})); // nothing on the screen that is not stored

@@ -13,30 +13,19 @@
 #include "editor/ui/menus.h"
 #include "host/headless/headless.h"
 #include "tests/fixture.h"
+#include "tests/helpers.h"
 
 namespace {
 
 class ObjectCommandsTest : public ZavotelTest {
   protected:
-    // Puts `count` distinct records numbered from `first` into the workspace; with colours, the
-    // last record holds their seed points.
-    static void fill_workspace(int count, int first = 0, uint8_t c1 = 0, uint8_t c2 = 0) {
-        Workspace& ws = doc.workspace;
-        for (int i = 0; i < count; ++i) {
-            const int n = first + i;
-            ws.records[i] =
-                Segment{static_cast<int16_t>(10 + n % 200), static_cast<uint8_t>(20 + n % 150),
-                        static_cast<int16_t>(30 + n % 200), static_cast<uint8_t>(40 + n % 150)};
-        }
-        ws.seg_count = static_cast<int16_t>(count);
-        ws.fill_color1 = c1;
-        ws.fill_color2 = c2;
-        ws.seed_count = static_cast<uint8_t>((c1 != 0) + (c2 != 0));
-    }
-
-    static void add_object(int count, int first = 0, uint8_t c1 = 0, uint8_t c2 = 0) {
-        fill_workspace(count, first, c1, c2);
-        ASSERT_EQ(close_object(), 0);
+    // `count` distinct records numbered from `first`, all on the screen; with colours, the last
+    // one is taken for the seed record.
+    static std::vector<Segment> screen_records(int count, int first = 0) {
+        std::vector<Segment> records;
+        for (int n = first; n < first + count; ++n)
+            records.push_back(seg(10 + n % 200, 20 + n % 150, 30 + n % 200, 40 + n % 150));
+        return records;
     }
 
     static std::vector<Segment> records_of(const ObjectEntry& e) {
@@ -50,17 +39,10 @@ class ObjectCommandsTest : public ZavotelTest {
         return a.size() == b.size() &&
                (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Segment)) == 0);
     }
-
-    static int error_tones() {
-        int n = 0;
-        for (const ToneRecord& t : headless_tones())
-            n += t.ms == 1000 && t.hz > 490 && t.hz < 510;
-        return n;
-    }
 };
 
 TEST_F(ObjectCommandsTest, ChangeTakesAPaintedObjectBackWithItsSeeds) {
-    add_object(5, 0, 2, 3);
+    add_object(screen_records(5, 0), 2, 3);
     const std::vector<Segment> stored = records_of(doc.objects.entries[0]);
     object_change();
     const Workspace& ws = doc.workspace;
@@ -79,7 +61,7 @@ TEST_F(ObjectCommandsTest, ChangeTakesAPaintedObjectBackWithItsSeeds) {
 }
 
 TEST_F(ObjectCommandsTest, DeleteRemovesTheOpenWorkspacesObject) {
-    fill_workspace(3);
+    set_workspace(screen_records(3));
     object_delete();
     EXPECT_EQ(doc.objects.object_count, 0);
     EXPECT_EQ(doc.workspace.seg_count, 0);
@@ -88,11 +70,11 @@ TEST_F(ObjectCommandsTest, DeleteRemovesTheOpenWorkspacesObject) {
 
 TEST_F(ObjectCommandsTest, CommandsKeepAnOpenWorkspaceThatCannotBeClosed) {
     for (int i = 0; i < MAX_OBJECTS; ++i)
-        add_object(1, i);
+        add_object(screen_records(1, i));
     const Command commands[] = {object_change, object_delete, object_move,
                                 to_temp,       add_to_temp,   from_temp};
     for (Command command : commands) {
-        fill_workspace(4, 900);
+        set_workspace(screen_records(4, 900));
         const std::vector<Segment> open(doc.workspace.records, doc.workspace.records + 4);
         command();
         EXPECT_EQ(doc.objects.object_count, MAX_OBJECTS);
@@ -103,8 +85,8 @@ TEST_F(ObjectCommandsTest, CommandsKeepAnOpenWorkspaceThatCannotBeClosed) {
 
 TEST_F(ObjectCommandsTest, MoveKeepsTheIndexAndEndsAtThePointer) {
     install_mouse();
-    add_object(3, 0, 1, 0); // object 0, painted: its seed record moves along
-    add_object(2, 50);      // object 1
+    add_object(screen_records(3, 0), 1, 0); // object 0, painted: its seed record moves along
+    add_object(screen_records(2, 50));      // object 1
     const std::vector<Segment> before = records_of(doc.objects.entries[0]);
     const std::vector<Segment> other = records_of(doc.objects.entries[1]);
     // The newest object flashes first: the space bar passes it, another key takes object 0.
@@ -142,11 +124,11 @@ TEST_F(ObjectCommandsTest, AddToTempTakesTheColoursOfTheObjectAddedLast) {
     const TempCase cases[] = {{2, 0}, {0, 3}, {1, 2}};
     for (const TempCase& c : cases) {
         SetUp();
-        add_object(4, 0, c.first_colour);
+        add_object(screen_records(4, 0), c.first_colour);
         to_temp();
         ASSERT_EQ(doc.temp.seg_count, 4);
         remove_object(0);
-        add_object(3, 100, c.last_colour);
+        add_object(screen_records(3, 100), c.last_colour);
         const std::vector<Segment> last = records_of(doc.objects.entries[0]);
         const std::vector<Segment> first = temp_records();
         add_to_temp();
@@ -167,7 +149,7 @@ TEST_F(ObjectCommandsTest, AddToTempTakesTheColoursOfTheObjectAddedLast) {
 }
 
 TEST_F(ObjectCommandsTest, FromTempTwiceGivesTwoIdenticalObjects) {
-    add_object(6, 0, 3, 1);
+    add_object(screen_records(6, 0), 3, 1);
     to_temp();
     remove_object(0);
     from_temp();
@@ -189,10 +171,10 @@ TEST_F(ObjectCommandsTest, MemAllocFailureLeavesTheTempBufferUnchanged) {
     const Command commands[] = {to_temp, add_to_temp};
     for (Command command : commands) {
         SetUp();
-        add_object(4, 0, 2);
+        add_object(screen_records(4, 0), 2);
         to_temp();
         remove_object(0);
-        add_object(5, 100);
+        add_object(screen_records(5, 100));
         const Segment* block = doc.temp.segments;
         const std::vector<Segment> kept = temp_records();
         pool_set_budget(pool_in_use());
@@ -207,10 +189,10 @@ TEST_F(ObjectCommandsTest, MemAllocFailureLeavesTheTempBufferUnchanged) {
 }
 
 TEST_F(ObjectCommandsTest, TempBufferLargerThanTheWorkspaceIsPastedInPieces) {
-    add_object(WORKSPACE_PLACES);
+    add_object(screen_records(WORKSPACE_PLACES));
     to_temp();
     remove_object(0);
-    add_object(200, 1000, 2); // painted: its seed record ends the temp buffer
+    add_object(screen_records(200, 1000), 2); // painted: its seed record ends the temp buffer
     add_to_temp();
     ASSERT_EQ(doc.temp.seg_count, 700);
     const std::vector<Segment> all = temp_records();
@@ -228,7 +210,7 @@ TEST_F(ObjectCommandsTest, TempBufferLargerThanTheWorkspaceIsPastedInPieces) {
 
     // With room for only one more object nothing is pasted, and the full table is signalled.
     while (doc.objects.object_count < MAX_OBJECTS - 1)
-        add_object(1, doc.objects.object_count);
+        add_object(screen_records(1, doc.objects.object_count));
     const std::size_t tones = headless_tones().size();
     from_temp();
     EXPECT_EQ(doc.objects.object_count, MAX_OBJECTS - 1);
@@ -237,11 +219,11 @@ TEST_F(ObjectCommandsTest, TempBufferLargerThanTheWorkspaceIsPastedInPieces) {
 }
 
 TEST_F(ObjectCommandsTest, EraseKeepsFramesAndReleasesOnlyUnlistedObjects) {
-    add_object(3);
+    add_object(screen_records(3));
     ASSERT_EQ(store_frame(), 0);
     const std::size_t with_frame = pool_in_use();
-    add_object(4, 10);
-    fill_workspace(2, 20);
+    add_object(screen_records(4, 10));
+    set_workspace(screen_records(2, 20));
     shell.line_open = 1;
     shell.fine_level = 2;
     shell.prev_cursor_x = 70;
@@ -259,12 +241,12 @@ TEST_F(ObjectCommandsTest, EraseKeepsFramesAndReleasesOnlyUnlistedObjects) {
 }
 
 TEST_F(ObjectCommandsTest, InitializeStartsOverButKeepsTheTempBuffer) {
-    add_object(5, 0, 1);
+    add_object(screen_records(5, 0), 1);
     to_temp();
     const std::vector<Segment> kept = temp_records();
     ASSERT_EQ(store_frame(), 0);
     doc.current_frame = 0;
-    add_object(2, 30);
+    add_object(screen_records(2, 30));
     toggle_manual_objects();
     shell.line_mode = BUTTON_RIGHT;
     shell.boxes_mode = 1;
@@ -296,8 +278,8 @@ TEST_F(ObjectCommandsTest, InitializeStartsOverButKeepsTheTempBuffer) {
 // A moved copy that cannot be stored is reported once, and the object stays where it was.
 TEST_F(ObjectCommandsTest, MoveWithThePoolExhaustedReportsOnceAndKeepsTheObject) {
     install_mouse();
-    add_object(3, 0);
-    add_object(2, 50);
+    add_object(screen_records(3, 0));
+    add_object(screen_records(2, 50));
     const std::vector<Segment> before = records_of(doc.objects.entries[0]);
     pool_set_budget(pool_in_use());
     headless_after(50, [] { headless_key(' '); });
@@ -326,8 +308,8 @@ TEST_F(ObjectCommandsTest, AddKeepsAnOpenWorkspaceItCannotClose) {
         SetUp();
         set_display_mode(DISPLAY_COLOUR);
         for (int i = 0; i < c.objects; ++i)
-            add_object(1, i);
-        fill_workspace(4, 900); // the first segment runs from (110, 20) to (130, 40)
+            add_object(screen_records(1, i));
+        set_workspace(screen_records(4, 900)); // the first segment runs from (110, 20) to (130, 40)
         if (c.exhaust_pool) pool_set_budget(pool_in_use());
         object_add();
         EXPECT_EQ(doc.objects.object_count, c.objects);

@@ -18,34 +18,13 @@
 #include "host/host.h"
 #include "editor/shell/shell.h"
 #include "tests/fixture.h"
+#include "tests/helpers.h"
 
 namespace {
-
-Segment seg(int x1, int y1, int x2, int y2) {
-    return Segment{static_cast<int16_t>(x1), static_cast<uint8_t>(y1), static_cast<int16_t>(x2),
-                   static_cast<uint8_t>(y2)};
-}
 
 // The outline of the box (10, 20)-(60, 60) as four segments.
 const std::vector<Segment> BOX = {seg(10, 20, 60, 20), seg(60, 20, 60, 60), seg(60, 60, 10, 60),
                                   seg(10, 60, 10, 20)};
-
-void set_workspace(const std::vector<Segment>& records) {
-    Workspace& ws = doc.workspace;
-    std::memcpy(ws.records, records.data(), records.size() * sizeof(Segment));
-    ws.seg_count = static_cast<int16_t>(records.size());
-    ws.fill_color1 = 0;
-    ws.fill_color2 = 0;
-    ws.seed_count = 0;
-}
-
-int tones_of(const ToneSpec& spec) {
-    int n = 0;
-    for (const ToneRecord& t : headless_tones())
-        n += t.ms == static_cast<int>(spec.duration) * 10 && t.hz > spec.frequency * 0.95 &&
-             t.hz < spec.frequency * 1.05;
-    return n;
-}
 
 uint8_t byte_at(int x, int y) {
     return screen.bytes[row_offset(y) + (x >> 2)];

@@ -75,13 +75,39 @@ TEST_F(PlayAllTest, PlaysEachFileInNameOrderWithTheInbetweensItsNameAsksFor) {
     EXPECT_EQ(screen_row_text(0, 2, 3), "Gen");
 }
 
-TEST_F(PlayAllTest, FilesWithoutFramesStillLetAKeyStopTheRun) {
-    headless_put_file(std::string(HEADLESS_HOME) + "EMPTY.zvt", {});
-    key_at(700, 'x');
-    play_all_files();
-    EXPECT_EQ(doc.frames.frame_count, 0);
-    EXPECT_EQ(key_available(), 0);
-    EXPECT_GE(headless_tones().size(), 2u); // the empty-table tone, once a file
+// Files that give playback no frame boundary to look at (no frames, or one frame played with
+// in-betweens) must still let a key or a button stop the run; the key is taken.
+TEST_F(PlayAllTest, AKeyOrAButtonStopsTheRunWhateverTheFilesHold) {
+    struct Case {
+        const char* name;
+        int frames;
+        bool by_key;
+    };
+    const Case cases[] = {
+        {"EMPTY.zvt", 0, true},
+        {"WALK2.zvt", 1, true},
+        {"WALK2.zvt", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.by_key ? " key" : " button"));
+        start_over();
+        std::strcpy(storage_path.path, HEADLESS_HOME);
+        add_frames(c.frames);
+        write_file(c.name, 0, c.frames - 1);
+        // A run that never looks for a stop ends by the time limit instead of hanging.
+        headless_set_limit(30000);
+        if (c.by_key) {
+            key_at(700, 'x');
+        } else {
+            headless_after(700, [] { headless_mouse_packet(BUTTON_LEFT); });
+        }
+        ASSERT_NO_THROW(play_all_files());
+        EXPECT_EQ(doc.frames.frame_count, c.frames);
+        EXPECT_EQ(key_available(), 0);
+        if (c.frames == 0) {
+            EXPECT_GE(headless_tones().size(), 2u); // the empty-table tone, once a file
+        }
+    }
 }
 
 TEST_F(PlayAllTest, AFifoInThePathIsRefusedAndTheRunGoesOn) {

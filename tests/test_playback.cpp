@@ -227,6 +227,7 @@ TEST_F(PlaybackTest, InterpRunShowsFramesAndInBetweensOnce) {
     // The in-betweens lie between the frames' rows.
     EXPECT_EQ(presented_ids(), (Shown{{0}, {}, {}, {1}, {}, {}, {2}}));
     EXPECT_EQ(doc.frames.frame_count, 3);
+    EXPECT_EQ(doc.current_frame, 2); // the frame left on screen
     EXPECT_EQ(shell.show_interp_only, 0);
     EXPECT_EQ(raster.draw_target, &screen);
 

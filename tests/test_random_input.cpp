@@ -53,6 +53,22 @@ TEST_F(ZavotelTest, RandomInputSeedsThatFoundFaults) {
     }
 }
 
+// A seed found with one compiler must replay the same run with another: the random draws come in
+// one fixed order, never in the order a compiler evaluates a call's arguments. The figures are
+// this run's under gcc and clang alike; a change of the editor that changes the run (another
+// count of passes for the same input) changes them too, and then they are taken anew.
+TEST_F(ZavotelTest, ASeedReplaysTheSameRunWithEveryCompiler) {
+    const RandomRunReport report = run_random_input(1, 20000);
+    EXPECT_EQ(report.fault, "");
+    EXPECT_EQ(report.events, 20000);
+    EXPECT_EQ(report.passes, 3466);
+    EXPECT_EQ(report.checks, 3232);
+    EXPECT_EQ(report.restarts, 1);
+    EXPECT_EQ(report.most_records, 20);
+    EXPECT_EQ(report.most_objects, 6);
+    EXPECT_EQ(report.most_frames, 3);
+}
+
 // A hold shows a blink; it must end as soon as the user answers, or a click shorter than the
 // hold goes unseen.
 TEST_F(ZavotelTest, HoldEndsAtAButtonChangeOrAKeyButNotAtMotion) {

@@ -1,7 +1,6 @@
 // Redraw and picking: drawing the workspace and the objects, flashing objects to choose one, the
 // nearest segment, and deleting segments under the pointer.
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
 #include "devices/display.h"
@@ -16,29 +15,9 @@
 #include "editor/ui/console.h"
 #include "host/headless/headless.h"
 #include "tests/fixture.h"
+#include "tests/helpers.h"
 
 namespace {
-
-Segment seg(int x1, int y1, int x2, int y2) {
-    return Segment{static_cast<int16_t>(x1), static_cast<uint8_t>(y1), static_cast<int16_t>(x2),
-                   static_cast<uint8_t>(y2)};
-}
-
-void set_workspace(std::initializer_list<Segment> records, uint8_t seeds = 0, uint8_t c1 = 0,
-                   uint8_t c2 = 0) {
-    int i = 0;
-    for (const Segment& s : records)
-        doc.workspace.records[i++] = s;
-    doc.workspace.seg_count = static_cast<int16_t>(i);
-    doc.workspace.seed_count = seeds;
-    doc.workspace.fill_color1 = c1;
-    doc.workspace.fill_color2 = c2;
-}
-
-void add_object(std::initializer_list<Segment> records) {
-    set_workspace(records);
-    ASSERT_EQ(close_object(), 0);
-}
 
 bool lit(const FrameBuffer& buffer, int x, int y) {
     return (buffer.bytes[row_offset(y) + (x >> 2)] & (raster.pixel_mask >> (2 * (x & 3)))) != 0;
@@ -67,14 +46,6 @@ bool drawing_area_shows(const std::vector<Segment>& segments, bool exclusive = f
         if (std::memcmp(screen.bytes + row_offset(y), expected.bytes + row_offset(y), 80) != 0)
             return false;
     return true;
-}
-
-// Tones sounded near `hz` (the timer's divisor makes the pitch a little off).
-int tones_at(unsigned hz) {
-    int n = 0;
-    for (const ToneRecord& t : headless_tones())
-        if (t.hz > hz * 0.99 && t.hz < hz * 1.01) ++n;
-    return n;
 }
 
 class RedrawTest : public ZavotelTest {
@@ -121,8 +92,8 @@ TEST_F(RedrawTest, DrawWorkspaceNeverDrawsTheSeedRecordAsASegment) {
         SCOPED_TRACE(testing::Message() << "seeds " << int(c.seeds) << " xor " << int(c.xor_mode));
         set_video_mode(VIDEO_MODE_COLOUR);
         // The seed points lie on the other segments' lines, so their fills change nothing.
-        set_workspace({seg(10, 20, 60, 20), seg(100, 100, 150, 140), seg(10, 20, 100, 100)},
-                      c.seeds, 1, 2);
+        set_workspace_seeds({seg(10, 20, 60, 20), seg(100, 100, 150, 140), seg(10, 20, 100, 100)},
+                            c.seeds, 1, 2);
         raster.xor_mode = c.xor_mode;
         draw_workspace();
         EXPECT_TRUE(lit(screen, 35, 20));
@@ -136,7 +107,7 @@ TEST_F(RedrawTest, XorDrawingNeverFillsAPaintedObject) {
     // A closed box with its seed inside: drawn by XOR only the outline appears.
     set_workspace({seg(50, 50, 90, 50), seg(90, 50, 90, 90), seg(90, 90, 50, 90),
                    seg(50, 90, 50, 50), seg(70, 70, 0, 0)},
-                  1, 2, 0);
+                  2);
     raster.xor_mode = 1;
     draw_workspace();
     EXPECT_TRUE(drawing_area_shows(
@@ -181,7 +152,7 @@ TEST_F(RedrawTest, CloseAndRedrawWithAFullTableKeepsTheWorkspaceAndShowsIt) {
         add_object({seg(i, 30, i, 40)});
     set_workspace({seg(0, 100, 300, 100), seg(100, 50, 100, 150)});
     close_and_redraw();
-    EXPECT_EQ(tones_at(TONE_OBJECTS_FULL.frequency), 1);
+    EXPECT_EQ(tones_of(TONE_OBJECTS_FULL), 1);
     EXPECT_EQ(doc.objects.object_count, MAX_OBJECTS);
     ASSERT_EQ(doc.workspace.seg_count, 2);
     EXPECT_EQ(doc.workspace.records[1].x1, 100);
@@ -295,7 +266,7 @@ TEST_F(RedrawTest, ChooseObjectWithAFullTableKeepsTheOpenWorkspace) {
         add_object({seg(i, 30, i, 40)});
     set_workspace({seg(0, 100, 300, 100), seg(100, 50, 100, 150)});
     EXPECT_EQ(choose_object(), NO_OBJECT);
-    EXPECT_EQ(tones_at(TONE_OBJECTS_FULL.frequency), 1);
+    EXPECT_EQ(tones_of(TONE_OBJECTS_FULL), 1);
     EXPECT_EQ(doc.objects.object_count, MAX_OBJECTS);
     ASSERT_EQ(doc.workspace.seg_count, 2);
     EXPECT_EQ(doc.workspace.records[0].x2, 300);
@@ -426,7 +397,7 @@ TEST_F(RedrawTest, LineDeleteOnAnObjectLeavesTheRestAsTheNewestObject) {
 }
 
 TEST_F(RedrawTest, LineDeleteEndsByAKeyAndAPaintedWorkspaceLosesItsSeeds) {
-    set_workspace({seg(10, 20, 60, 20), seg(100, 100, 150, 140), seg(30, 30, 40, 40)}, 1, 2, 0);
+    set_workspace({seg(10, 20, 60, 20), seg(100, 100, 150, 140), seg(30, 30, 40, 40)}, 2);
     headless_after(300, [] { headless_key('x'); });
     line_delete();
     EXPECT_EQ(key_available(), 0); // the key was taken
@@ -459,7 +430,7 @@ TEST_F(RedrawTest, LineDeleteWithAFullTableKeepsTheWorkspaceAndEveryObject) {
         EXPECT_EQ(doc.objects.entries[i].segments, blocks[i]);
     ASSERT_EQ(doc.workspace.seg_count, 1);
     EXPECT_EQ(doc.workspace.records[0].x1, 130);
-    EXPECT_EQ(tones_at(TONE_OBJECTS_FULL.frequency), 0); // nothing was refused
+    EXPECT_EQ(tones_of(TONE_OBJECTS_FULL), 0); // nothing was refused
     objects.push_back(down);
     EXPECT_TRUE(drawing_area_shows(objects));
 }

@@ -13,6 +13,7 @@
 #include "tests/document_check.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"
+#include "tests/helpers.h"
 
 namespace {
 
@@ -46,26 +47,13 @@ class StoreRecallTest : public ZavotelTest {
     // object at the far corners of the coordinates.
     static void draw_animation() {
         add_object({{10, 20, 30, 40}, {30, 40, 50, 20}});
-        add_object({{100, 100, 150, 100}, {150, 100, 125, 150}, {120, 110, 0, 0}}, 1, 2);
+        add_object({{100, 100, 150, 100}, {150, 100, 125, 150}, {120, 110, 0, 0}}, 2);
         ASSERT_EQ(store_frame(), 0);
         add_object({{200, 10, 210, 190}});
         ASSERT_EQ(store_frame(), 0);
         doc.objects.object_count = 0;
         add_object({{-32768, 0, 32767, 255}});
         ASSERT_EQ(store_frame(), 0);
-    }
-
-    static void add_object(std::initializer_list<Segment> records, uint8_t seeds = 0,
-                           uint8_t c1 = 0) {
-        Workspace& ws = doc.workspace;
-        int i = 0;
-        for (const Segment& s : records)
-            ws.records[i++] = s;
-        ws.seg_count = static_cast<int16_t>(i);
-        ws.seed_count = seeds;
-        ws.fill_color1 = c1;
-        ws.fill_color2 = 0;
-        ASSERT_EQ(close_object(), 0);
     }
 
     static Bytes encoded() {
@@ -392,6 +380,21 @@ TEST_F(StoreRecallTest, TheRecallItemRecallsTheFilePickedAndNothingWhenNoneIs) {
     recall_menu();
     EXPECT_EQ(encoded(), one_frame);
     EXPECT_TRUE(errors.empty());
+}
+
+// The click that picks the entry is used up by the picker: the main loop afterwards sees no
+// button, so no line entry opens and nothing is drawn.
+TEST_F(StoreRecallTest, TheClickThatPicksARecallEntryNeverReachesTheDrawing) {
+    headless_put_file(HOME + "a.zvt", {1, 0, 1, 0, 0, 0, 10, 0, 20, 30, 0, 40});
+    headless_after(100, [] { headless_mouse_to(40, 19, BUTTON_NONE); });
+    headless_after(200, [] { headless_mouse_packet(BUTTON_LEFT); });
+    headless_after(300, [] { headless_mouse_packet(BUTTON_NONE); });
+    recall_menu();
+    ASSERT_EQ(doc.frames.frame_count, 1);
+    for (int pass = 0; pass < 3; ++pass)
+        main_loop_pass();
+    EXPECT_EQ(shell.line_open, 0);
+    EXPECT_EQ(doc.workspace.seg_count, 0);
 }
 
 TEST_F(StoreRecallTest, TheFileNamedAtStartUpIsRecalledAndItsDirectoryBecomesThePath) {

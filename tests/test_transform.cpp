@@ -6,13 +6,9 @@
 #include "document/spline.h"
 #include "document/transform.h"
 #include "tests/fixture.h"
+#include "tests/helpers.h"
 
 namespace {
-
-Segment seg(int x1, int y1, int x2, int y2) {
-    return Segment{static_cast<int16_t>(x1), static_cast<uint8_t>(y1), static_cast<int16_t>(x2),
-                   static_cast<uint8_t>(y2)};
-}
 
 void rotate_by(Segment* r, int degrees, int fx, int fy) {
     rotate_records(r, 1, fx, fy, std::cos(degrees * deg_to_rad), std::sin(degrees * deg_to_rad));

@@ -18,27 +18,9 @@
 #include "editor/shell/shell.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"
+#include "tests/helpers.h"
 
 namespace {
-
-Segment seg(int x1, int y1, int x2, int y2) {
-    return Segment{static_cast<int16_t>(x1), static_cast<uint8_t>(y1), static_cast<int16_t>(x2),
-                   static_cast<uint8_t>(y2)};
-}
-
-void set_workspace(const std::vector<Segment>& records, uint8_t c1 = 0, uint8_t c2 = 0) {
-    Workspace& ws = doc.workspace;
-    std::memcpy(ws.records, records.data(), records.size() * sizeof(Segment));
-    ws.seg_count = static_cast<int16_t>(records.size());
-    ws.fill_color1 = c1;
-    ws.fill_color2 = c2;
-    ws.seed_count = static_cast<uint8_t>((c1 != 0) + (c2 != 0));
-}
-
-void add_object(const std::vector<Segment>& records, uint8_t c1 = 0, uint8_t c2 = 0) {
-    set_workspace(records, c1, c2);
-    ASSERT_EQ(close_object(), 0);
-}
 
 std::vector<Segment> records_of(const ObjectEntry& e) {
     return {e.segments, e.segments + e.seg_count};
@@ -53,14 +35,6 @@ bool same(const std::vector<Segment>& a, const std::vector<Segment>& b) {
         if (a[i].x1 != b[i].x1 || a[i].y1 != b[i].y1 || a[i].x2 != b[i].x2 || a[i].y2 != b[i].y2)
             return false;
     return true;
-}
-
-int tones_of(const ToneSpec& spec) {
-    int n = 0;
-    for (const ToneRecord& t : headless_tones())
-        n += t.ms == static_cast<int>(spec.duration) * 10 && t.hz > spec.frequency * 0.95 &&
-             t.hz < spec.frequency * 1.05;
-    return n;
 }
 
 // A number typed at the prompt that opens the command.

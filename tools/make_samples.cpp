@@ -1,16 +1,23 @@
 // zavotel-make-samples: draws the sample animations of samples/ with the engine, the way the
 // editor stores them: segments into the workspace, the workspace closed into objects, the objects
-// stored as frames, the frames encoded into animation files.
+// stored as frames, the frames encoded into animation files. The walk's GIF, which the README
+// shows, is drawn from its file by the renderer's pictures.
 //   zavotel-make-samples DIRECTORY
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "animation/playback_draw.h"
+#include "devices/display.h"
 #include "devices/failure.h"
+#include "devices/raster.h"
+#include "devices/video.h"
 #include "document/document.h"
 #include "engine/engine.h"
 #include "host/host.h"
+#include "pictures/render_frames.h"
+#include "pictures/render_images.h"
 #include "storage/animation_file.h"
 #include "storage/file_io.h"
 
@@ -81,11 +88,9 @@ void end_frame() {
         remove_object(doc.objects.object_count - 1);
 }
 
-// Writes the animation as the file `path`; -1 with the reason in `failure`.
-int write_file(const std::string& path, FileFailure& failure) {
-    std::vector<uint8_t> bytes;
-    encode_animation(bytes);
-    return file_write_whole(path.c_str(), bytes.data(), bytes.size(), failure);
+// Writes `bytes` as the file `path`; false with the reason in `failure`.
+bool write_file(const std::string& path, const std::vector<uint8_t>& bytes, FileFailure& failure) {
+    return file_write_whole(path.c_str(), bytes.data(), bytes.size(), failure) == 0;
 }
 
 // A ball that bounces along the floor, flattened where it lands. Played plainly.
@@ -173,6 +178,39 @@ void walk() {
     }
 }
 
+// The GIF of an animation file's bytes as `zavotel-render FILE --interp 4 --scale 2 --aspect -o
+// FILE.gif` makes it: every frame with four in-betweens, in the default palette and frame rate,
+// twice as large and stretched to 4:3. False when the encoder fails.
+bool animation_gif(const std::vector<uint8_t>& animation, std::vector<uint8_t>& gif_bytes) {
+    constexpr int INTERP = 4;
+    constexpr int SCALE = 2;
+    constexpr bool ASPECT = true;
+    video_init();
+    raster_init();
+    display_init();
+    document_init();
+    decode_animation(animation.data(), animation.size(), false);
+    RenderSettings settings;
+    settings.interp = INTERP;
+    int first_written = 0;
+    const std::vector<Picture> pictures = plan_pictures(settings, &first_written);
+    GifOutput gif{nullptr, {}, false};
+    bool good = true;
+    begin_render(settings);
+    for (int p = 0; p < static_cast<int>(pictures.size()) && good; p++) {
+        draw_picture(settings, pictures[p]);
+        const IndexedImage image =
+            enlarged_image(picture_image(offscreen_buffer, settings.mono, settings.colour_register),
+                           SCALE, ASPECT);
+        good = (p > 0 || gif_begin(gif, image)) &&
+               gif_add_frame(gif, image, gif_frame_delay(p, FRAMES_PER_SECOND_DEFAULT));
+    }
+    end_render();
+    good = gif_finish(gif) && good;
+    gif_bytes = std::move(gif.bytes);
+    return good;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -183,17 +221,34 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         void (*draw)();
-    } samples[] = {{"BOUNCE.zvt", bounce}, {"HOUSE.zvt", house}, {"WALK4.zvt", walk}};
+        const char* gif; // the GIF drawn from the file, or nullptr
+    } samples[] = {{"BOUNCE.zvt", bounce, nullptr},
+                   {"HOUSE.zvt", house, nullptr},
+                   {"WALK4.zvt", walk, "walk4.gif"}};
     std::string directory = argv[1];
     if (directory.back() != '/') directory += '/';
     for (const auto& sample : samples) {
         engine_init();
         sample.draw();
+        std::vector<uint8_t> bytes;
+        encode_animation(bytes);
         const std::string path = directory + sample.name;
         FileFailure failure;
-        if (write_file(path, failure) != 0) {
+        if (!write_file(path, bytes, failure)) {
             std::fprintf(stderr, "zavotel-make-samples: %s: cannot be written (%s)\n", path.c_str(),
                          failure.reason);
+            return 1;
+        }
+        if (sample.gif == nullptr) continue;
+        std::vector<uint8_t> gif;
+        const std::string gif_path = directory + sample.gif;
+        if (!animation_gif(bytes, gif)) {
+            std::fprintf(stderr, "zavotel-make-samples: %s: cannot be drawn\n", gif_path.c_str());
+            return 1;
+        }
+        if (!write_file(gif_path, gif, failure)) {
+            std::fprintf(stderr, "zavotel-make-samples: %s: cannot be written (%s)\n",
+                         gif_path.c_str(), failure.reason);
             return 1;
         }
     }

@@ -89,7 +89,7 @@ void wait_for_button_or_key() {
             return;
         }
         read_pointer();
-        if (pointer.button_state != BUTTON_NONE) return;
+        if (button_down()) return;
     }
 }
 
@@ -187,16 +187,16 @@ void pick_file(char* base, int size) {
         write_char(MARKER_CHAR);
         remembered_y = shell.cursor_y;
         draw_cursor(shell.cursor_x, shell.cursor_y);
-        pressed = pointer.button_state != BUTTON_NONE;
+        pressed = button_down();
         if (pressed || shell.cursor_x >= right || shell.cursor_y >= band_end) break;
     }
     restore_screen();
     shell.prev_cursor_x = pointer.mouse_x = shell.cursor_x;
     shell.prev_cursor_y = pointer.mouse_y = shell.cursor_y;
-    if (!pressed || shell.cursor_y >= band_end) {
-        wait_button_release();
-        return;
-    }
+    // The click that chose is used up here, so that the main loop does not take it as a click
+    // into the drawing.
+    wait_button_release();
+    if (!pressed || shell.cursor_y >= band_end) return;
     const int entry = shell.cursor_y / 8 - 2;
     if (entry < 0 || entry >= count) return;
     std::snprintf(base, static_cast<std::size_t>(size), "%s", names[entry].c_str());

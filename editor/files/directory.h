@@ -35,7 +35,8 @@ void print_listing_line();
 // The d key: lists the animation files of the path with size, date and time.
 void list_directory();
 // Called by Recall and Delete: lets the user pick a file of the path from a boxed list; its base
-// name into `base` (at most `size` bytes), or an empty string when nothing was chosen.
+// name into `base` (at most `size` bytes), or an empty string when nothing was chosen. It returns
+// with the buttons released (a key typed before the release is dropped).
 void pick_file(char* base, int size);
 // The General menu's "Delete": picks a file and deletes it after a y/n question.
 void delete_file();

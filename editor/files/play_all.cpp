@@ -24,10 +24,11 @@ namespace {
 constexpr int LARGEST_COUNT = INT16_MAX;
 constexpr const char* NO_FILES_MESSAGE = "No animation file in the path";
 
-// A file that showed nothing (no frames) gives playback no chance to see a stop, so the run looks
-// for one itself; the key is taken so that it is not run as a command.
+// Playback looks for a stop only between frames, and some files give it none to look at (no
+// frames, or one frame played with in-betweens), so the run looks for one itself after every
+// file; the key is taken so that it is not run as a command.
 bool stop_waiting() {
-    if (pointer.button_state != BUTTON_NONE) return true;
+    if (button_down()) return true;
     if (key_available() == 0) return false;
     read_key();
     return true;
@@ -46,7 +47,7 @@ bool play_found_file() {
     } else if (show_interp_run(count) == -1) {
         return true;
     }
-    return doc.frames.frame_count == 0 && stop_waiting();
+    return stop_waiting();
 }
 
 } // namespace

@@ -141,6 +141,8 @@ int show_interp_run(int n) {
             }
             doc.current_frame++;
         }
+        // Run to its end, the last frame is the one on screen: the current frame names it.
+        if (!stopped) doc.current_frame = static_cast<int16_t>(doc.frames.frame_count - 1);
     }
     end_playback_drawing();
     shell.show_interp_only = saved_interp_only;

@@ -13,7 +13,8 @@ constexpr int ANIMATE_ONCE_QUIET = -1;
 // (or had no frame to show), the code of the key that stopped it, or -1 for a button.
 int animate(int mode);
 // Called by the player of every file: plays the frames once with `n` in-between frames shown
-// between each pair of neighbours, never stored. Returns 0, or -1 when the user stopped it.
+// between each pair of neighbours, never stored. Returns 0, or -1 when the user stopped it. Run
+// to its end, it leaves the last frame current; stopped, the frame it was showing or going to.
 int show_interp_run(int n);
 
 // The Go menu's "Animate": the looping animation.

@@ -121,7 +121,7 @@ void pull_down(PullDownMenu& menu) {
     int index = 0;
     bool chosen = false;
     for (;;) {
-        if (pointer.button_state != BUTTON_NONE) {
+        if (button_down()) {
             chosen = true;
             break;
         }

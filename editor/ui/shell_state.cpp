@@ -38,7 +38,7 @@ void run_bracketed(Command command) {
 void wait_button_release() {
     int16_t saved_x = pointer.mouse_x;
     int16_t saved_y = pointer.mouse_y;
-    while (pointer.button_state != BUTTON_NONE && !key_available()) {
+    while (button_down() && !key_available()) {
     }
     if (console.lookahead != 0 || key_available()) read_key();
     pointer.mouse_x = saved_x;

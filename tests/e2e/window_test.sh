@@ -353,6 +353,28 @@ click_left() {
     sleep 0.15
 }
 
+# A freehand line from logical (x1, y1) to (x2, y2): the left button held while the pointer
+# moves, as the pen draws it.
+drag_line() {
+    go_to "$1" "$2"
+    xdotool mousedown 1
+    sleep 0.1
+    go_to "$3" "$4"
+    xdotool mouseup 1
+    sleep 0.3
+}
+
+# A line entry of two clicks, at logical (x1, y1) and (x2, y2), ended by the right button: one
+# segment with the rubber band, or a box in box mode.
+click_entry() {
+    go_to "$1" "$2"
+    click_left
+    go_to "$3" "$4"
+    click_left
+    xdotool click 3
+    sleep 0.3
+}
+
 check_drawing() {
     if [ -z "$FONT_TABLE_BIN" ]; then
         echo "   (no font table given: the drawing checks are skipped)"
@@ -366,12 +388,7 @@ check_drawing() {
     capture_mouse
     expect_status "Lines=  0  O=0 F=0 Cf=1 P"
     home_pointer
-    go_to 40 60
-    xdotool mousedown 1
-    sleep 0.1
-    go_to 200 60
-    xdotool mouseup 1
-    sleep 0.3
+    drag_line 40 60 200 60
     screenshot "freehand"
     expect_segment 44 60 196 60
     local count
@@ -464,12 +481,7 @@ check_paint() {
     xdotool key --clearmodifiers z
     expect_status "Lines=  0  O=2 F=0 Cf=1 R"
     xdotool key --clearmodifiers b
-    go_to 200 100
-    click_left
-    go_to 280 150
-    click_left
-    xdotool click 3
-    sleep 0.3
+    click_entry 200 100 280 150
     expect_status "Lines=  4  O=2 F=0 Cf=1 R"
     xdotool key --clearmodifiers P
     sleep 0.4
@@ -541,12 +553,7 @@ check_playback() {
     [ "$(frame_shown)" = none ] || fail "the screen after + shows $(frame_shown)"
 
     step "frame B: a line at y 180, then +"
-    go_to 150 180
-    click_left
-    go_to 300 180
-    click_left
-    xdotool click 3
-    sleep 0.3
+    click_entry 150 180 300 180
     screenshot "frame_b"
     [ "$(frame_shown)" = B ] || fail "frame B drawn, the screen shows $(frame_shown)"
     xdotool key --clearmodifiers plus
@@ -599,12 +606,7 @@ check_store_and_recall() {
     read_geometry
     capture_mouse
     home_pointer
-    go_to 40 60
-    xdotool mousedown 1
-    sleep 0.1
-    go_to 200 60
-    xdotool mouseup 1
-    sleep 0.3
+    drag_line 40 60 200 60
     xdotool key --clearmodifiers z
     xdotool key --clearmodifiers plus
     expect_status "Lines=  0  O=0 F=1 Cf=1"
