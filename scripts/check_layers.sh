@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file outside the editor includes one of its headers: the engine (and every tool
 # built on it) never calls the editor. Only the editor itself, the hosts that run it (SDL2 and the
-# headless host of the tests), the tests and the benchmarks may include editor/.
+# headless host of the tests), the editor's tests and the benchmarks may include editor/; the
+# engine's own tests (tests/engine/) may not.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -9,6 +10,7 @@ checked=0
 status=0
 while IFS= read -r -d '' f; do
     case "$f" in
+        tests/engine/*) ;; # the engine's own tests link the engine alone
         editor/* | host/sdl/* | host/headless/* | host/web/* | tests/* | bench/*) continue ;;
     esac
     checked=$((checked + 1))

@@ -4,21 +4,41 @@
 #include <vector>
 
 #include "animation/interpolate.h"
+#include "devices/display.h"
 #include "devices/raster.h"
 #include "devices/video.h"
 #include "document/document.h"
 #include "document/draw.h"
 #include "pictures/render_frames.h"
-#include "tests/animation_fixture.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/helpers.h"
 
 namespace {
 
-class DrawTest : public AnimationTest {
+class DrawTest : public EngineTest {
   protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        set_display_mode(DISPLAY_COLOUR);
+    }
+
+    // The working table (and the workspace) as a new frame, then an empty table again.
+    static void store_working_table() {
+        ASSERT_EQ(store_frame(), 0);
+        doc.objects.object_count = 0; // every object is listed by the frame just stored
+    }
+
+    static bool lit(const FrameBuffer& picture, int x, int y) {
+        return (picture.bytes[row_offset(y) + (x >> 2)] & (0xC0 >> (2 * (x & 3)))) != 0;
+    }
+
     // Three frames: two plain ones and one with a painted box (two seeds) beside a line, then a
     // working table that no frame lists and an open workspace with a seed, frame 1 current.
     static void make_document() {
-        add_frames(2);
+        for (int f = 0; f < 2; f++) {
+            add_object({seg(10, 12 + 8 * f, 100 + f, 12 + 8 * f)});
+            store_working_table();
+        }
         add_object({seg(50, 50, 90, 50), seg(90, 50, 90, 90), seg(90, 90, 50, 90),
                     seg(50, 90, 50, 50), seg(70, 70, 60, 60)},
                    1, 2);

@@ -4,7 +4,7 @@
 
 #include "devices/raster.h"
 #include "devices/video.h"
-#include "tests/fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ bool cell_shows(int row, int column, uint8_t c) {
 
 } // namespace
 
-TEST_F(ZavotelTest, ColourModeCharacterFillsItsCellInBothBanks) {
+TEST_F(EngineTest, ColourModeCharacterFillsItsCellInBothBanks) {
     set_video_mode(VIDEO_MODE_COLOUR);
     for (int colour : {1, 3}) {
         std::memset(screen.bytes, 0, sizeof screen.bytes);
@@ -77,7 +77,7 @@ TEST_F(ZavotelTest, ColourModeCharacterFillsItsCellInBothBanks) {
     }
 }
 
-TEST_F(ZavotelTest, MonoModeCharacterPutsItsGlyphBitsInOneBytePerRow) {
+TEST_F(EngineTest, MonoModeCharacterPutsItsGlyphBitsInOneBytePerRow) {
     set_video_mode(VIDEO_MODE_MONO);
     put_char(24, 79, 'g', 1);
     const uint8_t* glyph = font_glyph('g');
@@ -88,7 +88,7 @@ TEST_F(ZavotelTest, MonoModeCharacterPutsItsGlyphBitsInOneBytePerRow) {
     EXPECT_EQ(row_offset(199) + 79, 16191);
 }
 
-TEST_F(ZavotelTest, CharacterReplacesItsCellUnlessAttributeBitSevenAsksForXor) {
+TEST_F(EngineTest, CharacterReplacesItsCellUnlessAttributeBitSevenAsksForXor) {
     for (int mode : {VIDEO_MODE_COLOUR, VIDEO_MODE_MONO}) {
         set_video_mode(mode);
         const int width = mode == VIDEO_MODE_COLOUR ? 2 : 1;
@@ -116,7 +116,7 @@ TEST_F(ZavotelTest, CharacterReplacesItsCellUnlessAttributeBitSevenAsksForXor) {
     }
 }
 
-TEST_F(ZavotelTest, RepeatedCharacterStopsAtTheRowEnd) {
+TEST_F(EngineTest, RepeatedCharacterStopsAtTheRowEnd) {
     set_video_mode(VIDEO_MODE_COLOUR);
     bios_set_cursor(3, 37);
     bios_write_char('x', 3, 10);
@@ -127,7 +127,7 @@ TEST_F(ZavotelTest, RepeatedCharacterStopsAtTheRowEnd) {
     EXPECT_EQ(video.text_column, 37);
 }
 
-TEST_F(ZavotelTest, TextModeKeepsCharacterAndAttributePairs) {
+TEST_F(EngineTest, TextModeKeepsCharacterAndAttributePairs) {
     EXPECT_EQ(video.video_mode, VIDEO_MODE_TEXT);
     for (int i = 0; i < 4000; i += 2) {
         ASSERT_EQ(screen.bytes[i], 0x20);
@@ -139,7 +139,7 @@ TEST_F(ZavotelTest, TextModeKeepsCharacterAndAttributePairs) {
     EXPECT_EQ(screen.bytes[(80 + 2) * 2 + 1], 0x1E);
 }
 
-TEST_F(ZavotelTest, SetVideoModeClearsTheScreenAndHomesTheCursor) {
+TEST_F(EngineTest, SetVideoModeClearsTheScreenAndHomesTheCursor) {
     set_video_mode(VIDEO_MODE_COLOUR);
     std::memset(screen.bytes, 0xAB, sizeof screen.bytes);
     bios_set_cursor(7, 9);
@@ -152,7 +152,7 @@ TEST_F(ZavotelTest, SetVideoModeClearsTheScreenAndHomesTheCursor) {
     EXPECT_EQ(video_columns(), 40);
 }
 
-TEST_F(ZavotelTest, TeletypeAdvancesAndWrapsAtTheRowEnd) {
+TEST_F(EngineTest, TeletypeAdvancesAndWrapsAtTheRowEnd) {
     for (int mode : {VIDEO_MODE_COLOUR, VIDEO_MODE_MONO}) {
         set_video_mode(mode);
         const int last = video_columns() - 1;
@@ -168,7 +168,7 @@ TEST_F(ZavotelTest, TeletypeAdvancesAndWrapsAtTheRowEnd) {
     }
 }
 
-TEST_F(ZavotelTest, TeletypeControlCharactersMoveTheCursorOnly) {
+TEST_F(EngineTest, TeletypeControlCharactersMoveTheCursorOnly) {
     set_video_mode(VIDEO_MODE_COLOUR);
     bios_set_cursor(5, 6);
     bios_teletype('\r');
@@ -185,7 +185,7 @@ TEST_F(ZavotelTest, TeletypeControlCharactersMoveTheCursorOnly) {
     EXPECT_EQ(nonzero_bytes(), 0);
 }
 
-TEST_F(ZavotelTest, LineFeedOnTheBottomRowScrollsTheScreenUp) {
+TEST_F(EngineTest, LineFeedOnTheBottomRowScrollsTheScreenUp) {
     set_video_mode(VIDEO_MODE_COLOUR);
     put_char(0, 0, 'T', 3);
     put_char(1, 2, 'B', 3);
@@ -210,7 +210,7 @@ TEST_F(ZavotelTest, LineFeedOnTheBottomRowScrollsTheScreenUp) {
     EXPECT_EQ(video.text_column, 0);
 }
 
-TEST_F(ZavotelTest, ScrollUpMovesOnlyTheWindowAndZeroLinesBlanksIt) {
+TEST_F(EngineTest, ScrollUpMovesOnlyTheWindowAndZeroLinesBlanksIt) {
     set_video_mode(VIDEO_MODE_MONO);
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 8; ++column) {
@@ -234,7 +234,7 @@ TEST_F(ZavotelTest, ScrollUpMovesOnlyTheWindowAndZeroLinesBlanksIt) {
     EXPECT_EQ(nonzero_bytes(), 0);
 }
 
-TEST_F(ZavotelTest, FontHasADistinctGlyphForEveryPrintableCharacter) {
+TEST_F(EngineTest, FontHasADistinctGlyphForEveryPrintableCharacter) {
     std::set<std::vector<uint8_t>> seen;
     for (int c = 33; c <= 126; ++c) {
         const uint8_t* glyph = font_glyph(static_cast<uint8_t>(c));

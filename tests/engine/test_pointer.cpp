@@ -2,7 +2,7 @@
 
 #include "devices/pointer.h"
 #include "host/headless/headless.h"
-#include "tests/fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void expect_position(PointerPosition p, int x, int y) {
 
 } // namespace
 
-TEST_F(ZavotelTest, MousePacketMovesThePointerAtTheNextRead) {
+TEST_F(EngineTest, MousePacketMovesThePointerAtTheNextRead) {
     install_mouse();
     EXPECT_TRUE(headless_mouse_running());
     headless_mouse_bytes({0x87, 0x05, 0x03, 0xFE, 0x01});
@@ -32,7 +32,7 @@ TEST_F(ZavotelTest, MousePacketMovesThePointerAtTheNextRead) {
     EXPECT_FALSE(headless_mouse_running());
 }
 
-TEST_F(ZavotelTest, ButtonStateChangesWithTheFirstByteAndPositionWaitsForTheWholePacket) {
+TEST_F(EngineTest, ButtonStateChangesWithTheFirstByteAndPositionWaitsForTheWholePacket) {
     install_mouse();
     receive({0x87, 0x05, 0x03, 0xFE, 0x01});
     expect_position(read_pointer(), 103, 96);
@@ -49,7 +49,7 @@ TEST_F(ZavotelTest, ButtonStateChangesWithTheFirstByteAndPositionWaitsForTheWhol
     expect_position(read_pointer(), 119, 80); // no new packet: the same position
 }
 
-TEST_F(ZavotelTest, MouseIsHeldAtEveryEdgeAndMovesBackAtOnce) {
+TEST_F(EngineTest, MouseIsHeldAtEveryEdgeAndMovesBackAtOnce) {
     struct Case {
         int dx, dy; // screen motion that overshoots an edge
         int edge_x, edge_y;
@@ -75,7 +75,7 @@ TEST_F(ZavotelTest, MouseIsHeldAtEveryEdgeAndMovesBackAtOnce) {
     }
 }
 
-TEST_F(ZavotelTest, DoubledXLimitLetsTheMouseGoFurther) {
+TEST_F(EngineTest, DoubledXLimitLetsTheMouseGoFurther) {
     for (int limit : {315, 630}) {
         SCOPED_TRACE(limit);
         pointer_init();
@@ -88,7 +88,7 @@ TEST_F(ZavotelTest, DoubledXLimitLetsTheMouseGoFurther) {
     }
 }
 
-TEST_F(ZavotelTest, LostByteIsResynchronisedByShiftingThePacketIndex) {
+TEST_F(EngineTest, LostByteIsResynchronisedByShiftingThePacketIndex) {
     install_mouse();
     // The sync byte of a packet was lost: a movement byte lands in slot 0.
     receive({0x05});
@@ -108,7 +108,7 @@ TEST_F(ZavotelTest, LostByteIsResynchronisedByShiftingThePacketIndex) {
     expect_position(read_pointer(), 102, 100);
 }
 
-TEST_F(ZavotelTest, ResyncFindsTheFramingInAStreamOfPackets) {
+TEST_F(EngineTest, ResyncFindsTheFramingInAStreamOfPackets) {
     install_mouse();
     // A stray byte puts the stream out of step; whole packets follow, one per read.
     headless_mouse_bytes({0x00});
@@ -134,7 +134,7 @@ TEST_F(ZavotelTest, ResyncFindsTheFramingInAStreamOfPackets) {
     EXPECT_EQ(next.y, 189);
 }
 
-TEST_F(ZavotelTest, JoystickGivesButtonsAndRawCounts) {
+TEST_F(EngineTest, JoystickGivesButtonsAndRawCounts) {
     struct Case {
         bool b1, b2;
         uint8_t code;
@@ -149,7 +149,7 @@ TEST_F(ZavotelTest, JoystickGivesButtonsAndRawCounts) {
     }
 }
 
-TEST_F(ZavotelTest, RemovingAMouseThatWasNeverInstalledChangesNothing) {
+TEST_F(EngineTest, RemovingAMouseThatWasNeverInstalledChangesNothing) {
     remove_mouse();
     EXPECT_EQ(pointer.mouse_present, 0);
     EXPECT_FALSE(headless_mouse_running());

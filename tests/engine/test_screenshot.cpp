@@ -8,7 +8,7 @@
 #include "host/common/indexed_image.h"
 #include "host/common/screenshot.h"
 #include "host/headless/headless.h"
-#include "tests/fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void expect_same(const IndexedImage& got, const IndexedImage& want) {
     EXPECT_TRUE(got.pixels == want.pixels);
 }
 
-class ScreenshotTest : public ZavotelTest {
+class ScreenshotTest : public EngineTest {
   protected:
     FrameBuffer memory{};
 };

@@ -3,17 +3,17 @@
 #include <cstring>
 #include <memory>
 
-#include "tests/fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 
-class PictureScaleTest : public ZavotelTest {
+class PictureScaleTest : public EngineTest {
   protected:
     std::unique_ptr<ScreenImage> image = std::make_unique<ScreenImage>();
     std::unique_ptr<ScaledPicture> picture = std::make_unique<ScaledPicture>();
 
     void SetUp() override {
-        ZavotelTest::SetUp();
+        EngineTest::SetUp();
         std::memset(image->rgb, 0, sizeof image->rgb);
     }
 

@@ -5,7 +5,7 @@
 #include "document/document.h"
 #include "document/pool.h"
 #include "tests/document_check.h"
-#include "tests/fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void two_frames() {
 
 } // namespace
 
-TEST_F(ZavotelTest, DocumentCheckNamesEveryBrokenRule) {
+TEST_F(EngineTest, DocumentCheckNamesEveryBrokenRule) {
     const struct {
         const char* fault;
         std::function<void()> plant;

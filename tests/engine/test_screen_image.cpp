@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "tests/fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 
-class ScreenImageTest : public ZavotelTest {
+class ScreenImageTest : public EngineTest {
   protected:
     FrameBuffer memory{};
     ScreenImage image{};

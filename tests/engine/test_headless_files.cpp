@@ -5,11 +5,11 @@
 
 #include "host/headless/headless.h"
 #include "host/host.h"
-#include "tests/fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 
-class HeadlessFilesTest : public ZavotelTest {
+class HeadlessFilesTest : public EngineTest {
   protected:
     // Writes `bytes` to a new file beside `target` and renames it over; the status of the first
     // call that failed, or 0.

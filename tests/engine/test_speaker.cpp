@@ -1,8 +1,8 @@
 #include "devices/speaker.h"
 #include "host/headless/headless.h"
-#include "tests/fixture.h"
+#include "tests/engine/engine_fixture.h"
 
-TEST_F(ZavotelTest, ToneBelow33HzOrWithoutDurationIsSilentAndTakesNoTime) {
+TEST_F(EngineTest, ToneBelow33HzOrWithoutDurationIsSilentAndTakesNoTime) {
     struct Case {
         unsigned hz, units;
     };
@@ -15,7 +15,7 @@ TEST_F(ZavotelTest, ToneBelow33HzOrWithoutDurationIsSilentAndTakesNoTime) {
     }
 }
 
-TEST_F(ZavotelTest, ToneSoundsThePitchOfTheTimerDivisor) {
+TEST_F(EngineTest, ToneSoundsThePitchOfTheTimerDivisor) {
     struct Case {
         unsigned hz, units;
         uint16_t divisor;
@@ -33,7 +33,7 @@ TEST_F(ZavotelTest, ToneSoundsThePitchOfTheTimerDivisor) {
     }
 }
 
-TEST_F(ZavotelTest, ToneGatesTheSpeakerOnlyWhileItSounds) {
+TEST_F(EngineTest, ToneGatesTheSpeakerOnlyWhileItSounds) {
     speaker.port61 = 0x4C;
     uint8_t during = 0;
     headless_after(5, [&] { during = speaker.port61; });
@@ -46,7 +46,7 @@ TEST_F(ZavotelTest, ToneGatesTheSpeakerOnlyWhileItSounds) {
     EXPECT_EQ(speaker.port61, 0x03);
 }
 
-TEST_F(ZavotelTest, DelayWaitsItsCountInMillisecondsAndNothingForZeroOrLess) {
+TEST_F(EngineTest, DelayWaitsItsCountInMillisecondsAndNothingForZeroOrLess) {
     delay(0);
     delay(-5);
     EXPECT_TRUE(headless_delays().empty());

@@ -5,7 +5,7 @@
 #include "document/document.h"
 #include "document/spline.h"
 #include "document/transform.h"
-#include "tests/fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "tests/helpers.h"
 
 namespace {

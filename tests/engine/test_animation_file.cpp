@@ -7,8 +7,8 @@
 #include "host/headless/headless.h"
 #include "storage/animation_file.h"
 #include "tests/document_check.h"
+#include "tests/engine/engine_fixture.h"
 #include "tests/file_bytes.h"
-#include "tests/fixture.h"
 #include "tests/helpers.h"
 
 namespace {
@@ -69,7 +69,7 @@ RecallResult decode(const Bytes& bytes, bool append = false) {
 
 } // namespace
 
-TEST_F(ZavotelTest, OneFrameOfOneObjectOfTwoSegmentsIsEighteenBytes) {
+TEST_F(EngineTest, OneFrameOfOneObjectOfTwoSegmentsIsEighteenBytes) {
     add_object({Segment{-5, 200, 319, 0}, Segment{0x1A, 0x1A, 300, 255}});
     ASSERT_EQ(store_frame(), 0);
 
@@ -90,7 +90,7 @@ TEST_F(ZavotelTest, OneFrameOfOneObjectOfTwoSegmentsIsEighteenBytes) {
     EXPECT_EQ(read_document_fault(), "");
 }
 
-TEST_F(ZavotelTest, PaintedObjectCarriesItsSeedRecordLast) {
+TEST_F(EngineTest, PaintedObjectCarriesItsSeedRecordLast) {
     // Three segments painted with colour 2 from (50, 60); the second colour was set but has no
     // seed, so it is stored as 0.
     set_workspace_seeds({Segment{10, 10, 90, 10}, Segment{90, 10, 50, 90}, Segment{50, 90, 10, 10},
@@ -113,7 +113,7 @@ TEST_F(ZavotelTest, PaintedObjectCarriesItsSeedRecordLast) {
     EXPECT_EQ(doc.workspace.records[3].y1, 60);
 }
 
-TEST_F(ZavotelTest, DamagedFilesKeepWhatCouldBeRead) {
+TEST_F(EngineTest, DamagedFilesKeepWhatCouldBeRead) {
     struct Case {
         const char* name;
         Bytes bytes;
@@ -205,7 +205,7 @@ TEST_F(ZavotelTest, DamagedFilesKeepWhatCouldBeRead) {
     }
 }
 
-TEST_F(ZavotelTest, ObjectsBeyondTheFortyNinthAreLeftOutWithOneToneForTheWholeFile) {
+TEST_F(EngineTest, ObjectsBeyondTheFortyNinthAreLeftOutWithOneToneForTheWholeFile) {
     constexpr int FULL_FRAMES = 20;
     for (int objects : {50, 300}) {
         SCOPED_TRACE(objects);
@@ -233,9 +233,10 @@ TEST_F(ZavotelTest, ObjectsBeyondTheFortyNinthAreLeftOutWithOneToneForTheWholeFi
     }
 }
 
-TEST_F(ZavotelTest, FiveHundredFramesAreReadAndTheRestIsRefused) {
+TEST_F(EngineTest, FiveHundredFramesAreReadAndTheRestIsRefused) {
     for (int frames : {500, 501, 502}) {
         SCOPED_TRACE(frames);
+        const std::size_t reported_before = reported_failures().size();
         document_init();
         headless_reset();
         FileBytes file;
@@ -250,12 +251,15 @@ TEST_F(ZavotelTest, FiveHundredFramesAreReadAndTheRestIsRefused) {
         EXPECT_EQ(doc.frames.frame_count, 500);
         EXPECT_EQ(doc.frames.entries[499].objects[0].segments[0].x1, 499);
         // "Too Many Frames" is reported once, by the frame table.
-        EXPECT_EQ(tones_of(TONE_ERROR), frames == 500 ? 0 : 1);
+        EXPECT_EQ(reported_failures().size() - reported_before, frames == 500 ? 0u : 1u);
+        if (frames > 500) {
+            EXPECT_EQ(reported_failures().back(), "Too Many Frames");
+        }
         EXPECT_EQ(read_document_fault(), "");
     }
 }
 
-TEST_F(ZavotelTest, EncodedAnimationDecodesToTheSameFramesAndBytes) {
+TEST_F(EngineTest, EncodedAnimationDecodesToTheSameFramesAndBytes) {
     // Frames that share blocks, a painted object with two seeds, an empty frame, far coordinates.
     add_object({Segment{-32768, 0, 32767, 255}, Segment{100, 100, 200, 150}});
     add_object({Segment{10, 10, 20, 20}, Segment{30, 40, 50, 60}, Segment{15, 15, 25, 25}}, 1, 3);
@@ -278,7 +282,7 @@ TEST_F(ZavotelTest, EncodedAnimationDecodesToTheSameFramesAndBytes) {
     EXPECT_EQ(read_document_fault(), "");
 }
 
-TEST_F(ZavotelTest, AppendingAFileTwiceDoublesTheAnimation) {
+TEST_F(EngineTest, AppendingAFileTwiceDoublesTheAnimation) {
     const Bytes file = FileBytes{}
                            .frame(2)
                            .whole_object(3)
@@ -301,7 +305,7 @@ TEST_F(ZavotelTest, AppendingAFileTwiceDoublesTheAnimation) {
     EXPECT_EQ(read_document_fault(), "");
 }
 
-TEST_F(ZavotelTest, AppendReleasesOnlyTheUnstoredObjectsOfTheWorkingTable) {
+TEST_F(EngineTest, AppendReleasesOnlyTheUnstoredObjectsOfTheWorkingTable) {
     add_object({Segment{1, 1, 2, 2}});
     ASSERT_EQ(store_frame(), 0);
     add_object({Segment{3, 3, 4, 4}}); // never stored as a frame
@@ -316,7 +320,7 @@ TEST_F(ZavotelTest, AppendReleasesOnlyTheUnstoredObjectsOfTheWorkingTable) {
     EXPECT_EQ(read_document_fault(), "");
 }
 
-TEST_F(ZavotelTest, RecallWithoutAppendStartsAFreshAnimationAndKeepsTheTempBuffer) {
+TEST_F(EngineTest, RecallWithoutAppendStartsAFreshAnimationAndKeepsTheTempBuffer) {
     add_object({Segment{1, 1, 2, 2}});
     ASSERT_EQ(store_frame(), 0);
     ASSERT_EQ(store_frame(), 0);
@@ -337,7 +341,7 @@ TEST_F(ZavotelTest, RecallWithoutAppendStartsAFreshAnimationAndKeepsTheTempBuffe
     EXPECT_EQ(read_document_fault(), "");
 }
 
-TEST_F(ZavotelTest, ExhaustedPoolKeepsTheFramesReadSoFar) {
+TEST_F(EngineTest, ExhaustedPoolKeepsTheFramesReadSoFar) {
     FileBytes file;
     for (int f = 0; f < 20; f++)
         file.frame(3).whole_object(100, f).whole_object(100).whole_object(100);
@@ -353,11 +357,11 @@ TEST_F(ZavotelTest, ExhaustedPoolKeepsTheFramesReadSoFar) {
     EXPECT_GT(r.frames_added, 5);
     EXPECT_LT(r.frames_added, 20);
     EXPECT_EQ(doc.frames.entries[r.frames_added - 1].objects[0].segments[0].x1, r.frames_added - 1);
-    EXPECT_EQ(tones_of(TONE_ERROR), 1); // "memory allocation", once
+    EXPECT_EQ(reported_failures(), std::vector<std::string>{"memory allocation"}); // once
     EXPECT_EQ(read_document_fault(), "");
 }
 
-TEST_F(ZavotelTest, SummaryDescribesTheFileAsItIs) {
+TEST_F(EngineTest, SummaryDescribesTheFileAsItIs) {
     const Bytes file = FileBytes{}
                            .frame(2)
                            .whole_object(3, 0, 2)

@@ -8,14 +8,14 @@
 #include "devices/fill.h"
 #include "devices/raster.h"
 #include "devices/video.h"
-#include "tests/fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 
-class FillTest : public ZavotelTest {
+class FillTest : public EngineTest {
   protected:
     void SetUp() override {
-        ZavotelTest::SetUp();
+        EngineTest::SetUp();
         set_video_mode(VIDEO_MODE_COLOUR);
         display.display_mode = DISPLAY_COLOUR;
         raster.pixel_mask = 0xC0;

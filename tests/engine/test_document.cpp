@@ -5,7 +5,7 @@
 #include "document/document.h"
 #include "document/pool.h"
 #include "host/headless/headless.h"
-#include "tests/fixture.h"
+#include "tests/engine/engine_fixture.h"
 #include "tests/helpers.h"
 
 namespace {
@@ -38,7 +38,7 @@ void drop_last_frame() {
 
 } // namespace
 
-TEST_F(ZavotelTest, PoolHoldsBlocksToItsBudget) {
+TEST_F(EngineTest, PoolHoldsBlocksToItsBudget) {
     EXPECT_EQ(pool_budget(), POOL_DEFAULT_BUDGET);
     void* a = pool_alloc(100);
     ASSERT_NE(a, nullptr);
@@ -63,14 +63,14 @@ TEST_F(ZavotelTest, PoolHoldsBlocksToItsBudget) {
     EXPECT_EQ(pool_in_use(), 0u);
 }
 
-TEST_F(ZavotelTest, CloseObjectOnEmptyWorkspaceChangesNothing) {
+TEST_F(EngineTest, CloseObjectOnEmptyWorkspaceChangesNothing) {
     EXPECT_EQ(close_object(), 0);
     EXPECT_EQ(doc.objects.object_count, 0);
     EXPECT_EQ(pool_in_use(), 0u);
     EXPECT_TRUE(headless_tones().empty());
 }
 
-TEST_F(ZavotelTest, CloseObjectStoresOnlyTheColoursOfExistingSeeds) {
+TEST_F(EngineTest, CloseObjectStoresOnlyTheColoursOfExistingSeeds) {
     struct Case {
         uint8_t seeds;
         uint8_t stored1, stored2;
@@ -97,7 +97,7 @@ TEST_F(ZavotelTest, CloseObjectStoresOnlyTheColoursOfExistingSeeds) {
     }
 }
 
-TEST_F(ZavotelTest, LoadObjectCountsSeedsFromNonZeroColours) {
+TEST_F(EngineTest, LoadObjectCountsSeedsFromNonZeroColours) {
     struct Case {
         uint8_t c1, c2, seeds;
     };
@@ -120,7 +120,7 @@ TEST_F(ZavotelTest, LoadObjectCountsSeedsFromNonZeroColours) {
     }
 }
 
-TEST_F(ZavotelTest, LoadingNoObjectEmptiesTheWorkspace) {
+TEST_F(EngineTest, LoadingNoObjectEmptiesTheWorkspace) {
     add_object(numbered(2));
     fill_workspace(5, 0, 1, 2, 0);
     load_object(NO_OBJECT);
@@ -130,7 +130,7 @@ TEST_F(ZavotelTest, LoadingNoObjectEmptiesTheWorkspace) {
     EXPECT_EQ(doc.workspace.seg_count, 0);
 }
 
-TEST_F(ZavotelTest, FullObjectTableBeepsAndKeepsTheWorkspace) {
+TEST_F(EngineTest, FullObjectTableBeepsAndKeepsTheWorkspace) {
     for (int i = 0; i < MAX_OBJECTS; i++)
         add_object(numbered(1, i));
     const std::size_t held = pool_in_use();
@@ -148,7 +148,7 @@ TEST_F(ZavotelTest, FullObjectTableBeepsAndKeepsTheWorkspace) {
     EXPECT_EQ(headless_tones()[0].ms, 500);
 }
 
-TEST_F(ZavotelTest, ReserveObjectAppendsAnEmptyEntryUntilTheTableIsFull) {
+TEST_F(EngineTest, ReserveObjectAppendsAnEmptyEntryUntilTheTableIsFull) {
     add_object(numbered(2));
     const int index = reserve_object();
     EXPECT_EQ(index, 1);
@@ -169,7 +169,7 @@ TEST_F(ZavotelTest, ReserveObjectAppendsAnEmptyEntryUntilTheTableIsFull) {
     EXPECT_NEAR(headless_tones()[0].hz, 2000.0, 5.0);
 }
 
-TEST_F(ZavotelTest, ReplaceObjectKeepsThePlaceAndReleasesTheOldBlock) {
+TEST_F(EngineTest, ReplaceObjectKeepsThePlaceAndReleasesTheOldBlock) {
     add_object(numbered(2, 0));
     add_object(numbered(2, 10));
     add_object(numbered(2, 20));
@@ -185,7 +185,7 @@ TEST_F(ZavotelTest, ReplaceObjectKeepsThePlaceAndReleasesTheOldBlock) {
     EXPECT_EQ(pool_in_use(), held); // same size in, same size out
 }
 
-TEST_F(ZavotelTest, ReplaceObjectKeepsABlockAFrameLists) {
+TEST_F(EngineTest, ReplaceObjectKeepsABlockAFrameLists) {
     add_object(numbered(2, 0));
     ASSERT_EQ(store_frame(), 0);
     Segment* framed = doc.objects.entries[0].segments;
@@ -200,7 +200,7 @@ TEST_F(ZavotelTest, ReplaceObjectKeepsABlockAFrameLists) {
     EXPECT_GT(pool_in_use(), held);
 }
 
-TEST_F(ZavotelTest, ReplaceObjectWithoutMemoryKeepsTheOldObject) {
+TEST_F(EngineTest, ReplaceObjectWithoutMemoryKeepsTheOldObject) {
     add_object(numbered(2, 0));
     pool_set_budget(pool_in_use());
     fill_workspace(2, 40);
@@ -212,7 +212,7 @@ TEST_F(ZavotelTest, ReplaceObjectWithoutMemoryKeepsTheOldObject) {
     EXPECT_EQ(doc.workspace.seg_count, 2);
 }
 
-TEST_F(ZavotelTest, FramesShareSegmentBlocksUntilNoTableListsThem) {
+TEST_F(EngineTest, FramesShareSegmentBlocksUntilNoTableListsThem) {
     add_object(numbered(3));
     ASSERT_EQ(store_frame(), 0);
     const std::size_t held = pool_in_use();
@@ -232,7 +232,7 @@ TEST_F(ZavotelTest, FramesShareSegmentBlocksUntilNoTableListsThem) {
     EXPECT_EQ(pool_in_use(), 0u);
 }
 
-TEST_F(ZavotelTest, StoreFrameClosesTheWorkspaceAndSnapshotsTheTable) {
+TEST_F(EngineTest, StoreFrameClosesTheWorkspaceAndSnapshotsTheTable) {
     add_object(numbered(2, 0));
     fill_workspace(3, 30, 1, 2, 0);
     doc.current_frame = 7;
@@ -249,7 +249,7 @@ TEST_F(ZavotelTest, StoreFrameClosesTheWorkspaceAndSnapshotsTheTable) {
     EXPECT_EQ(doc.current_frame, 7);
 }
 
-TEST_F(ZavotelTest, StoreFrameWithNothingMakesAnEmptyFrame) {
+TEST_F(EngineTest, StoreFrameWithNothingMakesAnEmptyFrame) {
     ASSERT_EQ(store_frame(), 0);
     EXPECT_EQ(doc.frames.frame_count, 1);
     EXPECT_EQ(doc.frames.entries[0].object_count, 0);
@@ -260,7 +260,7 @@ TEST_F(ZavotelTest, StoreFrameWithNothingMakesAnEmptyFrame) {
     EXPECT_EQ(doc.objects.object_count, 0);
 }
 
-TEST_F(ZavotelTest, StoreFrameAtFiveHundredFramesLeavesTheWorkspaceOpen) {
+TEST_F(EngineTest, StoreFrameAtFiveHundredFramesLeavesTheWorkspaceOpen) {
     doc.frames.frame_count = MAX_FRAMES;
     fill_workspace(4);
 
@@ -272,7 +272,7 @@ TEST_F(ZavotelTest, StoreFrameAtFiveHundredFramesLeavesTheWorkspaceOpen) {
     EXPECT_EQ(pool_in_use(), 0u);
 }
 
-TEST_F(ZavotelTest, StoreFrameWithFullTableBeepsAndStoresTheTable) {
+TEST_F(EngineTest, StoreFrameWithFullTableBeepsAndStoresTheTable) {
     for (int i = 0; i < MAX_OBJECTS; i++)
         add_object(numbered(1, i));
     fill_workspace(2, 200);
@@ -284,7 +284,7 @@ TEST_F(ZavotelTest, StoreFrameWithFullTableBeepsAndStoresTheTable) {
     EXPECT_EQ(headless_tones().size(), 1u);
 }
 
-TEST_F(ZavotelTest, ExhaustedPoolFailsCloseAndLeavesEverythingAsItWas) {
+TEST_F(EngineTest, ExhaustedPoolFailsCloseAndLeavesEverythingAsItWas) {
     add_object(numbered(2, 0));
     pool_set_budget(pool_in_use() + 8); // room for less than one more block
     fill_workspace(5, 60, 1, 3, 2);
@@ -306,7 +306,7 @@ TEST_F(ZavotelTest, ExhaustedPoolFailsCloseAndLeavesEverythingAsItWas) {
     EXPECT_EQ(doc.workspace.seg_count, 5);
 }
 
-TEST_F(ZavotelTest, ExhaustedPoolFailsStoreFrameAfterClosingTheWorkspace) {
+TEST_F(EngineTest, ExhaustedPoolFailsStoreFrameAfterClosingTheWorkspace) {
     add_object(numbered(2, 0));
     fill_workspace(3, 10);
     // Room for the new object's segment block, none for the frame's object block.
@@ -322,7 +322,7 @@ TEST_F(ZavotelTest, ExhaustedPoolFailsStoreFrameAfterClosingTheWorkspace) {
     EXPECT_EQ(doc.workspace.seg_count, 0);
 }
 
-TEST_F(ZavotelTest, RemoveObjectFirstLastAndNone) {
+TEST_F(EngineTest, RemoveObjectFirstLastAndNone) {
     for (int i = 0; i < 4; i++)
         add_object(numbered(1, 10 * i));
     const std::size_t per_object = pool_in_use() / 4;
@@ -351,7 +351,7 @@ TEST_F(ZavotelTest, RemoveObjectFirstLastAndNone) {
     EXPECT_EQ(doc.objects.object_count, 0);
 }
 
-TEST_F(ZavotelTest, LoadFrameMakesItsObjectsTheWorkingTable) {
+TEST_F(EngineTest, LoadFrameMakesItsObjectsTheWorkingTable) {
     add_object(numbered(1, 0));
     add_object(numbered(1, 10));
     ASSERT_EQ(store_frame(), 0);
@@ -373,7 +373,7 @@ TEST_F(ZavotelTest, LoadFrameMakesItsObjectsTheWorkingTable) {
     EXPECT_EQ(doc.current_frame, 1);
 }
 
-TEST_F(ZavotelTest, TempBufferSurvivesResetStorage) {
+TEST_F(EngineTest, TempBufferSurvivesResetStorage) {
     add_object(numbered(3));
     ASSERT_EQ(store_frame(), 0);
     auto* block = static_cast<Segment*>(pool_alloc(2 * sizeof(Segment)));
@@ -395,7 +395,7 @@ TEST_F(ZavotelTest, TempBufferSurvivesResetStorage) {
     EXPECT_EQ(pool_in_use(), 0u);
 }
 
-TEST_F(ZavotelTest, EmptyTempBufferStaysEmptyAcrossResetStorage) {
+TEST_F(EngineTest, EmptyTempBufferStaysEmptyAcrossResetStorage) {
     add_object(numbered(3));
     reset_storage();
     EXPECT_EQ(doc.temp.seg_count, 0);

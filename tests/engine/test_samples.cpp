@@ -8,7 +8,7 @@
 
 #include "document/document.h"
 #include "storage/animation_file.h"
-#include "tests/fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ std::vector<uint8_t> sample(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-using SamplesTest = ZavotelTest;
+using SamplesTest = EngineTest;
 
 TEST_F(SamplesTest, EverySampleIsWholeAndShowsWhatItsNameSays) {
     struct Case {

@@ -10,7 +10,7 @@
 #include "devices/raster.h"
 #include "devices/video.h"
 #include "host/headless/headless.h"
-#include "tests/fixture.h"
+#include "tests/engine/engine_fixture.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ const std::vector<SegmentCase> SEGMENT_CASES = {
 
 } // namespace
 
-TEST_F(ZavotelTest, SegmentSetsItsPixelsWhicheverEndComesFirstInBothModes) {
+TEST_F(EngineTest, SegmentSetsItsPixelsWhicheverEndComesFirstInBothModes) {
     for (bool colour : {true, false}) {
         for (const SegmentCase& c : SEGMENT_CASES) {
             for (bool reversed : {false, true}) {
@@ -136,7 +136,7 @@ TEST_F(ZavotelTest, SegmentSetsItsPixelsWhicheverEndComesFirstInBothModes) {
 
 // Random segments across the screen check the travelling mask and bank stepping against the
 // address formula: max(dx, dy) + 1 pixels, the same set in either order, gone after a second XOR.
-TEST_F(ZavotelTest, RandomSegmentsMatchThePlaneWalkAndUndoThemselvesByXor) {
+TEST_F(EngineTest, RandomSegmentsMatchThePlaneWalkAndUndoThemselvesByXor) {
     std::mt19937 random(1234);
     std::uniform_int_distribution<int> any_x(0, 319), any_y(0, 199);
     for (bool colour : {true, false}) {
@@ -161,7 +161,7 @@ TEST_F(ZavotelTest, RandomSegmentsMatchThePlaneWalkAndUndoThemselvesByXor) {
     }
 }
 
-TEST_F(ZavotelTest, VerticalSegmentStepsBetweenTheBanks) {
+TEST_F(EngineTest, VerticalSegmentStepsBetweenTheBanks) {
     colour_screen();
     draw_segment(1, 1, 1, 4);
     for (int offset : {8192, 80, 8272, 160}) {
@@ -171,7 +171,7 @@ TEST_F(ZavotelTest, VerticalSegmentStepsBetweenTheBanks) {
     EXPECT_TRUE(all_zero(screen));
 }
 
-TEST_F(ZavotelTest, FourPixelRunFillsAByteInColourAndAlternatePixelsInMono) {
+TEST_F(EngineTest, FourPixelRunFillsAByteInColourAndAlternatePixelsInMono) {
     colour_screen();
     draw_segment(0, 0, 3, 0);
     EXPECT_EQ(screen.bytes[0], 0xFF);
@@ -181,7 +181,7 @@ TEST_F(ZavotelTest, FourPixelRunFillsAByteInColourAndAlternatePixelsInMono) {
     EXPECT_EQ(screen.bytes[1], 0);
 }
 
-TEST_F(ZavotelTest, XorModeFlipsPixelsAndOrModeOnlySetsThem) {
+TEST_F(EngineTest, XorModeFlipsPixelsAndOrModeOnlySetsThem) {
     colour_screen();
     screen.bytes[0] = 0x40; // pixel (0, 0) has colour 1
     draw_segment(0, 0, 1, 0);
@@ -192,7 +192,7 @@ TEST_F(ZavotelTest, XorModeFlipsPixelsAndOrModeOnlySetsThem) {
     EXPECT_EQ(screen.bytes[0], 0xB0); // colour 1 becomes 2, colour 0 becomes 3
 }
 
-TEST_F(ZavotelTest, RectangleCornersCancelUnderXorAndStayLitUnderOr) {
+TEST_F(EngineTest, RectangleCornersCancelUnderXorAndStayLitUnderOr) {
     colour_screen();
     const PixelSet corners = {{10, 10}, {20, 10}, {20, 15}, {10, 15}};
     raster.xor_mode = 1;
@@ -213,7 +213,7 @@ TEST_F(ZavotelTest, RectangleCornersCancelUnderXorAndStayLitUnderOr) {
     EXPECT_EQ(ored.size(), xored.size() + 4);
 }
 
-TEST_F(ZavotelTest, OpenBoxLeavesTheTopSideOpen) {
+TEST_F(EngineTest, OpenBoxLeavesTheTopSideOpen) {
     colour_screen();
     draw_open_box(10, 0, 20, 5);
     PixelSet expected;
@@ -227,7 +227,7 @@ TEST_F(ZavotelTest, OpenBoxLeavesTheTopSideOpen) {
     EXPECT_EQ(lit_pixels(screen), expected);
 }
 
-TEST_F(ZavotelTest, CursorIsANinePixelArrowThatASecondDrawingErases) {
+TEST_F(EngineTest, CursorIsANinePixelArrowThatASecondDrawingErases) {
     colour_screen();
     raster.xor_mode = 0;
     draw_cursor(50, 60);
@@ -253,7 +253,7 @@ TEST_F(ZavotelTest, CursorIsANinePixelArrowThatASecondDrawingErases) {
     EXPECT_EQ(std::memcmp(screen.bytes, before.bytes, FRAME_BUFFER_SIZE), 0);
 }
 
-TEST_F(ZavotelTest, CursorNearTheTopIsDrawnWithItsTipAtRowFour) {
+TEST_F(EngineTest, CursorNearTheTopIsDrawnWithItsTipAtRowFour) {
     colour_screen();
     draw_cursor(30, 4);
     const FrameBuffer at_four = screen;
@@ -265,7 +265,7 @@ TEST_F(ZavotelTest, CursorNearTheTopIsDrawnWithItsTipAtRowFour) {
     }
 }
 
-TEST_F(ZavotelTest, XorScreenPixelIgnoresTheDrawTargetAndXorMode) {
+TEST_F(EngineTest, XorScreenPixelIgnoresTheDrawTargetAndXorMode) {
     colour_screen();
     raster.draw_target = &offscreen_buffer;
     raster.xor_mode = 0;
@@ -276,7 +276,7 @@ TEST_F(ZavotelTest, XorScreenPixelIgnoresTheDrawTargetAndXorMode) {
     EXPECT_TRUE(all_zero(offscreen_buffer));
 }
 
-TEST_F(ZavotelTest, SaveDrawRestoreGivesBackTheScreenWithItsText) {
+TEST_F(EngineTest, SaveDrawRestoreGivesBackTheScreenWithItsText) {
     colour_screen();
     bios_set_cursor(0, 0);
     for (const char* p = "  Gen  Frme"; *p; ++p) {
@@ -296,7 +296,7 @@ TEST_F(ZavotelTest, SaveDrawRestoreGivesBackTheScreenWithItsText) {
     EXPECT_EQ(headless_retrace_waits(), waits + 2);
 }
 
-TEST_F(ZavotelTest, DrawingFollowsTheTargetAndCopyToScreenShowsIt) {
+TEST_F(EngineTest, DrawingFollowsTheTargetAndCopyToScreenShowsIt) {
     colour_screen();
     for (int i = 0; i < FRAME_BUFFER_SIZE; ++i) {
         screen.bytes[i] = 0x55;
@@ -325,7 +325,7 @@ struct GuardedBuffer {
     uint8_t after[256];
 };
 
-TEST_F(ZavotelTest, SegmentsPartlyOffScreenDrawOnlyTheirVisiblePixels) {
+TEST_F(EngineTest, SegmentsPartlyOffScreenDrawOnlyTheirVisiblePixels) {
     struct Case {
         int x1, y1, x2, y2;
     };
@@ -398,7 +398,7 @@ bool cells_are(int row, int first, int last, int cell_bytes, uint8_t value) {
 
 } // namespace
 
-TEST_F(ZavotelTest, ClearToLineEndBlanksFromTheCursorAndLeavesItInPlace) {
+TEST_F(EngineTest, ClearToLineEndBlanksFromTheCursorAndLeavesItInPlace) {
     struct Case {
         uint8_t display_mode;
         int video_mode;
@@ -421,7 +421,7 @@ TEST_F(ZavotelTest, ClearToLineEndBlanksFromTheCursorAndLeavesItInPlace) {
     }
 }
 
-TEST_F(ZavotelTest, ClearScreenBlanksEveryTextRowInBothModes) {
+TEST_F(EngineTest, ClearScreenBlanksEveryTextRowInBothModes) {
     for (auto [display_mode, video_mode] :
          {std::pair{DISPLAY_COLOUR, VIDEO_MODE_COLOUR}, std::pair{DISPLAY_MONO, VIDEO_MODE_MONO}}) {
         set_video_mode(video_mode);
@@ -436,7 +436,7 @@ TEST_F(ZavotelTest, ClearScreenBlanksEveryTextRowInBothModes) {
     }
 }
 
-TEST_F(ZavotelTest, ClearSwatchBandBlanksPixelRowsEightToThirtyNine) {
+TEST_F(EngineTest, ClearSwatchBandBlanksPixelRowsEightToThirtyNine) {
     fill_screen();
     clear_swatch_band();
     for (int y = 0; y < 200; ++y) {
