@@ -30,11 +30,11 @@ void add_object(const std::vector<Segment>& records, uint8_t c1, uint8_t c2) {
     ASSERT_EQ(close_object(), 0);
 }
 
-int tones_of(const ToneSpec& spec) {
+int tones_of(const ToneSpec& wanted) {
     int n = 0;
     for (const ToneRecord& t : headless_tones())
-        n += t.ms == static_cast<int>(spec.duration) * 10 && t.hz > spec.frequency * 0.95 &&
-             t.hz < spec.frequency * 1.05;
+        n += t.ms == static_cast<int>(wanted.duration) * 10 && t.hz > wanted.frequency * 0.95 &&
+             t.hz < wanted.frequency * 1.05;
     return n;
 }
 

@@ -24,6 +24,6 @@ void add_object(const std::vector<Segment>& records, uint8_t c1 = 0, uint8_t c2 
 
 // How many tones of this pitch (within the timer divisor's rounding) and length were sounded
 // since the host was reset.
-int tones_of(const ToneSpec& spec);
+int tones_of(const ToneSpec& wanted);
 // Error reports sounded so far: tones_of(TONE_ERROR).
 int error_tones();
