@@ -466,11 +466,11 @@ TEST_F(RenderTest, ErrorsNameTheFileAndGiveTheirStatus) {
         {{"broken.zvt", "-o", "b.gif"},
          0,
          "warning: broken.zvt is damaged (it ends inside a frame"},
-        {{"walk.zvt"}, 2, "Usage:"},
-        {{"walk.zvt", "-o", "x.gif", "--bogus"}, 2, "Usage:"},
+        {{"walk.zvt"}, 2, "zavotel-render: --output is required"},
+        {{"walk.zvt", "-o", "x.gif", "--bogus"}, 2, "not expected: --bogus"},
         {{"walk.zvt", "-o", "x.gif", "--fps", "61"}, 2, "--fps"},
         {{"walk.zvt", "-o", "x.gif", "--palette", "65"}, 2, "--palette"},
-        {{"walk.zvt", "-o", "x.gif", "--mono", "--palette", "2"}, 2, "Usage:"},
+        {{"walk.zvt", "-o", "x.gif", "--mono", "--palette", "2"}, 2, "--mono excludes --palette"},
         {{"walk.zvt", "-o", "x.jpg"},
          2,
          "x.jpg: the output name must end in .gif, .png, .svg or .bsv"},
@@ -483,7 +483,12 @@ TEST_F(RenderTest, ErrorsNameTheFileAndGiveTheirStatus) {
         const ToolRun run = render(c.args);
         EXPECT_EQ(run.status, c.status);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n') == 1, c.status != 2) << run.err;
+        // One line, and for a usage error the hint to --help after it, never the whole usage.
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.status == 2 ? 2 : 1)
+            << run.err;
+        if (c.status == 2) {
+            EXPECT_NE(run.err.find("\nRun with --help for more information.\n"), std::string::npos);
+        }
     }
     // The broken file renders the frames Recall loads: the cut frame keeps its whole object.
     EXPECT_EQ(read_gif(file_bytes("b.gif")).frames, 2);

@@ -149,9 +149,11 @@ void print_error(const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", PROGRAM, text.c_str());
 }
 
-int usage_error(const CLI::App& app, const std::string& text) {
+// A usage error: the reason and where to read the options, as CLI11 puts its own; the whole
+// usage is printed only for --help.
+int usage_error(const std::string& text) {
     print_error(text);
-    std::fputs(app.help().c_str(), stderr);
+    std::fputs("Run with --help for more information.\n", stderr);
     return EXIT_USAGE;
 }
 
@@ -400,19 +402,19 @@ int run_render_tool(int argc, char** argv) {
         std::printf("%s\n", e.what());
         return 0;
     } catch (const CLI::ParseError& e) {
-        return usage_error(app, e.what());
+        return usage_error(e.what());
     }
     o.frame_given = frame->count() > 0;
 
     Job job{o, Format::gif, {}, {}, {}};
     if (!output_format(o.output, &job.format))
-        return usage_error(app,
+        return usage_error(
                            o.output + ": the output name must end in .gif, .png, .svg or .bsv");
     std::string why;
     if (job.format == Format::gif) {
         job.pattern.before = o.output;
     } else if (!parse_pattern(o.output, job.pattern, why)) {
-        return usage_error(app, o.output + ": " + why);
+        return usage_error(o.output + ": " + why);
     }
 
     job.settings.mono = o.mono;
@@ -455,7 +457,7 @@ int run_render_tool(int argc, char** argv) {
     const std::vector<Picture> pictures = plan_pictures(job.settings, &first_written);
     const int written_count = static_cast<int>(pictures.size()) - first_written;
     if (written_count > 1 && job.format != Format::gif && !job.pattern.numbered)
-        return usage_error(app, o.output + ": " + std::to_string(written_count) +
+        return usage_error(o.output + ": " + std::to_string(written_count) +
                                     " frames need a %d in the output name (for example "
                                     "walk-%03d.png), or -f N");
     return render(job, pictures, first_written);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "host/sdl/sdl_host.h"
 
 namespace {
@@ -69,13 +72,40 @@ void fill(void*, Uint8* stream, int length) {
     }
 }
 
+// Standard error goes to /dev/null while it lives: the sound libraries beneath SDL print their
+// own lines there while they look for a device, and the program says in one line what it found.
+struct QuietStandardError {
+    int saved = -1;
+    QuietStandardError() {
+        std::fflush(stderr);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        saved = ::dup(STDERR_FILENO);
+        if (saved >= 0) ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    ~QuietStandardError() {
+        if (saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+};
+
+// Starts SDL's audio and opens the device, the libraries' noise kept off standard error; 0 when
+// there is none, SDL's error then saying why.
+SDL_AudioDeviceID open_device(const SDL_AudioSpec& wanted, SDL_AudioSpec& obtained, bool& started) {
+    QuietStandardError quiet;
+    started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!started) return 0;
+    return SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+}
+
 } // namespace
 
 void audio_open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "zavotel: no sound (%s); tones are silent\n", SDL_GetError());
-        return;
-    }
     SDL_AudioSpec wanted{};
     wanted.freq = WANTED_RATE;
     wanted.format = AUDIO_F32SYS;
@@ -83,7 +113,12 @@ void audio_open() {
     wanted.samples = 512;
     wanted.callback = fill;
     SDL_AudioSpec obtained{};
-    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    bool started = false;
+    device = open_device(wanted, obtained, started);
+    if (!started) {
+        std::fprintf(stderr, "zavotel: no sound (%s); tones are silent\n", SDL_GetError());
+        return;
+    }
     if (device == 0) {
         std::fprintf(stderr, "zavotel: no sound device (%s); tones are silent\n", SDL_GetError());
         return;

@@ -1,27 +1,14 @@
-// Shared declarations of the SDL2 host's parts: the entry and its options (sdl_main.cpp), the
-// window and its picture (sdl_video.cpp), input and the program's polls (sdl_input.cpp), the
-// keyboard (sdl_keyboard.cpp), the joystick (sdl_joystick.cpp), the waits (sdl_wait.cpp) and the
-// tone synthesis (sdl_audio.cpp). Everything runs on the main thread except the audio callback.
+// Shared declarations of the SDL2 host's parts: the entry (sdl_main.cpp) and its command line
+// (command_line.cpp), the window and its picture (sdl_video.cpp), input and the program's polls
+// (sdl_input.cpp), the keyboard (sdl_keyboard.cpp), the joystick (sdl_joystick.cpp), the waits
+// (sdl_wait.cpp) and the tone synthesis (sdl_audio.cpp). Everything runs on the main thread except the audio callback.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 
-// What the user chose on the command line.
-struct HostOptions {
-    bool fullscreen = false;
-    // Ctrl+F5 saves the picture as the monitor showed it, 4:3.
-    bool screenshot_aspect = false;
-    int scale = 0;         // window of scale x (320 x 240); 0: the largest that fits
-    int mouse_speed = 100; // percent
-    bool sound = true;
-    long pool_kb = 0;           // 0: the default budget
-    int fps = 0;                // playback frames a second; 0: the default
-    int words = 0;              // command-line words other than a file; any selects the joystick
-    bool joystick = false;      // --joystick
-    const char* file = nullptr; // the animation file named on the command line
-};
+#include "host/sdl/command_line.h"
 
 extern HostOptions host_options;
 

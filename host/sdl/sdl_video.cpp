@@ -317,7 +317,7 @@ void video_update_title() {
     bool utf8 = std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0;
     std::string title = utf8 ? "Zavotel \u2014 " : "Zavotel - ";
     if (input_joystick_mode()) {
-        title += "joystick";
+        title += joystick_title(host_options);
     } else if (input_captured()) {
         title += "mouse captured; Ctrl+F10 releases it";
     } else {

@@ -84,16 +84,17 @@ check_options() {
     step "host options"
     "$BIN" --version | grep -q '^zavotel [0-9]' || fail "--version"
     "$BIN" --help | grep -q -- '--mouse-speed' || fail "--help"
-    "$BIN" --help | grep -q -- '--fps N .*default 12' || fail "--help on --fps"
+    "$BIN" --help | grep -q -- '--fps N.*default 12' || fail "--help on --fps"
     "$BIN" --help | grep -q -- '--joystick' || fail "--help names --joystick"
-    expect_refusal 2 '^zavotel: unknown option --foo$' --foo
-    expect_refusal 2 '^zavotel: --scale needs a whole number from 1 to 16$' --scale 0
-    expect_refusal 2 '^zavotel: --scale needs' --scale
-    expect_refusal 2 '^zavotel: --mouse-speed needs' --mouse-speed 5x
-    expect_refusal 2 '^zavotel: --pool-size needs' --pool-size=-1
-    expect_refusal 2 '^zavotel: --fps needs a whole number of frames a second from 1 to 60$' --fps 61
-    expect_refusal 2 '^zavotel: --fps needs' --fps 0
+    expect_refusal 2 '^zavotel: The following argument was not expected: --foo$' --foo
+    expect_refusal 2 '^zavotel: --scale: Value 0 not in range 1 to 16$' --scale 0
+    expect_refusal 2 '^zavotel: --scale' --scale
+    expect_refusal 2 '^zavotel: --mouse-speed' --mouse-speed 5x
+    expect_refusal 2 '^zavotel: --pool-size' --pool-size=-1
+    expect_refusal 2 '^zavotel: --fps: Value 61 not in range 1 to 60$' --fps 61
+    expect_refusal 2 '^zavotel: --fps' --fps 0
     expect_refusal 2 '^zavotel: only one animation file can be named$' a.zvt B.ZVT
+    expect_refusal 1 '^zavotel: samples/WALK4: no such animation file$' samples/WALK4
     expect_refusal 1 '^zavotel: no display found' --no-sound
 }
 
@@ -109,7 +110,7 @@ RUN_DIR="$WORK/run"
 start_editor() {
     step "starting the editor $*"
     mkdir -p "$RUN_DIR"
-    (cd "$RUN_DIR" && exec "$BIN" --no-sound "$@") >"$WORK/editor.out" 2>"$WORK/editor.err" &
+    (cd "$RUN_DIR" && exec "$BIN" ${SOUND_OPTION---no-sound} "$@") >"$WORK/editor.out" 2>"$WORK/editor.err" &
     APP_PID=$!
     local tries
     for tries in $(seq 100); do
@@ -273,10 +274,14 @@ quit_with_q() {
 # does the window's close button) quits like q.
 check_joystick_mode() {
     step "joystick mode without a joystick"
-    start_editor stick --screenshot-aspect
+    # With sound, so that what the sound libraries print while they look for a device shows.
+    SOUND_OPTION="" start_editor stick --screenshot-aspect
     read_geometry
-    title | grep -q 'joystick' || fail "title in joystick mode: '$(title)'"
+    title | grep -q 'joystick, chosen by the word "stick"; start without it to use the mouse' ||
+        fail "title in joystick mode: '$(title)'"
     [ "$(grep -c 'no joystick found' "$WORK/editor.err")" -eq 1 ] || fail "joystick warning"
+    # The sound libraries' own lines stay off standard error: only the editor's lines are there.
+    if grep -v '^zavotel: ' "$WORK/editor.err"; then fail "lines of a library on standard error"; fi
     expect_arrow_at 100 100
     step "Ctrl+F5 with --screenshot-aspect saves the 4:3 picture"
     save_screenshot zavotel-0001.png
