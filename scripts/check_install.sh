@@ -1,28 +1,127 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix and fails when a file of the installation is missing:
-# the programs, their manual pages, the samples, the desktop entry, the icons and the file type.
-#   check_install.sh BUILD_DIRECTORY "PROGRAM;..."
-set -euo pipefail
+# Installs the build into a scratch prefix and builds its Debian packages, and fails when a file
+# is missing or a checker finds fault: the files of each component, the desktop entry
+# (desktop-file-validate), the AppStream file (appstreamcli), the .zvt file type in the installed
+# MIME database, each package's contents and dependencies, and lintian (no error, no warning;
+# only on a hardened build, as a distribution builds). A checker that is not installed is
+# skipped with a line that says so.
+#   check_install.sh BUILD_DIRECTORY "COMPONENT;..." hardened|plain
+set -uo pipefail
 build="$1"
-IFS=";" read -r -a programs <<<"$2"
-prefix="$(mktemp -d)"
-trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
-expected=(
-    share/applications/zavotel.desktop
-    share/icons/hicolor/48x48/apps/zavotel.png
-    share/icons/hicolor/scalable/apps/zavotel.svg
-    share/mime/packages/zavotel.xml
-)
-for p in "${programs[@]}"; do
-    expected+=("bin/$p" "share/man/man1/$p.1.gz")
-done
+IFS=";" read -r -a components <<<"$2"
+hardened="$3"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+prefix="$scratch/prefix"
 status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
+skip() { echo "SKIP: $*"; }
+has() { command -v "$1" >/dev/null 2>&1; }
+editor=no
+for c in "${components[@]}"; do [ "$c" = editor ] && editor=yes; done
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
+
+# The files of the installation, component by component.
+expected=(
+    bin/zavotel-render bin/zavotel-info
+    share/man/man1/zavotel-render.1.gz share/man/man1/zavotel-info.1.gz
+    share/doc/zavotel-render/copyright share/doc/zavotel-render/changelog.gz
+)
+if [ "$editor" = yes ]; then
+    expected+=(
+        bin/zavotel share/man/man1/zavotel.1.gz
+        share/doc/zavotel/copyright share/doc/zavotel/changelog.gz
+        share/applications/zavotel.desktop
+        share/icons/hicolor/48x48/apps/zavotel.png
+        share/icons/hicolor/scalable/apps/zavotel.svg
+        share/icons/hicolor/scalable/mimetypes/application-x-zavotel-animation.svg
+        share/mime/packages/zavotel.xml
+    )
+fi
 for f in "${expected[@]}"; do
-    [ -f "$prefix/$f" ] || { echo "not installed: $f" >&2; status=1; }
+    [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
-samples=$(find "$prefix/share/zavotel/samples" -name '*.zvt' | wc -l)
-[ "$samples" -ge 3 ] || { echo "only $samples samples installed" >&2; status=1; }
-grep -q '^MimeType=application/x-zavotel-animation;' "$prefix/share/applications/zavotel.desktop" || status=1
-grep -q 'pattern="\*.zvt"' "$prefix/share/mime/packages/zavotel.xml" || status=1
+
+if [ "$editor" = yes ]; then
+    samples=$(find "$prefix/share/zavotel/samples" -name '*.zvt' | wc -l)
+    [ "$samples" -ge 3 ] || fail "only $samples samples installed"
+    metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml' 2>/dev/null | head -n 1)
+    [ -n "$metainfo" ] || fail "no AppStream file in share/metainfo"
+    desktop="$prefix/share/applications/zavotel.desktop"
+    grep -q '^MimeType=application/x-zavotel-animation;' "$desktop" || fail "desktop entry's MimeType"
+    if has desktop-file-validate; then
+        desktop-file-validate "$desktop" || fail "desktop-file-validate"
+    else
+        skip "desktop-file-validate is not installed (desktop-file-utils)"
+    fi
+    # Debian 12's appstreamcli has no validate-relax; its validate is the stricter check.
+    if has appstreamcli && [ -n "$metainfo" ]; then
+        appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.txt" 2>&1 ||
+            { cat "$scratch/appstream.txt" >&2; fail "appstreamcli validate"; }
+    else
+        skip "appstreamcli is not installed (appstream)"
+    fi
+    # The installed MIME database maps a .zvt file to the type and its icon. The install step
+    # renews a database that is already there: the type's file comes back after it is removed.
+    if has update-mime-database; then
+        mime="$prefix/share/mime"
+        update-mime-database "$mime" >/dev/null 2>&1 || fail "update-mime-database"
+        rm -f "$mime/application/x-zavotel-animation.xml"
+        cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install again"
+        [ -f "$mime/application/x-zavotel-animation.xml" ] ||
+            fail "the install step did not update the existing MIME database"
+        grep -q '^[0-9]*:application/x-zavotel-animation:\*\.zvt$' "$mime/globs2" ||
+            fail "a .zvt file has no MIME type in the installed database: $(grep zvt "$mime/globs2")"
+        grep -q '^application/x-zavotel-animation:application-x-zavotel-animation$' "$mime/icons" ||
+            fail "the file type has no icon in the installed database"
+    else
+        skip "update-mime-database is not installed (shared-mime-info)"
+    fi
+fi
+
+# The packages: one for each component, with its own files and dependencies.
+packages="$scratch/packages"
+mkdir -p "$packages"
+(cd "$build" && cpack -G DEB -B "$packages" >"$scratch/cpack.txt" 2>&1) ||
+    { cat "$scratch/cpack.txt" >&2; fail "cpack"; }
+render_deb=$(ls "$packages"/zavotel-render_*.deb 2>/dev/null | head -n 1)
+editor_deb=$(ls "$packages"/zavotel_*.deb 2>/dev/null | head -n 1)
+debs=()
+contents() { dpkg-deb -c "$1" | awk '{print $6}' | sed 's#^\./#/#'; }
+if [ -z "$render_deb" ]; then
+    fail "no zavotel-render package"
+else
+    debs+=("$render_deb")
+    for f in /usr/bin/zavotel-render /usr/bin/zavotel-info /usr/share/doc/zavotel-render/copyright; do
+        contents "$render_deb" | grep -qx "$f" || fail "zavotel-render lacks $f"
+    done
+    contents "$render_deb" | grep -qx /usr/bin/zavotel && fail "zavotel-render holds the editor"
+    dpkg-deb -f "$render_deb" Depends | grep -qi sdl && fail "zavotel-render depends on SDL2"
+fi
+if [ "$editor" = yes ]; then
+    if [ -z "$editor_deb" ]; then
+        fail "no zavotel package"
+    else
+        debs+=("$editor_deb")
+        for f in /usr/bin/zavotel /usr/share/doc/zavotel/copyright /usr/share/mime/packages/zavotel.xml \
+            /usr/share/applications/zavotel.desktop; do
+            contents "$editor_deb" | grep -qx "$f" || fail "zavotel lacks $f"
+        done
+        contents "$editor_deb" | grep -qx /usr/bin/zavotel-render && fail "zavotel holds the renderer"
+        dpkg-deb -f "$editor_deb" Depends | grep -q libsdl2 || fail "zavotel does not depend on SDL2"
+    fi
+fi
+
+if [ "$hardened" != hardened ]; then
+    skip "lintian: this build is not hardened (a sanitizer or Debug build)"
+elif ! has lintian; then
+    skip "lintian is not installed"
+elif [ "${#debs[@]}" -gt 0 ]; then
+    lintian --fail-on error,warning "${debs[@]}" >"$scratch/lintian.txt" 2>&1
+    lintian_status=$?
+    echo "lintian on ${debs[*]##*/}:"
+    grep -v 'running with root privileges' "$scratch/lintian.txt"
+    [ "$lintian_status" = 0 ] || fail "lintian"
+fi
 exit "$status"

@@ -3,7 +3,7 @@
 zavotel_setup() {
     local packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev libgif-dev libcli11-dev dpkg-dev"
     if [ "${1:-}" = test ]; then
-        packages="$packages xvfb xauth xdotool x11-apps imagemagick python3 libxml2-utils"
+        packages="$packages xvfb xauth xdotool x11-apps imagemagick python3 libxml2-utils lintian desktop-file-utils appstream shared-mime-info"
     fi
     local missing=""
     for p in $packages; do
