@@ -381,7 +381,7 @@ int run_render_tool(int argc, char** argv) {
     app.add_flag("--merge", o.merge, "frames pile up as Go \"Merge\" shows them");
     auto* mono = app.add_flag("--mono", o.mono, "monochrome mode, 640x200");
     app.add_option("--palette", o.palette,
-                   "1..64 as Special \"Palette\" numbers them (register N-1); default 33, the "
+                   "1..64 as Spec \"Palette\" numbers them (register N-1); default 33, the "
                    "colour mode's start-up register")
         ->check(CLI::Range(1, 64))
         ->excludes(mono);
