@@ -408,8 +408,7 @@ int run_render_tool(int argc, char** argv) {
 
     Job job{o, Format::gif, {}, {}, {}};
     if (!output_format(o.output, &job.format))
-        return usage_error(
-                           o.output + ": the output name must end in .gif, .png, .svg or .bsv");
+        return usage_error(o.output + ": the output name must end in .gif, .png, .svg or .bsv");
     std::string why;
     if (job.format == Format::gif) {
         job.pattern.before = o.output;
@@ -458,7 +457,7 @@ int run_render_tool(int argc, char** argv) {
     const int written_count = static_cast<int>(pictures.size()) - first_written;
     if (written_count > 1 && job.format != Format::gif && !job.pattern.numbered)
         return usage_error(o.output + ": " + std::to_string(written_count) +
-                                    " frames need a %d in the output name (for example "
-                                    "walk-%03d.png), or -f N");
+                           " frames need a %d in the output name (for example "
+                           "walk-%03d.png), or -f N");
     return render(job, pictures, first_written);
 }

@@ -1,7 +1,8 @@
 // Shared declarations of the SDL2 host's parts: the entry (sdl_main.cpp) and its command line
 // (command_line.cpp), the window and its picture (sdl_video.cpp), input and the program's polls
 // (sdl_input.cpp), the keyboard (sdl_keyboard.cpp), the joystick (sdl_joystick.cpp), the waits
-// (sdl_wait.cpp) and the tone synthesis (sdl_audio.cpp). Everything runs on the main thread except the audio callback.
+// (sdl_wait.cpp) and the tone synthesis (sdl_audio.cpp). Everything runs on the main thread except
+// the audio callback.
 #pragma once
 
 #include <SDL.h>
