@@ -2,9 +2,9 @@
 # Installs the build into a scratch prefix and builds its Debian packages, and fails when a file
 # is missing or a checker finds fault: the files of each component, the desktop entry
 # (desktop-file-validate), the AppStream file (appstreamcli), the .zvt file type in the installed
-# MIME database, each package's contents and dependencies, and lintian (no error, no warning;
-# only on a hardened build, as a distribution builds). A checker that is not installed is
-# skipped with a line that says so.
+# MIME database, each package's contents and dependencies, and lintian (no error, no warning, no
+# missing hardening; only on a hardened build, as a distribution builds). A checker that is not
+# installed is skipped with a line that says so.
 #   check_install.sh BUILD_DIRECTORY "COMPONENT;..." hardened|plain
 set -uo pipefail
 build="$1"
@@ -118,10 +118,13 @@ if [ "$hardened" != hardened ]; then
 elif ! has lintian; then
     skip "lintian is not installed"
 elif [ "${#debs[@]}" -gt 0 ]; then
-    lintian --fail-on error,warning "${debs[@]}" >"$scratch/lintian.txt" 2>&1
+    # Debian 12's lintian counts the missing hardening as information only: it fails here too.
+    lintian -I "${debs[@]}" >"$scratch/lintian.txt" 2>&1
     lintian_status=$?
-    echo "lintian on ${debs[*]##*/}:"
+    echo "lintian -I on ${debs[*]##*/}:"
     grep -v 'running with root privileges' "$scratch/lintian.txt"
-    [ "$lintian_status" = 0 ] || fail "lintian"
+    if [ "$lintian_status" != 0 ] || grep -qE '^(E|W): |hardening-' "$scratch/lintian.txt"; then
+        fail "lintian"
+    fi
 fi
 exit "$status"
