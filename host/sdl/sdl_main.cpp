@@ -44,6 +44,7 @@ const char USAGE[] =
     "  Ctrl+F10            releases the mouse\n"
     "  Alt+Enter, F11      toggle full screen\n"
     "  Ctrl+F5             saves the screen as zavotel-NNNN.png in the working directory\n"
+    "  Ctrl+F6, Ctrl+F7    write the animation as zavotel-NNNN.gif, .mp4 in the working directory\n"
     "  closing the window  quits\n";
 
 enum class ParseResult { run, exit_ok, bad };
@@ -212,6 +213,8 @@ bool open_display() {
 }
 
 void shut_down() {
+    // An export still being written is finished first.
+    export_wait();
     audio_close();
     input_close();
     video_close();
