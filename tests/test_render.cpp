@@ -559,6 +559,8 @@ TEST_F(RenderTest, VideosHoldEveryPictureForOnePeriodAsThePngsShowThem) {
         {"walk.mp4", {"--mono", "--fps", "7"}, 3, 1, 7, "h264"},
         {"walk.webm", {"--palette", "17", "--loop", "3", "--fps", "7"}, 3, 3, 7, "vp9"},
         {"walk.webm", {"--mono", "--interp", "1", "--merge"}, 5, 1, 12, "vp9"},
+        // Each pass of a merged loop starts from a cleared picture.
+        {"walk.mp4", {"--merge", "--loop", "2"}, 3, 2, 12, "h264"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"walk.zvt", "-q", "-o", c.output};

@@ -257,6 +257,7 @@ struct Job {
     OutputPattern pattern;
     RenderSettings settings;
     std::vector<uint32_t> palette; // the colours of the pixel values
+    int repeat_every = 0;          // with --loop: the pictures written in one pass of the animation
 };
 
 // What the SVG form needs beside the picture: its segments and the same segments drawn alone,
@@ -339,6 +340,10 @@ int render(const Job& job, const std::vector<Picture>& pictures, int first_writt
     FileFailure failure{};
     begin_render(job.settings);
     for (int p = 0; p < count && failed_path.empty(); p++) {
+        // Each pass of a looped video starts afresh, also when merging.
+        const bool restart = job.repeat_every > 0 && p > first_written &&
+                             (p - first_written) % job.repeat_every == 0;
+        if (restart && job.settings.merge && job.settings.only_frame == 0) clear_draw_target();
         draw_picture(job.settings, pictures[p]);
         if (job.format == Format::svg) add_svg_parts(job, pictures[p], svg);
         if (p < first_written) continue;
@@ -506,6 +511,7 @@ int run_render_tool(int argc, char** argv) {
     std::vector<Picture> pictures = plan_pictures(job.settings, &first_written);
     // A video repeats the pictures it writes, each time after what went before.
     const std::vector<Picture> once(pictures.begin() + first_written, pictures.end());
+    job.repeat_every = static_cast<int>(once.size());
     for (int i = 1; i < o.loop; i++)
         pictures.insert(pictures.end(), once.begin(), once.end());
     const int written_count = static_cast<int>(pictures.size()) - first_written;
