@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -34,24 +33,43 @@ struct ExportState {
 
 ExportState state;
 
-std::vector<uint8_t> encode_gif(const std::vector<IndexedImage>& images, int fps, bool& good) {
+// The frames drawn, kept as screen memory (16 KB a frame) and turned into pictures one at a time
+// while they are encoded.
+struct ExportPictures {
+    std::vector<FrameBuffer> frames;
+    bool mono;
+    uint8_t colour_register;
+    bool enlarge; // to 4:3, `scale` times as wide
+    int scale;
+};
+
+IndexedImage picture_at(const ExportPictures& pictures, std::size_t i) {
+    const IndexedImage exact =
+        picture_image(pictures.frames[i], pictures.mono, pictures.colour_register);
+    return pictures.enlarge ? enlarged_image(exact, pictures.scale, true) : exact;
+}
+
+std::vector<uint8_t> encode_gif(const ExportPictures& pictures, int fps, bool& good) {
     GifOutput gif{nullptr, {}, false};
     good = true;
-    for (std::size_t i = 0; i < images.size() && good; i++) {
-        good = (i > 0 || gif_begin(gif, images[0])) &&
-               gif_add_frame(gif, images[i], gif_frame_delay(static_cast<int>(i), fps));
+    for (std::size_t i = 0; i < pictures.frames.size() && good; i++) {
+        const IndexedImage image = picture_at(pictures, i);
+        good = (i > 0 || gif_begin(gif, image)) &&
+               gif_add_frame(gif, image, gif_frame_delay(static_cast<int>(i), fps));
         state.encoded = static_cast<int>(i + 1);
     }
     good = gif_finish(gif) && good;
     return gif.bytes;
 }
 
-std::vector<uint8_t> encode_mp4(const std::vector<IndexedImage>& images, int fps, bool& good,
+std::vector<uint8_t> encode_mp4(const ExportPictures& pictures, int fps, bool& good,
                                 std::string& why) {
     VideoOutput video;
-    good = video_begin(video, VIDEO_MP4, images[0].width, images[0].height, fps);
-    for (std::size_t i = 0; i < images.size() && good; i++) {
-        good = video_add_frame(video, images[i]);
+    good = true;
+    for (std::size_t i = 0; i < pictures.frames.size() && good; i++) {
+        const IndexedImage image = picture_at(pictures, i);
+        good = (i > 0 || video_begin(video, VIDEO_MP4, image.width, image.height, fps)) &&
+               video_add_frame(video, image);
         state.encoded = static_cast<int>(i + 1);
     }
     good = video_finish(video) && good;
@@ -60,12 +78,12 @@ std::vector<uint8_t> encode_mp4(const std::vector<IndexedImage>& images, int fps
 }
 
 // The worker: encodes the pictures and saves them under the next free number.
-void write_export(ExportKind kind, std::string directory, int fps,
-                  std::vector<IndexedImage> images) {
+void write_export(ExportKind kind, std::string directory, int fps, ExportPictures pictures) {
     bool good = false;
     std::string why = "the pictures could not be encoded";
-    const std::vector<uint8_t> bytes = kind == ExportKind::gif ? encode_gif(images, fps, good)
-                                                               : encode_mp4(images, fps, good, why);
+    const std::vector<uint8_t> bytes = kind == ExportKind::gif
+                                           ? encode_gif(pictures, fps, good)
+                                           : encode_mp4(pictures, fps, good, why);
     std::string path;
     if (!good) {
         state.result = std::string(state.label) + " not saved: " + why;
@@ -99,19 +117,15 @@ bool export_start(ExportKind kind, const char* directory, int fps, bool monitor_
     }
     const bool mono = mode == VIDEO_MODE_MONO;
     // Videos are 640 x 480, as the renderer makes them by default.
-    const bool enlarge = kind == ExportKind::mp4 || monitor_aspect;
-    const int scale = kind == ExportKind::mp4 && !mono ? 2 : 1;
+    ExportPictures pictures{std::vector<FrameBuffer>(static_cast<std::size_t>(frames)), mono,
+                            video.colour_register, kind == ExportKind::mp4 || monitor_aspect,
+                            kind == ExportKind::mp4 && !mono ? 2 : 1};
     // Drawing uses the raster's target and combination; both are the editor's again afterwards.
     const RasterState saved = raster;
     raster.xor_mode = 0;
-    std::vector<IndexedImage> images;
-    FrameBuffer picture{};
-    raster.draw_target = &picture;
     for (int f = 0; f < frames; f++) {
-        clear_draw_target();
-        draw_frame_entry(doc.frames.entries[f], picture);
-        const IndexedImage exact = picture_image(picture, mono, video.colour_register);
-        images.push_back(enlarge ? enlarged_image(exact, scale, true) : exact);
+        raster.draw_target = &pictures.frames[static_cast<std::size_t>(f)];
+        draw_frame_entry(doc.frames.entries[f], *raster.draw_target);
     }
     raster = saved;
     state.encoded = 0;
@@ -121,7 +135,8 @@ bool export_start(ExportKind kind, const char* directory, int fps, bool monitor_
     state.result.clear();
     state.untold = true;
     state.last_note = std::chrono::steady_clock::now();
-    state.worker = std::thread(write_export, kind, std::string(directory), fps, std::move(images));
+    state.worker =
+        std::thread(write_export, kind, std::string(directory), fps, std::move(pictures));
     note = std::string("writing the ") + label + " of " + std::to_string(frames) +
            (frames == 1 ? " frame" : " frames");
     return true;
