@@ -89,8 +89,8 @@ void set_quality(const VideoFormat& format, AVCodecContext* codec) {
     }
     codec->bit_rate = 0;
     av_opt_set(codec->priv_data, "crf", "16", 0);
-    av_opt_set(codec->priv_data, "deadline", "good", 0);
-    av_opt_set(codec->priv_data, "cpu-used", "5", 0);
+    av_opt_set(codec->priv_data, "deadline", "realtime", 0);
+    av_opt_set(codec->priv_data, "cpu-used", "6", 0);
     av_opt_set(codec->priv_data, "row-mt", "1", 0);
 }
 
