@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark once and prints each figure beside its budget, with "over" where it is
-# over and "missing" where the benchmark does not exist in this build. Three figures are whole
-# processes rather than Google Benchmark runs: the 100-frame GIF render (timed here), and the
+# over and "missing" where the benchmark does not exist in this build. Four figures are whole
+# processes rather than Google Benchmark runs: the 100-frame GIF and MP4 renders (timed here), and the
 # editor's CPU use under Xvfb, idle and playing at 12 fps (read from /proc over 10 s each).
 #
 # Usage: bash bench/budgets.sh [BUILD_DIR]
@@ -72,17 +72,18 @@ if [ -x "$BUILD/zavotel-bench-animation" ]; then
     "$BUILD/zavotel-bench-animation" "$WORK/hundred.zvt" >/dev/null
 fi
 
-# --- The 100-frame GIF render, the whole process.
+# --- The 100-frame GIF and MP4 renders, the whole process.
 RENDER="$BUILD/zavotel-render"
 if [ -x "$RENDER" ]; then
     python3 - "$RENDER" "$WORK" >>"$EXTRA" <<'EOF'
 import subprocess, sys, time
 render, work = sys.argv[1], sys.argv[2]
-start = time.perf_counter()
-done = subprocess.run([render, '-q', '-o', work + '/hundred.gif', work + '/hundred.zvt'])
-seconds = time.perf_counter() - start
-if done.returncode == 0:
-    print('gif_render', seconds, 's')
+for form in ('gif', 'mp4'):
+    start = time.perf_counter()
+    done = subprocess.run([render, '-q', '-o', work + '/hundred.' + form, work + '/hundred.zvt'])
+    seconds = time.perf_counter() - start
+    if done.returncode == 0:
+        print(form + '_render', seconds, 's')
 EOF
 fi
 
@@ -189,6 +190,7 @@ BUDGETS = [
     ('raster of one 100-frame-animation frame', r'BM_Render\w*Frame', 'time', 31e-6),
     ('rotation of a 500-record object', r'BM_Rotate\w*', 'time', 20e-6),
     ('100-frame GIF render, whole process', 'gif_render', 'seconds', 0.2),
+    ('100-frame 640x480 MP4 render, whole process', 'mp4_render', 'seconds', 0.5),
     ('idle CPU of the editor under Xvfb', 'idle_cpu', 'percent', 1.0),
     ('playback at 12 fps under Xvfb', 'playback_cpu', 'percent', 5.0),
 ]

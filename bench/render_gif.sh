@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Times the whole renderer process on the benchmark animation (100 frames of 20 closed polylines
-# of 25 segments) rendered to a GIF, and compares the best of several runs with the budget.
-#   bench/render_gif.sh [BUILD_DIRECTORY]   (default build/test, which scripts/test.sh makes)
+# of 25 segments) rendered to a GIF (or, given mp4, to a 640 x 480 MP4 video), and compares the
+# best of several runs with the budget.
+#   bench/render_gif.sh [BUILD_DIRECTORY [gif|mp4]]   (default build/test, which scripts/test.sh
+#   makes, and gif)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/test}"
 runs="${RUNS:-10}"
-budget_ms=200
+format="${2:-gif}"
+case "$format" in
+gif) budget_ms=200 ;;
+mp4) budget_ms=500 ;;
+*) echo "render_gif.sh: the format is gif or mp4, not $format" >&2; exit 2 ;;
+esac
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$build/zavotel-bench-animation" "$work/bench.zvt"
@@ -14,14 +21,14 @@ best=""
 total=0
 for _ in $(seq "$runs"); do
     start=$(date +%s%N)
-    "$build/zavotel-render" -q "$work/bench.zvt" -o "$work/bench.gif"
+    "$build/zavotel-render" -q "$work/bench.zvt" -o "$work/bench.$format"
     end=$(date +%s%N)
     ms=$(( (end - start) / 1000 ))
     total=$(( total + ms ))
     if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
 done
-size=$(stat -c %s "$work/bench.gif")
-printf 'render 100-frame GIF: best %d.%03d ms, mean %d.%03d ms over %d runs (budget %d ms), %d bytes\n' \
+size=$(stat -c %s "$work/bench.$format")
+printf "render 100-frame ${format^^}: best %d.%03d ms, mean %d.%03d ms over %d runs (budget %d ms), %d bytes\n" \
     $((best / 1000)) $((best % 1000)) $((total / runs / 1000)) $((total / runs % 1000)) "$runs" \
     "$budget_ms" "$size"
 if [ "$best" -gt $((budget_ms * 1000)) ]; then

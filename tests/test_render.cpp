@@ -19,9 +19,11 @@
 #include "host/common/screen_image.h"
 #include "host/headless/headless.h"
 #include "pictures/render_images.h"
+#include "pictures/video_output.h"
 #include "storage/animation_file.h"
 #include "tests/file_bytes.h"
 #include "tests/fixture.h"
+#include "tests/video_decode.h"
 #include "tools/render_tool.h"
 
 namespace {
@@ -473,7 +475,11 @@ TEST_F(RenderTest, ErrorsNameTheFileAndGiveTheirStatus) {
         {{"walk.zvt", "-o", "x.gif", "--mono", "--palette", "2"}, 2, "--mono excludes --palette"},
         {{"walk.zvt", "-o", "x.jpg"},
          2,
-         "x.jpg: the output name must end in .gif, .png, .svg or .bsv"},
+         "x.jpg: the output name must end in .gif, .png, .svg, .bsv, .mp4 or .webm"},
+        {{"walk.zvt", "-o", "/locked/x.mp4"}, 1, "/locked/x.mp4: cannot be written"},
+        {{"walk.zvt", "-o", "/locked/x.webm"}, 1, "/locked/x.webm: cannot be written"},
+        {{"walk.zvt", "-o", "x.gif", "--loop", "2"}, 2, "--loop is for .mp4 and .webm output"},
+        {{"walk.zvt", "-o", "x.mp4", "--loop", "0"}, 2, "--loop"},
         {{"walk.zvt", "-o", "x.png"}, 2, "3 frames need a %d in the output name"},
         {{"walk.zvt", "-o", "x%s.png"}, 2, "may hold only %d"},
         {{"walk.zvt", "-o", "x%d%d.png"}, 2, "more than one %d"},
@@ -493,6 +499,122 @@ TEST_F(RenderTest, ErrorsNameTheFileAndGiveTheirStatus) {
     // The broken file renders the frames Recall loads: the cut frame keeps its whole object.
     EXPECT_EQ(read_gif(file_bytes("b.gif")).frames, 2);
     EXPECT_EQ(headless_file("/locked/x.gif"), nullptr);
+    EXPECT_EQ(headless_file("/locked/x.mp4"), nullptr);
+}
+
+// An encoder the installed libraries lack is named, and nothing is encoded.
+TEST_F(RenderTest, AMissingVideoEncoderIsNamed) {
+    const VideoFormat missing{"mp4", "no-such-encoder", "H.266 (none)"};
+    VideoOutput video;
+    EXPECT_FALSE(video_begin(video, missing, 640, 480, 12));
+    EXPECT_EQ(video.why, "the H.266 (none) encoder is not in the installed FFmpeg libraries");
+    EXPECT_FALSE(video_finish(video));
+    EXPECT_TRUE(video.bytes.empty());
+}
+
+// The colours of a PNG's pixels, 3 bytes a pixel.
+Bytes png_rgb(const ReadImage& png) {
+    Bytes rgb;
+    for (const uint8_t index : png.indices) {
+        const uint32_t colour = png.colours[index];
+        rgb.insert(rgb.end(), {static_cast<uint8_t>(colour >> 16),
+                               static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour)});
+    }
+    return rgb;
+}
+
+// How far a decoded picture is from the wanted one: the mean error in levels and the share of
+// pixels off by more than 16 in any colour.
+struct Difference {
+    double mean = 1e9;
+    double far = 1.0;
+};
+
+Difference difference(const Bytes& got, const Bytes& want) {
+    if (got.size() != want.size() || got.empty()) return {};
+    long total = 0;
+    long far = 0;
+    for (std::size_t p = 0; p < got.size(); p += 3) {
+        int worst = 0;
+        for (std::size_t k = p; k < p + 3; k++) {
+            const int off = std::abs(int{got[k]} - int{want[k]});
+            total += off;
+            worst = std::max(worst, off);
+        }
+        if (worst > 16) far++;
+    }
+    return {static_cast<double>(total) / static_cast<double>(got.size()),
+            static_cast<double>(far) / static_cast<double>(got.size() / 3)};
+}
+
+// Each video picture, decoded, is the renderer's PNG of the same picture within a small error:
+// at most 3 levels on average and at most 1% of the pixels off by more than 16 in any colour.
+TEST_F(RenderTest, VideosHoldEveryPictureForOnePeriodAsThePngsShowThem) {
+    struct Case {
+        const char* output;
+        std::vector<std::string> options;
+        int pictures; // in the animation once
+        int loop;
+        int fps;
+        const char* codec;
+    };
+    const Case cases[] = {
+        {"walk.mp4", {}, 3, 1, 12, "h264"},
+        {"walk.mp4", {"--interp", "2", "--loop", "2", "--fps", "20"}, 7, 2, 20, "h264"},
+        {"walk.mp4", {"--mono", "--fps", "7"}, 3, 1, 7, "h264"},
+        {"walk.webm", {"--palette", "17", "--loop", "3", "--fps", "7"}, 3, 3, 7, "vp9"},
+        {"walk.webm", {"--mono", "--interp", "1", "--merge"}, 5, 1, 12, "vp9"},
+        // Each pass of a merged loop starts from a cleared picture.
+        {"walk.mp4", {"--merge", "--loop", "2"}, 3, 2, 12, "h264"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"walk.zvt", "-q", "-o", c.output};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(testing::Message() << c.output << " " << c.options.size() << " options");
+        ToolRun run = render(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const DecodedVideo video = decode_video(file_bytes(c.output));
+        ASSERT_TRUE(video.read);
+        EXPECT_EQ(video.codec, c.codec);
+        EXPECT_EQ(video.width, 640);
+        EXPECT_EQ(video.height, 480);
+        EXPECT_EQ(video.rate_num, c.fps * video.rate_den);
+        ASSERT_EQ(static_cast<int>(video.pts.size()), c.pictures * c.loop);
+        // Picture i starts at i / fps seconds, to the nearest tick of the stream's clock.
+        ASSERT_GT(video.tick_den, 0);
+        for (int i = 0; i < c.pictures * c.loop; i++) {
+            const int64_t exact_times_fps = int64_t{i} * video.tick_den;
+            EXPECT_LE(2 * std::abs(video.pts[i] * c.fps - exact_times_fps), c.fps)
+                << "picture " << i;
+        }
+        // The same pictures as PNGs, enlarged as the video is by default.
+        std::vector<std::string> png_args = {"walk.zvt", "-q", "-o", "p-%d.png", "--aspect"};
+        for (std::size_t o = 0; o < c.options.size(); o++) {
+            if (c.options[o] == "--loop")
+                o++; // the PNGs are the animation once
+            else
+                png_args.push_back(c.options[o]);
+        }
+        const bool mono = std::find(png_args.begin(), png_args.end(), "--mono") != png_args.end();
+        if (!mono) png_args.insert(png_args.end(), {"--scale", "2"});
+        run = render(png_args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<Bytes> pngs;
+        for (int n = 1; n <= c.pictures; n++)
+            pngs.push_back(png_rgb(read_png(file_bytes(numbered("p-", n, ".png")))));
+        for (int i = 0; i < c.pictures * c.loop; i++) {
+            SCOPED_TRACE(testing::Message() << "picture " << i);
+            const Bytes& want = pngs[i % c.pictures];
+            const Difference own = difference(video.rgb[i], want);
+            EXPECT_LE(own.mean, 3.0);
+            EXPECT_LE(own.far, 0.01);
+            // Line drawings differ in few pixels: the picture is nearer its own PNG than any other.
+            for (const Bytes& other : pngs) {
+                if (other == want) continue;
+                EXPECT_LT(own.far, difference(video.rgb[i], other).far);
+            }
+        }
+    }
 }
 
 // The renderer renders a whole animation or nothing: its pool is sized for the file, and a pool

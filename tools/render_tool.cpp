@@ -23,6 +23,7 @@
 #include "host/host.h"
 #include "pictures/render_frames.h"
 #include "pictures/render_images.h"
+#include "pictures/video_output.h"
 #include "storage/animation_file.h"
 #include "storage/file_io.h"
 
@@ -41,7 +42,7 @@ constexpr int POOL_KB_MAX = 1048576;
 constexpr auto PROGRESS_AFTER = std::chrono::milliseconds(250);
 constexpr auto PROGRESS_EVERY = std::chrono::milliseconds(100);
 
-enum class Format { gif, png, svg, bsv };
+enum class Format { gif, png, svg, bsv, mp4, webm };
 
 // The input file while it is read into the document, for the warnings the engine reports then.
 std::string reading;
@@ -58,6 +59,8 @@ struct Options {
     int palette = PALETTE_DEFAULT;
     int scale = 1;
     bool aspect = false;
+    bool size_given = false; // --scale or --aspect: videos take them as given
+    int loop = 1;            // a video holds the animation this many times
     bool quiet = false;
     int pool_kb = 0; // 0: the pool is sized for the file
 };
@@ -87,8 +90,8 @@ bool output_format(const std::string& path, Format* format) {
     const struct {
         const char* extension;
         Format format;
-    } known[] = {
-        {".gif", Format::gif}, {".png", Format::png}, {".svg", Format::svg}, {".bsv", Format::bsv}};
+    } known[] = {{".gif", Format::gif}, {".png", Format::png}, {".svg", Format::svg},
+                 {".bsv", Format::bsv}, {".mp4", Format::mp4}, {".webm", Format::webm}};
     for (const auto& k : known) {
         if (!has_extension(path, k.extension)) continue;
         *format = k.format;
@@ -241,12 +244,22 @@ void end_progress(Progress& progress) {
     progress.shown = false;
 }
 
+bool is_video(Format format) {
+    return format == Format::mp4 || format == Format::webm;
+}
+
+// Whether the format holds every picture in one file.
+bool is_animated(Format format) {
+    return format == Format::gif || is_video(format);
+}
+
 struct Job {
     Options options;
     Format format;
     OutputPattern pattern;
     RenderSettings settings;
     std::vector<uint32_t> palette; // the colours of the pixel values
+    int repeat_every = 0;          // with --loop: the pictures written in one pass of the animation
 };
 
 // What the SVG form needs beside the picture: its segments and the same segments drawn alone,
@@ -274,10 +287,20 @@ void add_svg_parts(const Job& job, const Picture& picture, SvgParts& parts) {
 // Puts the picture that the off-screen buffer holds into its file form: appended to the GIF, or
 // as the bytes of its own file. False when the encoder fails.
 bool encode_picture(const Job& job, int index, const SvgParts& svg, GifOutput& gif,
-                    std::vector<uint8_t>& bytes) {
+                    VideoOutput& video, std::vector<uint8_t>& bytes) {
     const bool mono = job.settings.mono;
     const uint8_t colour_register = job.settings.colour_register;
     switch (job.format) {
+    case Format::mp4:
+    case Format::webm: {
+        const IndexedImage image =
+            enlarged_image(picture_image(offscreen_buffer, mono, colour_register),
+                           job.options.scale, job.options.aspect);
+        if (index == 0 && !video_begin(video, job.format == Format::mp4 ? VIDEO_MP4 : VIDEO_WEBM,
+                                       image.width, image.height, job.options.fps))
+            return false;
+        return video_add_frame(video, image);
+    }
     case Format::gif: {
         const IndexedImage image =
             enlarged_image(picture_image(offscreen_buffer, mono, colour_register),
@@ -313,11 +336,16 @@ int render(const Job& job, const std::vector<Picture>& pictures, int first_writt
     progress.wanted = !job.options.quiet && written_count > 1 && ::isatty(STDERR_FILENO) != 0;
     progress.start = std::chrono::steady_clock::now();
     GifOutput gif{nullptr, {}, false};
+    VideoOutput video;
     SvgParts svg{};
     std::string failed_path;
     FileFailure failure{};
     begin_render(job.settings);
     for (int p = 0; p < count && failed_path.empty(); p++) {
+        // Each pass of a looped video starts afresh, also when merging.
+        const bool restart = job.repeat_every > 0 && p > first_written &&
+                             (p - first_written) % job.repeat_every == 0;
+        if (restart && job.settings.merge && job.settings.only_frame == 0) clear_draw_target();
         draw_picture(job.settings, pictures[p]);
         if (job.format == Format::svg) add_svg_parts(job, pictures[p], svg);
         if (p < first_written) continue;
@@ -325,10 +353,12 @@ int render(const Job& job, const std::vector<Picture>& pictures, int first_writt
         const std::string path =
             pattern_path(job.pattern, job.options.frame > 0 ? job.options.frame : p + 1);
         std::vector<uint8_t> bytes;
-        if (!encode_picture(job, index, svg, gif, bytes)) {
-            std::snprintf(failure.reason, sizeof failure.reason, "%s", NOT_ENCODED);
-            failed_path = path;
-        } else if (job.format != Format::gif &&
+        if (!encode_picture(job, index, svg, gif, video, bytes)) {
+            std::snprintf(failure.reason, sizeof failure.reason, "%s",
+                          video.why.empty() ? NOT_ENCODED : video.why.c_str());
+            failed_path = job.pattern.before;
+            if (!is_video(job.format)) failed_path = path;
+        } else if (!is_animated(job.format) &&
                    file_write_whole(path.c_str(), bytes.data(), bytes.size(), failure) != 0) {
             failed_path = path;
         }
@@ -341,6 +371,17 @@ int render(const Job& job, const std::vector<Picture>& pictures, int first_writt
             failed_path = job.pattern.before;
         } else if (file_write_whole(job.pattern.before.c_str(), gif.bytes.data(), gif.bytes.size(),
                                     failure) != 0) {
+            failed_path = job.pattern.before;
+        }
+    }
+    if (is_video(job.format)) {
+        const bool encoded = video_finish(video);
+        if (failed_path.empty() && !encoded) {
+            std::snprintf(failure.reason, sizeof failure.reason, "%s", video.why.c_str());
+            failed_path = job.pattern.before;
+        } else if (failed_path.empty() &&
+                   file_write_whole(job.pattern.before.c_str(), video.bytes.data(),
+                                    video.bytes.size(), failure) != 0) {
             failed_path = job.pattern.before;
         }
     }
@@ -365,14 +406,15 @@ int run_render_tool(int argc, char** argv) {
     app.set_version_flag("--version", std::string(PROGRAM) + " " + ZAVOTEL_VERSION);
     app.add_option("FILE.zvt", o.input, "the animation file")->required();
     app.add_option("-o,--output", o.output,
-                   "required; the format follows the extension: .gif .png .svg .bsv; with several "
-                   "frames a .png/.svg/.bsv PATH holds one printf-style %d (walk-%03d.png), "
-                   "numbered from 1; a .gif holds them all")
+                   "required; the format follows the extension: .gif .png .svg .bsv .mp4 .webm; "
+                   "with several frames a .png/.svg/.bsv PATH holds one printf-style %d "
+                   "(walk-%03d.png), numbered from 1; a .gif, .mp4 or .webm holds them all")
         ->required();
     // A number that names no frame (0 and below among them) is an answer out of range, not a
     // bad option: it is refused once the file's frames are counted.
     auto* frame = app.add_option("-f,--frame", o.frame, "only frame N (1 is the first)");
-    app.add_option("--fps", o.fps, "GIF frame rate, 1..60, default 12 (as the editor's --fps)")
+    app.add_option("--fps", o.fps,
+                   "GIF and video frame rate, 1..60, default 12 (as the editor's --fps)")
         ->check(CLI::Range(FRAMES_PER_SECOND_MIN, FRAMES_PER_SECOND_MAX));
     app.add_option("--interp", o.interp,
                    "N in-between frames shown between neighbouring frames, as A plays them")
@@ -385,9 +427,14 @@ int run_render_tool(int argc, char** argv) {
                    "colour mode's start-up register")
         ->check(CLI::Range(1, 64))
         ->excludes(mono);
-    app.add_option("--scale", o.scale, "nearest-neighbour enlargement of PNG and GIF output, 1..16")
-        ->check(CLI::Range(1, 16));
-    app.add_flag("--aspect", o.aspect, "stretch PNG and GIF output to 4:3 as a monitor showed it");
+    auto* scale = app.add_option("--scale", o.scale,
+                                 "nearest-neighbour enlargement of PNG, GIF and video output, "
+                                 "1..16 (videos: by default to 640 wide at 4:3)")
+                      ->check(CLI::Range(1, 16));
+    auto* aspect = app.add_flag("--aspect", o.aspect,
+                                "stretch PNG, GIF and video output to 4:3 as a monitor showed it");
+    auto* loop = app.add_option("--loop", o.loop, "a video holds the animation N times, 1..1000")
+                     ->check(CLI::Range(1, 1000));
     app.add_flag("-q,--quiet", o.quiet, "no progress line");
     app.add_option("--pool-size", o.pool_kb,
                    "the drawing's storage budget in kilobytes, as the editor's --pool-size "
@@ -405,12 +452,16 @@ int run_render_tool(int argc, char** argv) {
         return usage_error(e.what());
     }
     o.frame_given = frame->count() > 0;
+    o.size_given = scale->count() > 0 || aspect->count() > 0;
 
     Job job{o, Format::gif, {}, {}, {}};
     if (!output_format(o.output, &job.format))
-        return usage_error(o.output + ": the output name must end in .gif, .png, .svg or .bsv");
+        return usage_error(o.output + ": the output name must end in .gif, .png, .svg, .bsv, "
+                           ".mp4 or .webm");
+    if (loop->count() > 0 && !is_video(job.format))
+        return usage_error("--loop is for .mp4 and .webm output");
     std::string why;
-    if (job.format == Format::gif) {
+    if (is_animated(job.format)) {
         job.pattern.before = o.output;
     } else if (!parse_pattern(o.output, job.pattern, why)) {
         return usage_error(o.output + ": " + why);
@@ -423,6 +474,12 @@ int run_render_tool(int argc, char** argv) {
     job.settings.interp = o.interp;
     job.settings.only_frame = o.frame;
     job.palette = picture_image(FrameBuffer{}, o.mono, job.settings.colour_register).palette;
+    // A video is enlarged by default to at least 640 wide at 4:3, as a monitor showed it.
+    if (is_video(job.format) && !o.size_given) {
+        const int width = static_cast<int>(job.palette.size()) == 2 ? 640 : 320;
+        job.options.scale = (VIDEO_MIN_WIDTH + width - 1) / width;
+        job.options.aspect = true;
+    }
 
     engine_init();
     std::vector<uint8_t> bytes;
@@ -453,9 +510,14 @@ int run_render_tool(int argc, char** argv) {
         return EXIT_FAILED;
     }
     int first_written = 0;
-    const std::vector<Picture> pictures = plan_pictures(job.settings, &first_written);
+    std::vector<Picture> pictures = plan_pictures(job.settings, &first_written);
+    // A video repeats the pictures it writes, each time after what went before.
+    const std::vector<Picture> once(pictures.begin() + first_written, pictures.end());
+    job.repeat_every = static_cast<int>(once.size());
+    for (int i = 1; i < o.loop; i++)
+        pictures.insert(pictures.end(), once.begin(), once.end());
     const int written_count = static_cast<int>(pictures.size()) - first_written;
-    if (written_count > 1 && job.format != Format::gif && !job.pattern.numbered)
+    if (written_count > 1 && !is_animated(job.format) && !job.pattern.numbered)
         return usage_error(o.output + ": " + std::to_string(written_count) +
                            " frames need a %d in the output name (for example "
                            "walk-%03d.png), or -f N");

@@ -18,6 +18,14 @@ enum class ShotResult { saved, text_mode, not_encoded, not_written };
 // 1 when there is none; -1 when the directory cannot be read.
 long next_screenshot_number(const char* directory);
 
+// The number after the highest of the names zavotel-N<suffix> in `directory` (suffix ".gif"),
+// 1 when there is none; -1 when the directory cannot be read.
+long next_numbered_file(const char* directory, const char* suffix);
+// Called by the screenshot and the editor's export: saves `bytes` in `directory` (ending in '/')
+// as zavotel-NNNN<suffix> under the next number, as save_numbered_png does.
+int save_numbered_file(const char* directory, const char* suffix, const std::vector<uint8_t>& bytes,
+                       std::string& path);
+
 // Called by a host's screenshot key: saves `png` in `directory` (ending in '/') under the next
 // number, creating the file so that no existing file is ever overwritten; the path goes to `path`.
 // A file that could not be written whole is removed again. 0, or -1.

@@ -30,6 +30,8 @@ const char FOOTER[] =
     "  Alt+Enter, F11      toggle full screen\n"
     "  Ctrl+F5             saves the screen as zavotel-NNNN.png in the working "
     "directory\n"
+    "  Ctrl+F6, Ctrl+F7    write the animation as zavotel-NNNN.gif, .mp4 in the working "
+    "directory\n"
     "  closing the window  quits\n";
 
 // Every option of the editor, in the order the help lists them. A new option is one more line.

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "host/sdl/command_line.h"
+#include "host/common/animation_export.h"
 
 extern HostOptions host_options;
 
@@ -34,6 +35,9 @@ void video_title_tick();
 // Ctrl+F5: saves the picture the window shows as the next zavotel-NNNN.png in the working
 // directory; the title says where it went, or why it did not.
 void video_save_screenshot();
+// Called by the keyboard on Ctrl+F6 / Ctrl+F7: starts writing the animation into the working
+// directory as the next zavotel-NNNN.gif / .mp4; the title tells of it.
+void video_export_animation(ExportKind kind);
 // The size of the picture's rectangle in window coordinates (for the pointer's mapping).
 void video_picture_size(double* width, double* height);
 

@@ -1,6 +1,7 @@
 // The keyboard: typed characters and the control keys the program knows go into a queue that
 // host_read_key empties oldest first; keys without a character never reach the program, and the
-// host's own functions live on them (full screen, releasing the mouse, the screenshot).
+// host's own functions live on them (full screen, releasing the mouse, the screenshot, the
+// animation exported as a GIF or an MP4).
 #include <deque>
 
 #include "host/host.h"
@@ -32,6 +33,10 @@ bool host_key(const SDL_Keysym& key) {
     }
     if (ctrl && key.sym == SDLK_F5) {
         video_save_screenshot();
+        return true;
+    }
+    if (ctrl && (key.sym == SDLK_F6 || key.sym == SDLK_F7)) {
+        video_export_animation(key.sym == SDLK_F6 ? ExportKind::gif : ExportKind::mp4);
         return true;
     }
     return false;

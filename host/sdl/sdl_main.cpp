@@ -46,6 +46,8 @@ bool open_display() {
 }
 
 void shut_down() {
+    // An export still being written is finished first.
+    export_wait();
     audio_close();
     input_close();
     video_close();

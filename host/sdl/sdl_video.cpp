@@ -15,7 +15,9 @@
 
 #include <langinfo.h>
 
+#include "animation/playback_draw.h"
 #include "devices/video.h"
+#include "host/common/animation_export.h"
 #include "host/common/picture_scale.h"
 #include "host/common/screen_image.h"
 #include "host/common/screenshot.h"
@@ -337,6 +339,8 @@ void video_picture_size(double* width, double* height) {
 }
 
 void video_title_tick() {
+    std::string news;
+    if (export_poll(news)) host_note(news.c_str());
     if (title_note.empty() || host_now_ms() < title_note_until_ms) return;
     title_note.clear();
     video_update_title();
@@ -372,6 +376,15 @@ void video_save_screenshot() {
     }
     title_note_until_ms = host_now_ms() + TITLE_NOTE_MS;
     video_update_title();
+}
+
+void video_export_animation(ExportKind kind) {
+    char directory[4096];
+    std::string note = "nothing exported: the working directory cannot be found";
+    if (host_current_directory(directory, sizeof directory) == 0)
+        export_start(kind, directory, playback.frames_per_second, host_options.screenshot_aspect,
+                     note);
+    host_note(note.c_str());
 }
 
 void host_note(const char* text) {

@@ -5,9 +5,10 @@
 # the status line read back off the screenshot; Ctrl+F5 saving the screen as numbered PNGs, exact
 # and (--screenshot-aspect) as the monitor showed it; a box painted inside, its fill seen in
 # colour, in monochrome and in colour again; then two frames played with g, each seen in turn, and
-# stopped with a key. The editor runs in a scratch directory. Usage: window_test.sh PATH_TO_ZAVOTEL
-# [PATH_TO_FONT_TABLE] (without the font table the drawing checks are skipped). Exits 77
-# (skipped) when the X tools are missing.
+# stopped with a key; Ctrl+F6 and Ctrl+F7 writing them as a GIF and an MP4 that decode to them.
+# The editor runs in a scratch directory. Usage: window_test.sh PATH_TO_ZAVOTEL
+# [PATH_TO_FONT_TABLE [PATH_TO_VIDEO_PROBE]] (without the font table the drawing checks are
+# skipped, without the probe the export check). Exits 77 (skipped) when the X tools are missing.
 #
 # The steps are small functions over shared variables (DISPLAY, WID, the picture rectangle), so
 # further checks can be added as steps: take a screenshot, then ask screen_probe.py about it.
@@ -16,6 +17,7 @@ set -u
 
 BIN=${1:?usage: window_test.sh PATH_TO_ZAVOTEL [PATH_TO_FONT_TABLE]}
 FONT_TABLE_BIN=${2:-}
+VIDEO_PROBE_BIN=${3:-}
 HERE=$(cd "$(dirname "$0")" && pwd)
 PROBE="$HERE/screen_probe.py"
 SKIP=77
@@ -447,6 +449,7 @@ check_drawing() {
     [ -s "$RUN_DIR/zavotel-0002.png" ] || fail "the second screenshot replaced the first"
     check_paint
     check_playback
+    check_export
     quit_with_q
 }
 
@@ -592,6 +595,29 @@ check_playback() {
     screenshot "still_stopped"
     [ "$(frame_shown)" = "$stopped" ] || fail "frame $stopped, then $(frame_shown): still playing"
     echo "   stopped on frame $stopped, with the menu bar"
+}
+
+# Ctrl+F6 and Ctrl+F7 write the two frames as zavotel-0001.gif and zavotel-0001.mp4, and the
+# video's frames are the GIF's.
+check_export() {
+    if [ -z "$VIDEO_PROBE_BIN" ]; then
+        echo "   (no video probe given: the export check is skipped)"
+        return
+    fi
+    step "Ctrl+F6 writes the animation as a GIF, Ctrl+F7 as an MP4"
+    xdotool key --clearmodifiers ctrl+F6
+    wait_for_title "saved .*zavotel-0001.gif" "Ctrl+F6"
+    xdotool key --clearmodifiers ctrl+F7
+    wait_for_title "saved .*zavotel-0001.mp4" "Ctrl+F7"
+    local frames gif_frames mismatched pixels
+    read -r _ frames gif_frames _ mismatched <<<"$("$VIDEO_PROBE_BIN" "$RUN_DIR/zavotel-0001.mp4" "$RUN_DIR/zavotel-0001.gif")"
+    [ "$frames" = 2 ] && [ "$gif_frames" = 2 ] ||
+        fail "the MP4 holds '$frames' frames and the GIF '$gif_frames', expected 2 each"
+    # The 640 x 480 frames match the GIF's pixels but for a few at the edges of the lines.
+    pixels=$((2 * 640 * 480))
+    [ "$mismatched" -le $((pixels / 100)) ] ||
+        fail "$mismatched of $pixels video pixels differ from the GIF's"
+    echo "   2 frames in each; $mismatched of $pixels video pixels differ from the GIF's"
 }
 
 # Types `text` and Enter at a prompt of the editor.
