@@ -10,6 +10,7 @@
 #include "devices/fill.h"
 #include "devices/raster.h"
 #include "document/draw.h"
+#include "document/pool.h"
 #include "editor/frames/playback.h"
 #include "editor/shell/shell.h"
 #include "host/common/overlays.h"
@@ -207,9 +208,13 @@ TEST_F(OverlayTest, GhostsFollowAFrameChangedInPlace) {
     headless_host_key(HeadlessHostKey::onion_skin);
     run_keys(",");
     ASSERT_EQ(compare_window(0, -1).differing, 0);
-    // Frame 0's line moves down: same counts, other records.
-    doc.frames.entries[0].objects[0].segments[0].y1 = 60;
-    doc.frames.entries[0].objects[0].segments[0].y2 = 60;
+    // Frame 0's line moves down in a block of its own: same counts, other records.
+    ObjectEntry& object = doc.frames.entries[0].objects[0];
+    auto* moved = static_cast<Segment*>(pool_alloc(sizeof(Segment) * object.seg_count));
+    ASSERT_NE(moved, nullptr);
+    std::copy(object.segments, object.segments + object.seg_count, moved);
+    moved[0].y1 = moved[0].y2 = 60;
+    object.segments = moved;
     settle();
     EXPECT_EQ(compare_window(0, -1).differing, 0);
 }

@@ -1,5 +1,6 @@
 #include "host/common/overlays.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "animation/playback_draw.h"
@@ -7,6 +8,7 @@
 #include "devices/fill.h"
 #include "devices/raster.h"
 #include "document/document.h"
+#include "document/pool.h"
 #include "document/draw.h"
 
 OverlayState overlays;
@@ -75,29 +77,38 @@ uint32_t ghost_colour(uint32_t background, uint32_t tint) {
     return mixed;
 }
 
-void append_u16(std::vector<uint8_t>& out, int value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
+uint8_t* put_u16(uint8_t* out, int value) {
+    out[0] = static_cast<uint8_t>(value);
+    out[1] = static_cast<uint8_t>(value >> 8);
+    return out + 2;
 }
 
 // What the ghost of `frame` is drawn from, field by field: the mode, then each object's counts,
 // colours and records as draw_frame_entry reads them.
 void describe_frame(const FrameEntry& frame, std::vector<uint8_t>& out) {
-    out.clear();
-    out.push_back(video.video_mode);
+    constexpr size_t OBJECT_BYTES = 4;
+    constexpr size_t SEGMENT_BYTES = 6;
     const int objects = frame.object_count < MAX_OBJECTS ? frame.object_count : MAX_OBJECTS;
+    size_t size = 1;
+    for (int i = 0; i < objects; i++) {
+        const int used = std::min<int>(frame.objects[i].seg_count, WORKSPACE_PLACES);
+        size += OBJECT_BYTES + SEGMENT_BYTES * static_cast<size_t>(used);
+    }
+    out.resize(size);
+    uint8_t* at = out.data();
+    *at++ = video.video_mode;
     for (int i = 0; i < objects; i++) {
         const ObjectEntry& object = frame.objects[i];
-        append_u16(out, object.seg_count);
-        out.push_back(object.fill_color1);
-        out.push_back(object.fill_color2);
-        const int used = object.seg_count < WORKSPACE_PLACES ? object.seg_count : WORKSPACE_PLACES;
+        at = put_u16(at, object.seg_count);
+        *at++ = object.fill_color1;
+        *at++ = object.fill_color2;
+        const int used = std::min<int>(object.seg_count, WORKSPACE_PLACES);
         for (int k = 0; k < used; k++) {
             const Segment& s = object.segments[k];
-            append_u16(out, s.x1);
-            out.push_back(s.y1);
-            append_u16(out, s.x2);
-            out.push_back(s.y2);
+            at = put_u16(at, s.x1);
+            *at++ = s.y1;
+            at = put_u16(at, s.x2);
+            *at++ = s.y2;
         }
     }
 }
@@ -126,15 +137,45 @@ void draw_ghost(Ghost& ghost, int index) {
     fill = fill_before;
 }
 
-// Brings one ghost to frame `index` (-1: none); true when it changed.
+bool same_entry(const ObjectEntry& a, const ObjectEntry& b) {
+    return a.seg_count == b.seg_count && a.segments == b.segments &&
+           a.fill_color1 == b.fill_color1 && a.fill_color2 == b.fill_color2;
+}
+
+// Whether `frame` is what `glance` saw, without reading its records.
+bool glance_holds(const GhostGlance& glance, const FrameEntry& frame) {
+    const int objects = frame.object_count < MAX_OBJECTS ? frame.object_count : MAX_OBJECTS;
+    if (glance.blocks_made != pool.blocks_made || glance.video_mode != video.video_mode ||
+        glance.object_count != objects)
+        return false;
+    for (int i = 0; i < objects; i++)
+        if (!same_entry(glance.objects[i], frame.objects[i])) return false;
+    return true;
+}
+
+void take_glance(GhostGlance& glance, const FrameEntry& frame) {
+    const int objects = frame.object_count < MAX_OBJECTS ? frame.object_count : MAX_OBJECTS;
+    glance.blocks_made = pool.blocks_made;
+    glance.video_mode = video.video_mode;
+    glance.object_count = objects;
+    for (int i = 0; i < objects; i++)
+        glance.objects[i] = frame.objects[i];
+}
+
+// Brings one ghost to frame `index` (-1: none); true when it changed. A glance settles most
+// presentations; only after a new block or another entry are the records compared.
 bool refresh_ghost(Ghost& ghost, int index) {
     if (index < 0) {
         const bool was = ghost.present;
         ghost.present = false;
         ghost.source.clear();
+        ghost.glance.object_count = -1;
         return was;
     }
-    describe_frame(doc.frames.entries[index], overlays.scratch);
+    const FrameEntry& frame = doc.frames.entries[index];
+    if (ghost.present && glance_holds(ghost.glance, frame)) return false;
+    take_glance(ghost.glance, frame);
+    describe_frame(frame, overlays.scratch);
     if (ghost.present && overlays.scratch == ghost.source) return false;
     ghost.source.swap(overlays.scratch);
     draw_ghost(ghost, index);
