@@ -8,8 +8,8 @@
 #include "devices/fill.h"
 #include "devices/raster.h"
 #include "document/document.h"
-#include "document/pool.h"
 #include "document/draw.h"
+#include "document/pool.h"
 
 OverlayState overlays;
 
