@@ -14,6 +14,10 @@ void playback_init() {
     playback = PlaybackState{FRAMES_PER_SECOND_DEFAULT};
 }
 
+bool playback_showing() {
+    return playback.drawing || playback.playing_files;
+}
+
 int frame_period_ms() {
     const int fps =
         std::clamp(playback.frames_per_second, FRAMES_PER_SECOND_MIN, FRAMES_PER_SECOND_MAX);
@@ -32,6 +36,7 @@ void begin_playback_drawing() {
     raster.xor_mode = 0; // by OR, so that the fills are painted
     raster.draw_target = &offscreen_buffer;
     clear_draw_target();
+    playback.drawing = true;
 }
 
 void draw_playback_frame(int index) {
@@ -47,4 +52,5 @@ void end_playback_drawing() {
     raster.draw_target = &screen;
     doc.workspace.seg_count = 0;
     doc.workspace.seed_count = 0;
+    playback.drawing = false;
 }

@@ -10,13 +10,19 @@ constexpr int FRAMES_PER_SECOND_MAX = 60;
 
 struct PlaybackState {
     int frames_per_second; // FRAMES_PER_SECOND_MIN .. FRAMES_PER_SECOND_MAX
+    bool drawing = false;       // from begin_playback_drawing to end_playback_drawing
+    bool playing_files = false; // while the directory player runs, between its files too
 };
 
 extern PlaybackState playback;
 
-// Puts the frame rate back to its default. The program's reset keeps the rate, as it keeps the
-// pool's budget: both are host options.
+// Puts the frame rate back to its default and ends any playback drawing. The program's reset
+// keeps the rate, as it keeps the pool's budget: both are host options.
 void playback_init();
+
+// Called by the hosts' overlays each time they take the screen for showing: true while playback,
+// an in-between preview or the directory player shows frames, whose picture is the frames alone.
+bool playback_showing();
 
 // Called after each frame is copied to the screen: how long it stays there, in milliseconds.
 int frame_period_ms();
@@ -25,7 +31,8 @@ int playback_step(int mode);
 // Called by playback: true when `mode` keeps the buffer between frames (merge and frame steps).
 bool playback_keeps_picture(int mode);
 
-// Called at the start of playback: drawing goes to the off-screen buffer, by OR, which is cleared.
+// Called at the start of playback, the in-between previews and the in-between run: drawing goes to
+// the off-screen buffer, by OR, which is cleared.
 void begin_playback_drawing();
 // Called for each frame shown: makes frame `index` the working table and current frame and draws
 // its objects into draw_target over what is there; the workspace ends empty.
@@ -33,5 +40,5 @@ void draw_playback_frame(int index);
 // Called after each frame of playback, the in-between preview and the in-between run is drawn:
 // copies draw_target to the screen, where it stays one frame period.
 void show_drawn_frame();
-// Called at the end of playback: drawing goes to the screen again and the workspace is empty.
+// Called at the end of each of them: drawing goes to the screen again and the workspace is empty.
 void end_playback_drawing();

@@ -3,6 +3,7 @@
 #include "document/draw.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "devices/fill.h"
 #include "devices/raster.h"
@@ -76,6 +77,16 @@ void draw_frame_entry(const FrameEntry& frame, FrameBuffer& target) {
     const int count = std::min<int>(frame.object_count, MAX_OBJECTS);
     for (int i = 0; i < count; i++)
         draw_entry(frame.objects[i]);
+}
+
+void draw_frame_aside(const FrameEntry& frame, FrameBuffer& target) {
+    const RasterState raster_before = raster;
+    const FillState fill_before = fill;
+    raster.xor_mode = 0;
+    std::memset(target.bytes, 0, sizeof target.bytes);
+    draw_frame_entry(frame, target);
+    raster = raster_before;
+    fill = fill_before;
 }
 
 void draw_frame(int index) {

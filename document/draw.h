@@ -23,6 +23,10 @@ void draw_frame_entry(const FrameEntry& frame, FrameBuffer& target);
 // Called by draw_object and the renderer's SVG form: how many of `object`'s records are segments
 // (those within the 500 places, the seed record left out).
 int object_segment_count(const ObjectEntry& object);
+// Called by the hosts' overlays and exports, which draw at any input poll, in the middle of a
+// command: clears `target` and draws `frame` into it by OR with its fills, as playback draws a
+// frame, leaving the raster's and the fill's state exactly as they were.
+void draw_frame_aside(const FrameEntry& frame, FrameBuffer& target);
 // Called by the frame commands, the frame preview of the value entry and playback: makes frame
 // `index` the working one (load_frame) and draws it into draw_target; the workspace ends empty.
 // An index outside the frame table does nothing.

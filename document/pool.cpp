@@ -10,7 +10,7 @@ struct alignas(std::max_align_t) PoolBlock {
     std::size_t charge; // bytes this block counts against the budget, header included
 };
 
-PoolState pool{nullptr, POOL_DEFAULT_BUDGET, 0};
+PoolState pool{nullptr, POOL_DEFAULT_BUDGET, 0, 0};
 
 namespace {
 
@@ -41,6 +41,7 @@ void* pool_alloc(std::size_t bytes) {
     if (pool.held) pool.held->prev = header;
     pool.held = header;
     pool.in_use += charge;
+    pool.blocks_made++;
     return header + 1;
 }
 

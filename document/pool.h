@@ -12,6 +12,10 @@ struct PoolState {
     PoolBlock* held;    // every block held, newest first
     std::size_t budget; // what all blocks may count together, in bytes; set by the host option
     std::size_t in_use; // what the blocks held count now, headers included
+    // Blocks made since the program started, never reset: a block seen before keeps its contents
+    // (segment blocks never change) as long as this count stays, since no new block can have
+    // taken a released one's address meanwhile. The hosts' overlays rely on it.
+    unsigned long long blocks_made;
 };
 
 extern PoolState pool;

@@ -66,6 +66,7 @@ void draw_picture(const RenderSettings& settings, const Picture& picture) {
 
 void end_render() {
     raster.draw_target = &screen;
+    playback.drawing = false;
 }
 
 void picture_segments(const Picture& picture, std::vector<Segment>& segments) {

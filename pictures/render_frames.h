@@ -39,8 +39,9 @@ void begin_render(const RenderSettings& settings);
 // Called for each picture in order: clears the buffer unless merging, then draws the picture's
 // objects with their fills into the off-screen buffer, which then holds the picture.
 void draw_picture(const RenderSettings& settings, const Picture& picture);
-// Called after the last picture: drawing goes to the screen again. Nothing of the document is
-// changed by the render's drawing.
+// Called after the last picture: drawing goes to the screen again and the hosts' overlays come
+// back (begin_render marked playback drawing). Nothing of the document is changed by the
+// render's drawing.
 void end_render();
 
 // Called by the renderer for the SVG form: appends the segments of every object of `picture` to

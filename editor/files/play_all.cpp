@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "animation/playback_draw.h"
 #include "devices/pointer.h"
 #include "devices/raster.h"
 #include "devices/speaker.h"
@@ -67,6 +68,8 @@ int name_inbetween_count(const char* base) {
 
 void play_all_files() {
     restart_search();
+    // From the first file to the last frame played, the picture is the files' frames alone.
+    playback.playing_files = true;
     int found_this_pass = 0;
     for (;;) {
         if (find_file(storage_path.path) != 0) {
@@ -77,6 +80,7 @@ void play_all_files() {
                 tone(TONE_UNKNOWN_KEY);
                 delay(ERROR_PAUSE);
                 draw_menu_bar();
+                playback.playing_files = false;
                 return;
             }
             found_this_pass = 0;
@@ -85,6 +89,7 @@ void play_all_files() {
         ++found_this_pass;
         if (play_found_file()) break;
     }
+    playback.playing_files = false;
     frame_redraw();
     shell.prev_cursor_x = shell.cursor_x;
     shell.prev_cursor_y = shell.cursor_y;

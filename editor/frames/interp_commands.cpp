@@ -37,10 +37,8 @@ void show_and_clear() {
 // Show mode of interp_all: the frames and their in-betweens over and over, until a button or a
 // key (which is taken) stops it. There are no in-betweens from the last frame back to the first.
 void preview_all(int n) {
-    raster.draw_target = &offscreen_buffer;
-    raster.xor_mode = 0;
     clear_screen();
-    clear_draw_target();
+    begin_playback_drawing();
     empty_working_table();
     draw_frame(0);
     doc.current_frame = 1;
@@ -62,9 +60,7 @@ void preview_all(int n) {
             doc.current_frame = 1;
         }
     }
-    raster.draw_target = &screen;
-    doc.workspace.seg_count = 0;
-    doc.workspace.seed_count = 0;
+    end_playback_drawing();
     shell.cursor_x = shell.cursor_y = CURSOR_AFTER_PREVIEW;
     shell.line_open = 0;
     frame_redraw();

@@ -118,10 +118,8 @@ int animate(int mode) {
 int show_interp_run(int n) {
     const int16_t saved_interp_only = shell.show_interp_only;
     shell.show_interp_only = 1;
-    raster.draw_target = &offscreen_buffer;
     clear_screen();
-    clear_draw_target();
-    raster.xor_mode = 0;
+    begin_playback_drawing();
     wait_button_release();
 
     bool stopped = false;

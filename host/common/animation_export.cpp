@@ -120,14 +120,9 @@ bool export_start(ExportKind kind, const char* directory, int fps, bool monitor_
     ExportPictures pictures{std::vector<FrameBuffer>(static_cast<std::size_t>(frames)), mono,
                             video.colour_register, kind == ExportKind::mp4 || monitor_aspect,
                             kind == ExportKind::mp4 && !mono ? 2 : 1};
-    // Drawing uses the raster's target and combination; both are the editor's again afterwards.
-    const RasterState saved = raster;
-    raster.xor_mode = 0;
-    for (int f = 0; f < frames; f++) {
-        raster.draw_target = &pictures.frames[static_cast<std::size_t>(f)];
-        draw_frame_entry(doc.frames.entries[f], *raster.draw_target);
-    }
-    raster = saved;
+    // Drawn aside: the raster's and the fill's state are the editor's again afterwards.
+    for (int f = 0; f < frames; f++)
+        draw_frame_aside(doc.frames.entries[f], pictures.frames[static_cast<std::size_t>(f)]);
     state.encoded = 0;
     state.done = false;
     state.pictures = frames;

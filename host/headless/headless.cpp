@@ -8,6 +8,7 @@
 
 #include "devices/pointer.h"
 #include "host/common/frame_pacing.h"
+#include "host/common/overlays.h"
 #include "host/common/presentation.h"
 #include "host/host.h"
 
@@ -40,6 +41,8 @@ struct HeadlessState {
     std::vector<PresentedFrame> presented; // the first PRESENTED_KEPT of them
     uint64_t presented_count = 0;
     FrameBuffer shown{};
+    uint8_t shown_mode = 0;
+    uint8_t shown_register = 0;
     std::function<void()> when_idle;
     uint64_t last_feed = 0; // when a wait last fed the idle function
     std::vector<std::string> notes;
@@ -100,8 +103,13 @@ int8_t take_signed_byte(int& motion) {
     return static_cast<int8_t>(part);
 }
 
+// Shows the screen as the SDL host does: the memory and the adapter's state, and the ghosts
+// brought up to the document at the same moment.
 void show_screen() {
     host.shown = screen;
+    host.shown_mode = video.video_mode;
+    host.shown_register = video.colour_register;
+    update_ghosts();
 }
 
 // A rest shows the picture as it stands at its start, and again at its end.
@@ -117,6 +125,7 @@ template <typename Wait> void rest(Wait wait) {
 void headless_reset() {
     host = HeadlessState{};
     headless_files_reset();
+    overlays_init();
 }
 uint64_t headless_now() {
     return host.now;
@@ -130,11 +139,18 @@ void headless_after(uint64_t ms, std::function<void()> action) {
 }
 
 void headless_key(int c) {
+    if (help_card_takes_input()) return;
     host.keys.push_back(c);
 }
 void headless_keys(const char* text) {
     for (; *text; ++text)
-        host.keys.push_back(static_cast<unsigned char>(*text));
+        headless_key(static_cast<unsigned char>(*text));
+}
+
+void headless_host_key(HeadlessHostKey key) {
+    if (help_card_takes_input()) return;
+    if (key == HeadlessHostKey::help) show_help_card();
+    if (key == HeadlessHostKey::onion_skin) cycle_onion_skin();
 }
 
 int headless_keys_waiting() {
@@ -205,6 +221,11 @@ void host_poll() {
 
 const FrameBuffer& headless_shown_screen() {
     return host.shown;
+}
+
+void headless_window_image(ScreenImage& image) {
+    render_screen_image(host.shown, host.shown_mode, host.shown_register, image);
+    compose_overlays(host.shown, host.shown_mode, host.shown_register, image);
 }
 
 int host_read_key() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devices/video.h"
+#include "host/common/screen_image.h"
 
 // Thrown when the virtual clock passes the limit: a program loop is waiting for input that the
 // script never gives.
@@ -29,7 +30,8 @@ void headless_set_limit(uint64_t ms);
 // at the same time run in the order they were given.
 void headless_after(uint64_t ms, std::function<void()> action);
 
-// Keys typed: queued at once, read in order.
+// Keys typed: queued at once, read in order. While the help card shows, a key closes it instead
+// and is not queued.
 void headless_key(int c);
 void headless_keys(const char* text);
 // Keys typed but not read yet.
@@ -65,6 +67,13 @@ struct DelayRecord {
 // The screen as the host last showed it: taken at the moments a real host would take it for
 // showing (see host/common/presentation.h).
 const FrameBuffer& headless_shown_screen();
+// The window's picture as the SDL host would show it now: the screen as last shown, in the mode
+// and colours of that moment, with the overlays (host/common/overlays.h) laid over it.
+void headless_window_image(ScreenImage& image);
+
+// The host's own keys that have no character: F1 (the help card) and F2 (the onion skin).
+enum class HeadlessHostKey { help, onion_skin };
+void headless_host_key(HeadlessHostKey key);
 
 const std::vector<ToneRecord>& headless_tones();
 const std::vector<DelayRecord>& headless_delays();

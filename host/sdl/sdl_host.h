@@ -61,6 +61,8 @@ bool input_joystick_mode();
 // The keyboard (sdl_keyboard.cpp). Each returns true when a character reached the program.
 bool keyboard_key_down(const SDL_Keysym& key);
 bool keyboard_text(const char* text);
+// A key was let go: the character of the key that closed the help card is no longer awaited.
+void keyboard_key_up();
 void keyboard_clear();
 
 // The joystick (sdl_joystick.cpp): opened in joystick mode, with one warning when none is there.

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "devices/pointer.h"
+#include "host/common/overlays.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
 #include "editor/shell/shell.h"
@@ -138,6 +139,11 @@ bool mouse_button(const SDL_MouseButtonEvent& e, bool down) {
         buttons_swallowed &= ~bit;
         return false;
     }
+    // A click on the help card closes it and goes no further; its release is dropped too.
+    if (down && help_card_takes_input()) {
+        buttons_swallowed |= bit;
+        return false;
+    }
     if (down && !captured) {
         set_capture(true);
         if (captured) {
@@ -196,6 +202,9 @@ bool handle(const SDL_Event& e) {
         quit_program();
     case SDL_KEYDOWN:
         return keyboard_key_down(e.key.keysym);
+    case SDL_KEYUP:
+        keyboard_key_up();
+        return false;
     case SDL_TEXTINPUT:
         return keyboard_text(e.text.text);
     case SDL_MOUSEBUTTONDOWN:

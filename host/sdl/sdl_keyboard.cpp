@@ -1,9 +1,10 @@
 // The keyboard: typed characters and the control keys the program knows go into a queue that
 // host_read_key empties oldest first; keys without a character never reach the program, and the
 // host's own functions live on them (full screen, releasing the mouse, the screenshot, the
-// animation exported as a GIF or an MP4).
+// animation exported as a GIF or an MP4, the help card and the onion skin).
 #include <deque>
 
+#include "host/common/overlays.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
 
@@ -12,6 +13,8 @@ namespace {
 constexpr std::size_t KEY_QUEUE_LIMIT = 256;
 
 std::deque<int> keys;
+// The key that closed the help card: its character is dropped too, until the key is let go.
+bool swallowing_text = false;
 
 void push_key(int c) {
     if (keys.size() < KEY_QUEUE_LIMIT) {
@@ -39,7 +42,36 @@ bool host_key(const SDL_Keysym& key) {
         video_export_animation(key.sym == SDLK_F6 ? ExportKind::gif : ExportKind::mp4);
         return true;
     }
+    if (key.sym == SDLK_F1) {
+        show_help_card();
+        return true;
+    }
+    if (key.sym == SDLK_F2) {
+        cycle_onion_skin();
+        video_update_title();
+        return true;
+    }
     return false;
+}
+
+// A modifier pressed alone is no key to the user: it leaves the help card open.
+bool modifier_alone(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Keys that give the program a control character; true when one was queued.
@@ -77,6 +109,10 @@ bool control_key(const SDL_Keysym& key) {
 // Typed characters: printable ASCII only, and none while Ctrl or the left Alt makes a shortcut of
 // the key (AltGr, which some layouts report as Ctrl with the right Alt, still types).
 bool typed_text(const char* text) {
+    if (swallowing_text) {
+        swallowing_text = false;
+        return false;
+    }
     SDL_Keymod mod = SDL_GetModState();
     bool altgr = (mod & KMOD_RALT) != 0 || (mod & KMOD_MODE) != 0;
     if ((mod & KMOD_LALT) != 0 || ((mod & KMOD_CTRL) != 0 && !altgr)) {
@@ -96,7 +132,16 @@ bool typed_text(const char* text) {
 } // namespace
 
 bool keyboard_key_down(const SDL_Keysym& key) {
+    swallowing_text = false;
+    if (!modifier_alone(key.sym) && help_card_takes_input()) {
+        swallowing_text = true;
+        return false;
+    }
     return !host_key(key) && control_key(key);
+}
+
+void keyboard_key_up() {
+    swallowing_text = false;
 }
 
 bool keyboard_text(const char* text) {
@@ -105,6 +150,7 @@ bool keyboard_text(const char* text) {
 
 void keyboard_clear() {
     keys.clear();
+    swallowing_text = false;
 }
 
 int host_read_key() {

@@ -18,6 +18,7 @@
 #include "animation/playback_draw.h"
 #include "devices/video.h"
 #include "host/common/animation_export.h"
+#include "host/common/overlays.h"
 #include "host/common/picture_scale.h"
 #include "host/common/screen_image.h"
 #include "host/common/screenshot.h"
@@ -42,6 +43,7 @@ FrameBuffer shown_bytes;
 uint8_t shown_mode = 0;
 uint8_t shown_register = 0;
 bool shown_valid = false;
+uint64_t shown_overlays = 0; // the overlays' generation shown
 double last_present_ms = -1e9;
 
 // A note the title shows for a while after the usual text, and when it goes.
@@ -275,7 +277,7 @@ void video_close() {
 }
 
 bool video_dirty() {
-    return screen_differs();
+    return screen_differs() || shown_overlays != overlays.generation;
 }
 
 void video_invalidate() {
@@ -284,7 +286,12 @@ void video_invalidate() {
 }
 
 void video_present(bool force) {
-    if ((renderer == nullptr && !on_surface) || !screen_differs()) {
+    if (renderer == nullptr && !on_surface) {
+        return;
+    }
+    // The ghosts follow the document as it stands, whether or not the screen changed.
+    update_ghosts();
+    if (!video_dirty()) {
         return;
     }
     double now = host_now_ms();
@@ -295,7 +302,9 @@ void video_present(bool force) {
     shown_mode = video.video_mode;
     shown_register = video.colour_register;
     shown_valid = true;
+    shown_overlays = overlays.generation;
     render_screen_image(shown_bytes, shown_mode, shown_register, image);
+    compose_overlays(shown_bytes, shown_mode, shown_register, image);
     if (on_surface) {
         draw_on_surface();
     } else {
@@ -319,12 +328,14 @@ void video_update_title() {
     bool utf8 = std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0;
     std::string title = utf8 ? "Zavotel \u2014 " : "Zavotel - ";
     if (input_joystick_mode()) {
-        title += joystick_title(host_options);
+        title += joystick_title(host_options) + "; F1 help";
     } else if (input_captured()) {
-        title += "mouse captured; Ctrl+F10 releases it";
+        title += "mouse captured; Ctrl+F10 releases it; F1 help";
     } else {
-        title += "click in the window to capture the mouse";
+        title += "click in the window to capture the mouse; F1 help";
     }
+    const char* onion = onion_skin_label();
+    if (*onion != '\0') title += std::string(utf8 ? " \u2014 " : " - ") + onion;
     if (!title_note.empty()) title += (utf8 ? " \u2014 " : " - ") + title_note;
     SDL_SetWindowTitle(window, title.c_str());
 }

@@ -5,10 +5,12 @@
 # the status line read back off the screenshot; Ctrl+F5 saving the screen as numbered PNGs, exact
 # and (--screenshot-aspect) as the monitor showed it; a box painted inside, its fill seen in
 # colour, in monochrome and in colour again; then two frames played with g, each seen in turn, and
-# stopped with a key; Ctrl+F6 and Ctrl+F7 writing them as a GIF and an MP4 that decode to them.
-# The editor runs in a scratch directory. Usage: window_test.sh PATH_TO_ZAVOTEL
-# [PATH_TO_FONT_TABLE [PATH_TO_VIDEO_PROBE]] (without the font table the drawing checks are
-# skipped, without the probe the export check). Exits 77 (skipped) when the X tools are missing.
+# stopped with a key; Ctrl+F6 and Ctrl+F7 writing them as a GIF and an MP4 that decode to them;
+# the onion skin (F2) showing the first frame's ghost beside the second frame but not in a
+# screenshot, and the help card (F1) closed by a key that runs no command. The editor runs in a
+# scratch directory. Usage: window_test.sh PATH_TO_ZAVOTEL [PATH_TO_FONT_TABLE
+# [PATH_TO_VIDEO_PROBE]] (without the font table the drawing checks are skipped, without the
+# probe the export check). Exits 77 (skipped) when the X tools are missing.
 #
 # The steps are small functions over shared variables (DISPLAY, WID, the picture rectangle), so
 # further checks can be added as steps: take a screenshot, then ask screen_probe.py about it.
@@ -450,6 +452,7 @@ check_drawing() {
     check_paint
     check_playback
     check_export
+    check_overlays
     quit_with_q
 }
 
@@ -618,6 +621,72 @@ check_export() {
     [ "$mismatched" -le $((pixels / 100)) ] ||
         fail "$mismatched of $pixels video pixels differ from the GIF's"
     echo "   2 frames in each; $mismatched of $pixels video pixels differ from the GIF's"
+}
+
+# The colour of logical pixel (x, y)'s centre in the last screenshot, as "r g b".
+logical_pixel() {
+    python3 "$PROBE" pixel "$SHOT" $((PIC_X + (2 * $1 + 1) * PIC_W / 640)) $((PIC_Y + (2 * $2 + 1) * PIC_H / 400))
+}
+
+# On frame B, F2 shows frame A's line as a faint red ghost on the background, F2 twice more
+# takes it away; a screenshot meanwhile holds the screen alone. F1 shows the help card over the
+# window, and the next key closes it without being run (e would erase the screen).
+check_overlays() {
+    step "F2: the ghost of frame A beside frame B"
+    xdotool key --clearmodifiers period
+    sleep 0.4
+    screenshot "frame_b_again"
+    [ "$(frame_shown)" = B ] || fail "after . the screen shows $(frame_shown)"
+    xdotool key F2
+    wait_for_title 'onion skin: previous frame' "F2"
+    local tries r g b
+    for tries in $(seq 20); do
+        screenshot "onion"
+        [ "$(frame_shown)" = both ] && break
+        sleep 0.1
+    done
+    [ "$(frame_shown)" = both ] || fail "with the onion skin on the screen shows $(frame_shown)"
+    # The freehand line lies within a pixel of row 60: its reddest pixel there.
+    local dy pr pg pb
+    r=0 g=0 b=0
+    for dy in -1 0 1; do
+        read -r pr pg pb <<<"$(logical_pixel 120 $((60 + dy)))"
+        [ "$pr" -gt "$r" ] && r=$pr g=$pg b=$pb
+    done
+    [ "$r" -gt 60 ] && [ "$r" -lt 170 ] && [ $((g * 2)) -lt "$r" ] && [ $((b * 2)) -lt "$r" ] ||
+        fail "the ghost of frame A is $r $g $b, expected a faint red"
+    echo "   frame A's ghost: $r $g $b"
+    expect_segment 154 180 296 180
+
+    step "Ctrl+F5 with the onion skin on saves the screen alone"
+    save_screenshot zavotel-0004.png
+    local saved
+    saved=$(python3 "$PROBE" mean "$SAVED_PPM" 100 59 40 3)
+    [ "$saved" = "0 0 0" ] || fail "the screenshot holds $saved where the ghost is shown"
+
+    step "F2 twice more: no ghost"
+    xdotool key F2
+    wait_for_title 'onion skin: previous and next frame' "the second F2"
+    xdotool key F2
+    for tries in $(seq 20); do
+        title | grep -q 'onion skin' || break
+        sleep 0.1
+    done
+    title | grep -q 'onion skin' && fail "title after the third F2: '$(title)'"
+    sleep 0.3
+    screenshot "onion_off"
+    [ "$(frame_shown)" = B ] || fail "with the onion skin off the screen shows $(frame_shown)"
+
+    step "F1 shows the help card; a key closes it and runs nothing"
+    title | grep -q 'F1 help' || fail "the title does not mention F1: '$(title)'"
+    xdotool key F1
+    # An empty row near the card's foot: its paper, dark blue.
+    expect_area_colour "the help card" "0 0 128" 20 169 300 174
+    xdotool key --clearmodifiers e
+    sleep 0.5
+    expect_area_colour "where the card was" "0 0 0" 20 169 300 174
+    screenshot "card_closed"
+    [ "$(frame_shown)" = B ] || fail "after the card the screen shows $(frame_shown): e was run"
 }
 
 # Types `text` and Enter at a prompt of the editor.
