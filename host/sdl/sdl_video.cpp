@@ -16,6 +16,7 @@
 #include <langinfo.h>
 
 #include "devices/video.h"
+#include "host/common/idle_wait.h"
 #include "host/common/picture_scale.h"
 #include "host/common/screen_image.h"
 #include "host/common/screenshot.h"
@@ -270,6 +271,15 @@ void video_close() {
     window = nullptr;
     on_surface = false;
     surface_picture.valid = false;
+}
+
+double video_due_ms() {
+    double due = title_note.empty() ? NOTHING_DUE_MS : title_note_until_ms;
+    bool deferred = (renderer != nullptr || on_surface) && screen_differs();
+    if (deferred && last_present_ms + MIN_PRESENT_INTERVAL_MS < due) {
+        due = last_present_ms + MIN_PRESENT_INTERVAL_MS;
+    }
+    return due;
 }
 
 bool video_dirty() {
