@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "host/common/renderer_choice.h"
+
 // What the user chose on the command line.
 struct HostOptions {
     bool fullscreen = false;
@@ -21,6 +23,7 @@ struct HostOptions {
     int words = 0;              // command-line words other than a file; any selects the joystick
     bool joystick = false;      // --joystick
     const char* file = nullptr; // the animation file named on the command line
+    RendererOption renderer = RendererOption::automatic; // --renderer
 };
 
 extern HostOptions host_options;

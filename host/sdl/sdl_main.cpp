@@ -38,6 +38,8 @@ const char USAGE[] =
     "  --pool-size KB      storage budget for the drawing in kilobytes (16 to 1048576,\n"
     "                      default 16384)\n"
     "  --fps N             playback speed in frames a second (1 to 60, default 12)\n"
+    "  --renderer WAY      how the window is drawn: gpu (the graphics processor), software\n"
+    "                      (the processor) or auto (the default: gpu where there is one)\n"
     "\n"
     "in the window:\n"
     "  click               captures the mouse (the click itself is not passed on)\n"
@@ -155,6 +157,16 @@ ParseResult parse_options(int argc, char** argv) {
                 host_options.joystick = true;
             } else {
                 host_options.sound = false;
+            }
+            continue;
+        }
+        if (name == "--renderer") {
+            if (value == nullptr && i + 1 < argc) {
+                value = argv[++i];
+            }
+            if (!parse_renderer_option(value, &host_options.renderer)) {
+                complain(name + " needs auto, software or gpu");
+                return ParseResult::bad;
             }
             continue;
         }
