@@ -68,7 +68,7 @@ bool input_pending();
 // Called by the waits: when a held button change may be handed over; NOTHING_DUE_MS when none
 // waits for the time (rather than for the program's polls).
 double input_due_ms();
-// A presentation counts as activity for the idle back-off, as input does.
+// A presentation counts as activity, as input does: the poll after it does not sleep yet.
 void input_note_activity();
 // Ctrl+F10: gives the host pointer back; buttons the program saw down are let go.
 void input_release_capture();
