@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "animation/frames.h"
 #include "animation/interpolate.h"
@@ -83,6 +86,55 @@ BENCHMARK(BM_DrawAndCopyHeaviestFrame)
     ->Arg(RINGS)
     ->Arg(CHORDS)
     ->Unit(benchmark::kMicrosecond);
+
+// The pixel writes of frame 0's segments in the order the line walk makes them, each a byte
+// offset and the colour mask of its pixel: the walk's steps taken on logical positions.
+std::vector<std::pair<int, uint8_t>> frame_pixel_writes() {
+    std::vector<std::pair<int, uint8_t>> writes;
+    const FrameEntry& frame = doc.frames.entries[0];
+    for (int o = 0; o < frame.object_count; o++) {
+        const ObjectEntry& object = frame.objects[o];
+        for (int i = 0; i < object.seg_count; i++) {
+            const Segment& seg = object.segments[i];
+            int x = seg.x1, y = seg.y1, x2 = seg.x2, y2 = seg.y2;
+            if (x2 < x) std::swap(x, x2), std::swap(y, y2);
+            const int dx = x2 - x, dy = std::abs(y2 - y), minor = y2 < y ? -1 : 1;
+            const bool x_major = dx > dy;
+            if (!x_major && y2 < y) x = x2, y = y2; // steep lines go downwards
+            const int steps = x_major ? dx : dy, along = x_major ? dy : dx;
+            int error = 2 * along - steps;
+            for (int k = 0; k <= steps; k++) {
+                if (x >= 0 && x < 320 && y >= 0 && y < 200)
+                    writes.emplace_back(row_offset(y) + (x >> 2),
+                                        static_cast<uint8_t>(0xC0 >> (2 * (x & 3))));
+                const bool diagonal = error > 0;
+                error += diagonal ? 2 * along - 2 * steps : 2 * along;
+                if (x_major) x++, y += diagonal ? minor : 0;
+                else y++, x -= diagonal ? minor : 0;
+            }
+        }
+    }
+    return writes;
+}
+
+// The floor of BM_DrawAndCopyHeaviestFrame of the chords: its segments' pixel writes replayed
+// from a list (the fills' are left out), with the same clear and copy; bench/budgets.sh compares
+// the two per pixel.
+void BM_HeaviestFramePixelFloor(benchmark::State& state) {
+    set_up_heavy_frames(CHORDS);
+    const std::vector<std::pair<int, uint8_t>> writes = frame_pixel_writes();
+    for (auto _ : state) {
+        clear_draw_target();
+        uint8_t* bytes = raster.draw_target->bytes;
+        for (const auto& [offset, mask] : writes)
+            bytes[offset] |= mask;
+        copy_to_screen();
+        benchmark::ClobberMemory();
+    }
+    end_playback_drawing();
+    state.counters["pixels"] = static_cast<double>(writes.size());
+}
+BENCHMARK(BM_HeaviestFramePixelFloor)->Unit(benchmark::kMicrosecond);
 
 // One in-between of the two frames, made object by object and drawn, then copied to the screen:
 // what the shown in-betweens do for each frame.

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 #include "devices/raster.h"
 #include "devices/video.h"
 #include "host/headless/headless.h"
@@ -49,5 +51,17 @@ void BM_CopyToScreen(benchmark::State& state) {
     raster_init();
 }
 BENCHMARK(BM_CopyToScreen);
+
+// The floor of BM_CopyToScreen for bench/budgets.sh: one memcpy of a frame buffer.
+void BM_MemcpyFloor(benchmark::State& state) {
+    raster_init();
+    for (auto _ : state) {
+        std::memcpy(screen.bytes, offscreen_buffer.bytes, FRAME_BUFFER_SIZE);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * FRAME_BUFFER_SIZE);
+    raster_init();
+}
+BENCHMARK(BM_MemcpyFloor);
 
 } // namespace

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Runs every benchmark once and prints each figure beside its budget, with "over" where it is
-# over and "missing" where the benchmark does not exist in this build. Four figures are whole
-# processes rather than Google Benchmark runs: the 100-frame GIF and MP4 renders (timed here), and the
-# editor's CPU use under Xvfb, idle and playing at 12 fps (read from /proc over 10 s each).
+# over and "missing" where the benchmark does not exist in this build. Absolute times vary by a
+# third between runs on one machine, so the figures that have a floor or a yardstick are judged as
+# ratios to it, measured in the same run: the raster against Cairo's (a benchmark-only dependency,
+# installed here when missing), the frame copy against memcpy, Store against one write + fsync,
+# Recall against one read(), the frame of long chords per pixel against a replay of its pixel
+# writes. The whole-process figures are the 100-frame GIF and MP4 renders (timed here) and the editor's CPU
+# use and wake-ups under Xvfb: idle without sound, idle with sound after a beep, while the pointer
+# moves, and playing at 12 fps (read from /proc over 10 s each).
 #
 # Usage: bash bench/budgets.sh [BUILD_DIR]
 # BUILD_DIR defaults to build/bench, which is configured as a release build when it is missing.
@@ -23,11 +28,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Cairo, the raster's yardstick, installed as scripts/setup.sh installs the build's packages.
+if ! dpkg-query -W -f='${Status}' libcairo2-dev 2>/dev/null | grep -q "install ok installed"; then
+    sudo=""
+    [ "$(id -u)" != 0 ] && sudo="sudo"
+    echo "Installing: libcairo2-dev"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+        libcairo2-dev >/dev/null 2>&1 || echo "libcairo2-dev could not be installed: no yardstick"
+fi
+
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZAVOTEL_BUILD_TESTS=OFF >/dev/null ||
         exit 1
 fi
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
+# A tree configured before Cairo was there looks for it again.
+cmake "$BUILD" >/dev/null 2>&1
 cmake --build "$BUILD" -j"$jobs" >"$WORK/build.log" 2>&1 || {
     cat "$WORK/build.log"
     exit 1
@@ -95,21 +111,32 @@ cpu_ticks() {
     awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null
 }
 
-# Percent of one core that process $1 uses over CPU_SECONDS.
-cpu_percent() {
-    local before after
-    before=$(cpu_ticks "$1") || return 1
-    sleep "$CPU_SECONDS"
-    after=$(cpu_ticks "$1") || return 1
-    [ -n "$before" ] && [ -n "$after" ] || return 1
-    echo "$before $after $(getconf CLK_TCK) $CPU_SECONDS" |
-        awk '{ printf "%.2f\n", 100 * ($2 - $1) / $3 / $4 }'
+# Voluntary context switches (the wake-ups from sleeping) of every thread of process $1.
+wakeups() {
+    cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'
 }
 
-# Starts the editor with these words and waits for its window; its pid in APP_PID.
+# Records "NAME_cpu PERCENT %" and "NAME_wakeups PER_SECOND /s" for process $1 over CPU_SECONDS:
+# the percent of one core it uses, and how often its threads wake.
+sample() {
+    local name=$1 before after woke_before woke_after
+    before=$(cpu_ticks "$APP_PID") || return 1
+    woke_before=$(wakeups "$APP_PID")
+    sleep "$CPU_SECONDS"
+    after=$(cpu_ticks "$APP_PID") || return 1
+    woke_after=$(wakeups "$APP_PID")
+    [ -n "$before" ] && [ -n "$after" ] || return 1
+    echo "$before $after $(getconf CLK_TCK) $CPU_SECONDS $woke_before $woke_after" |
+        awk -v n="$name" '{ printf "%s_cpu %.2f %%\n%s_wakeups %.1f /s\n", n, 100 * ($2 - $1) / $3 / $4, n, ($6 - $5) / $4 }' \
+            >>"$EXTRA"
+}
+
+# Starts the editor with these words and waits for its window; its pid in APP_PID. Sound is off
+# unless SOUND is set.
 start_editor() {
-    local tries
-    "$BUILD/zavotel" --no-sound --scale 4 "$@" >"$WORK/editor.log" 2>&1 &
+    local tries sound=--no-sound
+    [ -n "${SOUND:-}" ] && sound=""
+    "$BUILD/zavotel" $sound --scale 4 "$@" >"$WORK/editor.log" 2>&1 &
     APP_PID=$!
     for tries in $(seq 100); do
         WID=$(xdotool search --classname '^zavotel$' 2>/dev/null | head -n 1)
@@ -130,7 +157,36 @@ stop_editor() {
 if [ -x "$BUILD/zavotel" ] && command -v xdotool >/dev/null && start_xvfb "$WORK/xvfb.log"; then
     export LC_ALL=C.UTF-8
     if start_editor; then
-        percent=$(cpu_percent "$APP_PID") && echo "idle_cpu $percent %" >>"$EXTRA"
+        sample idle
+        # The pointer captured and moved about 100 times a second.
+        xdotool windowfocus --sync "$WID" 2>/dev/null
+        xdotool mousemove --window "$WID" 640 480 click 1 2>/dev/null
+        sleep 0.5
+        moves=$((CPU_SECONDS * 100 + 200))
+        (for _ in $(seq "$moves"); do
+            xdotool mousemove_relative -- 1 0 2>/dev/null
+            sleep 0.01
+        done) &
+        MOVER=$!
+        sleep 1
+        sample pointer
+        kill "$MOVER" 2>/dev/null
+        wait "$MOVER" 2>/dev/null
+        stop_editor
+    fi
+    # With sound: a key that is no command beeps, then the editor rests for 4 s. Where the machine
+    # has no sound device, SDL's silent device stands in for one (its thread runs as a real one's).
+    if SOUND=1 start_editor; then
+        if grep -q "no sound" "$WORK/editor.log"; then
+            stop_editor
+            SDL_AUDIODRIVER=dummy SOUND=1 start_editor
+        fi
+    fi
+    if [ -n "$APP_PID" ]; then
+        xdotool windowfocus --sync "$WID" 2>/dev/null
+        xdotool key --clearmodifiers x 2>/dev/null
+        sleep 4
+        sample sound_idle
         stop_editor
     fi
     # Playback needs the frame rate option and a file named on the command line.
@@ -139,7 +195,7 @@ if [ -x "$BUILD/zavotel" ] && command -v xdotool >/dev/null && start_xvfb "$WORK
         xdotool windowfocus --sync "$WID" 2>/dev/null
         xdotool key --clearmodifiers g
         sleep 1
-        percent=$(cpu_percent "$APP_PID") && echo "playback_cpu $percent %" >>"$EXTRA"
+        sample playback
         stop_editor
     fi
 fi
@@ -177,22 +233,40 @@ SCALE = {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1.0}
 # iteration (at most the budget), "rate" bytes per second (at least the budget), "percent" and
 # "seconds" figures measured outside Google Benchmark (at most the budget).
 BUDGETS = [
-    ('heaviest legal frame drawn and copied', r'BM_DrawAndCopyHeaviestFrame\b', 'time', 1.7e-3),
+    ('heaviest legal frame drawn and copied (rings)', r'BM_DrawAndCopyHeaviestFrame/chords:0$', 'time', 1.7e-3),
     ('one in-between of two such frames shown', r'BM_ShowOneInBetween\b', 'time', 2e-3),
     ('full-screen flood_fill', r'BM_FloodFillEmptyScreen\b', 'time', 28e-6),
     ('flood_fill of the comb', r'BM_FloodFillComb\b', 'time', 350e-6),
-    ('Recall of a 20 MB file', r'BM_RecallOnDisk\b', 'rate', 500e6),
-    ('Store of a 20 MB file, synced', r'BM_StoreOnDisk\b', 'rate', 500e6),
     ('Recall of 20 MB, headless file system', r'BM_RecallCommand\b', 'rate', 500e6),
     ('Store of 20 MB, headless file system', r'BM_StoreCommand\b', 'rate', 500e6),
     ('decoding 20 MB', r'BM_DecodeAnimation\b', 'rate', 500e6),
     ('encoding 20 MB', r'BM_EncodeAnimation\b', 'rate', 500e6),
-    ('raster of one 100-frame-animation frame', r'BM_Render\w*Frame', 'time', 31e-6),
     ('rotation of a 500-record object', r'BM_Rotate\w*', 'time', 20e-6),
     ('100-frame GIF render, whole process', 'gif_render', 'seconds', 0.2),
     ('100-frame 640x480 MP4 render, whole process', 'mp4_render', 'seconds', 0.5),
-    ('idle CPU of the editor under Xvfb', 'idle_cpu', 'percent', 1.0),
+    ('idle CPU of the editor under Xvfb, no sound', 'idle_cpu', 'percent', 0.15),
+    ('idle wake-ups, no sound', 'idle_wakeups', 'per_second', 12),
+    ('idle CPU with sound, 4 s after a beep', 'sound_idle_cpu', 'percent', 0.15),
+    ('idle wake-ups with sound', 'sound_idle_wakeups', 'per_second', 12),
+    ('CPU while the pointer moves 100 times a second', 'pointer_cpu', 'percent', 2.0),
     ('playback at 12 fps under Xvfb', 'playback_cpu', 'percent', 5.0),
+]
+
+# (what, measured, yardstick, target, at_least, per): the ratio of the two real times measured
+# in this run, yardstick over measured when `at_least` (how many times faster, or what share of
+# the floor's speed it reaches), else measured over yardstick (how many times the floor's time).
+# `per` divides both by a counter of the measured benchmark first (nanoseconds per pixel).
+RATIOS = [
+    ('raster of a benchmark frame: Cairo A8 takes x times as long', r'BM_RenderRasterOneFrame$',
+     r'BM_CairoA8OneFrame$', 12.0, True, None),
+    ('frame copy: times memcpy', r'BM_CopyToScreen$', r'BM_MemcpyFloor$', 2.0, False, None),
+    ('Store of 20 MB, synced: share of write + fsync speed', r'BM_StoreOnDisk$',
+     r'BM_WriteAndSyncFloor$', 0.8, True, None),
+    ('Recall of 20 MB: share of read() speed', r'BM_RecallOnDisk$', r'BM_ReadFloor$', 0.5, True,
+     None),
+    ('frame of long chords: ns per pixel, times its pixel replay',
+     r'BM_DrawAndCopyHeaviestFrame/chords:1$', r'BM_HeaviestFramePixelFloor$', 2.0, False,
+     'pixels'),
 ]
 
 def show_time(s):
@@ -206,11 +280,13 @@ def show(kind, v):
         return show_time(v)
     if kind == 'rate':
         return '%.0f MB/s' % (v / 1e6)
+    if kind == 'per_second':
+        return '%.1f /s' % v
     return '%.2f %%' % v
 
 rows, used = [], set()
 for what, pattern, kind, budget in BUDGETS:
-    if kind in ('seconds', 'percent'):
+    if kind in ('seconds', 'percent', 'per_second'):
         if pattern in extra:
             v = extra[pattern]
             rows.append((what, show(kind, v), show(kind, budget), 'over' if v > budget else ''))
@@ -230,6 +306,25 @@ for what, pattern, kind, budget in BUDGETS:
             over = v > budget
         label = what if len(found) == 1 else '%s (%s)' % (what, b['name'].split('/', 1)[-1])
         rows.append((label, show(kind, v), show(kind, budget), 'over' if over else ''))
+def real_seconds(b):
+    return b['real_time'] * SCALE[b.get('time_unit', 'ns')]
+
+for what, measured, yardstick, target, at_least, per in RATIOS:
+    m = [b for b in runs if re.match(measured, b['name'])]
+    y = [b for b in runs if re.match(yardstick, b['name'])]
+    if not m or not y:
+        rows.append((what, 'missing', ('>= ' if at_least else '<= ') + '%g' % target, ''))
+        continue
+    used.update((m[0]['name'], y[0]['name']))
+    tm, ty = real_seconds(m[0]), real_seconds(y[0])
+    ratio = ty / tm if at_least else tm / ty
+    figure = '%.2f' % ratio
+    if per:
+        pixels = m[0].get(per) or y[0].get(per) or 0
+        if pixels:
+            figure = '%.2f ns, %.2f' % (tm / pixels * 1e9, ratio)
+    over = ratio < target if at_least else ratio > target
+    rows.append((what, figure, ('>= ' if at_least else '<= ') + '%g' % target, 'over' if over else ''))
 for b in runs:
     if b['name'] not in used:
         figure = show('time', b['real_time'] * SCALE[b.get('time_unit', 'ns')])

@@ -217,6 +217,64 @@ void trace_visible_y_major(FrameBuffer& target, int x, int y, const Walk& walk) 
     }
 }
 
+// The byte offset of every pixel row's start, so that the address of a short walk's pixel is a
+// load and an add.
+struct RowTable {
+    int offset[SCREEN_HEIGHT];
+};
+constexpr RowTable make_row_table() {
+    RowTable table{};
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) table.offset[y] = row_offset(y);
+    return table;
+}
+constexpr RowTable ROWS = make_row_table();
+
+// Segments of at most this many steps take the one-loop walk below; longer ones the walks above,
+// which move the address in place and gain on long runs.
+constexpr int64_t SHORT_WALK_STEPS = 128;
+
+// The walk of a short segment whose both ends lie on the screen, without a branch per pixel: one
+// loop for both axes, the diagonal step chosen by mask arithmetic on the sign of the error, and
+// the address found from the row table and the logical position.
+template <bool exclusive> void trace_short(FrameBuffer& target, int x, int y, const Walk& walk) {
+    const uint8_t left = raster.pixel_mask;
+    const uint8_t masks[4] = {left, static_cast<uint8_t>(left >> 2), static_cast<uint8_t>(left >> 4),
+                              static_cast<uint8_t>(left >> 6)};
+    const int straight_x = walk.x_major ? 1 : 0;
+    const int straight_y = walk.x_major ? 0 : 1;
+    const int minor_x = walk.x_major ? 0 : walk.minor;
+    const int minor_y = walk.x_major ? walk.minor : 0;
+    const int straight_gain = static_cast<int>(walk.straight_gain);
+    const int gain_change = static_cast<int>(walk.diagonal_gain - walk.straight_gain);
+    const int steps = static_cast<int>(walk.steps);
+    int error = static_cast<int>(walk.error);
+    uint8_t* bytes = target.bytes;
+    for (int i = 0;; ++i) {
+        uint8_t& byte = bytes[ROWS.offset[y] + (x >> 2)];
+        byte = exclusive ? byte ^ masks[x & 3] : byte | masks[x & 3];
+        if (i == steps) return;
+        const int diagonal = -static_cast<int>(error > 0); // all ones on a diagonal step
+        error += straight_gain + (diagonal & gain_change);
+        x += straight_x + (diagonal & minor_x);
+        y += straight_y + (diagonal & minor_y);
+    }
+}
+
+// A segment on the screen from (x, y): the one-loop walk when it is short, else the axis's own.
+void trace_on_screen(FrameBuffer& target, int x, int y, const Walk& walk) {
+    if (walk.steps <= SHORT_WALK_STEPS) {
+        if ((raster.xor_mode & 1) != 0) {
+            trace_short<true>(target, x, y, walk);
+        } else {
+            trace_short<false>(target, x, y, walk);
+        }
+    } else if (walk.x_major) {
+        trace_visible_x_major(target, x, y, walk);
+    } else {
+        trace_visible_y_major(target, x, y, walk);
+    }
+}
+
 } // namespace
 
 void raster_init() {
@@ -242,8 +300,7 @@ void draw_segment(int x1, int y1, int x2, int y2) {
     if (dx > dy) {
         const Walk walk{dx, 2 * dy - dx, 2 * dy, 2 * dy - 2 * dx, true, rising ? -1 : 1};
         if (visible) {
-            trace_visible_x_major(*raster.draw_target, static_cast<int>(ax), static_cast<int>(ay),
-                                  walk);
+            trace_on_screen(*raster.draw_target, static_cast<int>(ax), static_cast<int>(ay), walk);
         } else {
             trace(*raster.draw_target, ax, ay, walk);
         }
@@ -254,8 +311,7 @@ void draw_segment(int x1, int y1, int x2, int y2) {
     const Walk walk{dy, 2 * dx - dy, 2 * dx, 2 * dx - 2 * dy, false, rising ? -1 : 1};
     const int64_t sx = rising ? bx : ax, sy = rising ? by : ay;
     if (visible) {
-        trace_visible_y_major(*raster.draw_target, static_cast<int>(sx), static_cast<int>(sy),
-                              walk);
+        trace_on_screen(*raster.draw_target, static_cast<int>(sx), static_cast<int>(sy), walk);
     } else {
         trace(*raster.draw_target, sx, sy, walk);
     }

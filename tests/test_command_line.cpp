@@ -49,6 +49,8 @@ TEST_F(CommandLineTest, EachFormGivesItsStatusAndFirstLine) {
         {{"--scale", "17"}, false, 2, "zavotel: --scale: Value 17 not in range"},
         {{"--fps", "fast"}, false, 2, "zavotel: --fps"},
         {{"--pool-size"}, false, 2, "zavotel: --pool-size"},
+        {{"--renderer", "software"}, true, 0, ""},
+        {{"--renderer", "fast"}, false, 2, "zavotel: --renderer: needs auto, software or gpu"},
         {{SAMPLES + "/WALK4.zvt"}, true, 0, ""},
         {{"gone.ZVT"}, true, 0, ""}, // a missing .zvt starts empty with "Can't open file"
         {{SAMPLES + "/walk4.gif"}, true, 0, ""},

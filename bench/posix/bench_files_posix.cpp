@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -57,5 +59,43 @@ void BM_RecallOnDisk(benchmark::State& state) {
     std::remove(bench_file().c_str());
 }
 BENCHMARK(BM_RecallOnDisk)->Unit(benchmark::kMillisecond);
+
+// The floors of the two figures above, for their ratios: one write of the same bytes with the
+// file's sync (Store also syncs the directory and renames), and one read() of the stored file.
+void BM_WriteAndSyncFloor(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = large_animation_file();
+    const std::string path = bench_file() + ".floor";
+    for (auto _ : state) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool whole = fd >= 0 && write(fd, bytes.data(), bytes.size()) ==
+                                          static_cast<ssize_t>(bytes.size());
+        if (fd < 0 || !whole || fsync(fd) != 0) state.SkipWithError("the floor did not write");
+        if (fd >= 0) close(fd);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_WriteAndSyncFloor)->Unit(benchmark::kMillisecond);
+
+void BM_ReadFloor(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = large_animation_file();
+    const std::string path = bench_file() + ".floor";
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+        state.SkipWithError("the floor's file did not write");
+    if (out != nullptr) std::fclose(out);
+    std::vector<uint8_t> in(bytes.size());
+    for (auto _ : state) {
+        const int fd = open(path.c_str(), O_RDONLY);
+        const bool whole =
+            fd >= 0 && read(fd, in.data(), in.size()) == static_cast<ssize_t>(in.size());
+        if (!whole) state.SkipWithError("the floor did not read");
+        if (fd >= 0) close(fd);
+        benchmark::DoNotOptimize(in.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

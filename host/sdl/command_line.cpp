@@ -59,6 +59,15 @@ void add_options(CLI::App& app, HostOptions& options) {
     app.add_option("--fps", options.fps, "playback speed in frames a second (default 12)")
         ->type_name("N")
         ->check(CLI::Range(FRAMES_PER_SECOND_MIN, FRAMES_PER_SECOND_MAX));
+    app.add_option_function<std::string>(
+           "--renderer",
+           [&options](const std::string& word) {
+               if (!parse_renderer_option(word.c_str(), &options.renderer))
+                   throw CLI::ValidationError("--renderer", "needs auto, software or gpu");
+           },
+           "how the window is drawn: gpu (the graphics processor), software (the processor) or "
+           "auto (the default: gpu where there is one)")
+        ->type_name("WAY");
 }
 
 bool ends_in_zvt(const std::string& word) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "host/common/renderer_choice.h"
+
 // What the user chose on the command line.
 struct HostOptions {
     bool fullscreen = false;
@@ -18,6 +20,7 @@ struct HostOptions {
     std::string joystick_word; // the first of those words, for the title
     bool joystick = false;     // --joystick
     std::string file;          // the animation file named on the command line; empty: none
+    RendererOption renderer = RendererOption::automatic; // --renderer
 };
 
 // What the parse decided: run the editor, or end at once with `status` after printing `out` on

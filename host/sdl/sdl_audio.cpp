@@ -1,12 +1,16 @@
 // The speaker: a band-limited square wave (PolyBLEP edges) with short attack and release ramps, so
 // that tones neither alias nor click. The main thread hands a tone to the audio callback under the
-// device lock; the callback counts its samples down.
+// device lock; the callback counts its samples down. A device that has been quiet for a while is
+// closed, since SDL's audio thread keeps waking for every buffer even while a device is paused;
+// the next tone opens it again. It closes only once the envelope is at rest and opens silent, so
+// neither end clicks, and a tone's length counts from its first sample, so none is cut short.
 #include <cmath>
 #include <cstdio>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "host/common/idle_wait.h"
 #include "host/sdl/sdl_host.h"
 
 namespace {
@@ -15,11 +19,11 @@ constexpr int WANTED_RATE = 48000;
 constexpr double HIGHEST_AUDIBLE_HZ = 20000.0;
 constexpr double RAMP_MS = 2.5;
 constexpr double AMPLITUDE = 0.2;
-constexpr double PAUSE_AFTER_MS = 2000.0; // a quiet device is stopped after this long
+constexpr double CLOSE_AFTER_MS = 2000.0; // a quiet device is closed after this long
 
-SDL_AudioDeviceID device = 0;
+SDL_AudioDeviceID device = 0; // 0 while closed
+bool available = false;       // the sound system opened a device at start
 int rate = WANTED_RATE;
-bool running = false;
 double quiet_from_ms = 0.0;
 
 // Shared with the callback; only touched under SDL_LockAudioDevice.
@@ -94,18 +98,9 @@ struct QuietStandardError {
     QuietStandardError& operator=(const QuietStandardError&) = delete;
 };
 
-// Starts SDL's audio and opens the device, the libraries' noise kept off standard error; 0 when
-// there is none, SDL's error then saying why.
-SDL_AudioDeviceID open_device(const SDL_AudioSpec& wanted, SDL_AudioSpec& obtained, bool& started) {
-    QuietStandardError quiet;
-    started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!started) return 0;
-    return SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-}
-
-} // namespace
-
-void audio_open() {
+// Opens the output device and starts it (it plays silence until a tone comes); false when there
+// is none.
+bool open_device() {
     SDL_AudioSpec wanted{};
     wanted.freq = WANTED_RATE;
     wanted.format = AUDIO_F32SYS;
@@ -113,55 +108,87 @@ void audio_open() {
     wanted.samples = 512;
     wanted.callback = fill;
     SDL_AudioSpec obtained{};
-    bool started = false;
-    device = open_device(wanted, obtained, started);
-    if (!started) {
-        std::fprintf(stderr, "zavotel: no sound (%s); tones are silent\n", SDL_GetError());
-        return;
+    {
+        const QuietStandardError quiet;
+        device =
+            SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     }
     if (device == 0) {
-        std::fprintf(stderr, "zavotel: no sound device (%s); tones are silent\n", SDL_GetError());
-        return;
+        return false;
     }
     rate = obtained.freq;
+    level = 0.0;
+    phase = 0.0;
+    quiet_from_ms = host_now_ms();
+    SDL_PauseAudioDevice(device, 0);
+    return true;
 }
 
-void audio_close() {
+void close_device() {
     if (device != 0) {
         SDL_CloseAudioDevice(device);
     }
     device = 0;
-    running = false;
+}
+
+} // namespace
+
+void audio_open() {
+    bool started = false;
+    {
+        const QuietStandardError quiet;
+        started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    if (!started) {
+        std::fprintf(stderr, "zavotel: no sound (%s); tones are silent\n", SDL_GetError());
+        return;
+    }
+    available = open_device();
+    if (!available) {
+        std::fprintf(stderr, "zavotel: no sound device (%s); tones are silent\n", SDL_GetError());
+    }
+}
+
+void audio_close() {
+    close_device();
+    available = false;
 }
 
 void audio_start_tone(double hz, int ms) {
-    if (device == 0) {
+    bool audible = hz > 0.0 && hz <= HIGHEST_AUDIBLE_HZ && hz < rate / 2.0;
+    if (!available || !audible) {
+        // A silent tone still ends one that sounds.
+        if (device != 0) {
+            SDL_LockAudioDevice(device);
+            tone_samples_left = 0;
+            SDL_UnlockAudioDevice(device);
+        }
         return;
     }
-    bool audible = hz > 0.0 && hz <= HIGHEST_AUDIBLE_HZ && hz < rate / 2.0;
+    if (device == 0 && !open_device()) {
+        return;
+    }
     SDL_LockAudioDevice(device);
     tone_hz = hz;
-    tone_samples_left = audible ? static_cast<long>(static_cast<double>(ms) * rate / 1000.0) : 0;
+    tone_samples_left = static_cast<long>(static_cast<double>(ms) * rate / 1000.0);
     SDL_UnlockAudioDevice(device);
-    if (!audible) {
-        return;
-    }
     quiet_from_ms = host_now_ms() + ms;
-    if (!running) {
-        SDL_PauseAudioDevice(device, 0);
-        running = true;
-    }
+}
+
+double audio_due_ms() {
+    return device != 0 ? quiet_from_ms + CLOSE_AFTER_MS : NOTHING_DUE_MS;
 }
 
 void audio_idle() {
-    if (!running || host_now_ms() - quiet_from_ms < PAUSE_AFTER_MS) {
+    if (device == 0 || host_now_ms() < audio_due_ms()) {
         return;
     }
     SDL_LockAudioDevice(device);
     bool quiet = tone_samples_left == 0 && level == 0.0;
     SDL_UnlockAudioDevice(device);
     if (quiet) {
-        SDL_PauseAudioDevice(device, 1);
-        running = false;
+        close_device();
+    } else {
+        quiet_from_ms = host_now_ms(); // still sounding: look again later
     }
 }

@@ -30,6 +30,9 @@ bool video_dirty();
 void video_invalidate();
 void video_toggle_fullscreen();
 void video_update_title();
+// Called by the waits: when the window next has something to do by itself (a deferred picture to
+// show, a note in the title to take down), in host_now_ms time; NOTHING_DUE_MS when nothing is due.
+double video_due_ms();
 // Called by the polls and waits: puts the title back once a note in it has been shown long enough.
 void video_title_tick();
 // Ctrl+F5: saves the picture the window shows as the next zavotel-NNNN.png in the working
@@ -51,7 +54,10 @@ bool input_pump();
 bool input_wait(int ms);
 // True while input is queued in the host but held back (a button change waits its turn).
 bool input_pending();
-// A presentation counts as activity for the idle back-off, as input does.
+// Called by the waits: when a held button change may be handed over; NOTHING_DUE_MS when none
+// waits for the time (rather than for the program's polls).
+double input_due_ms();
+// A presentation counts as activity, as input does: the poll after it does not sleep yet.
 void input_note_activity();
 // Ctrl+F10: gives the host pointer back; buttons the program saw down are let go.
 void input_release_capture();
@@ -80,5 +86,9 @@ void audio_open();
 void audio_close();
 // Starts a tone of `hz` for `ms` in the audio thread; silent frequencies do nothing.
 void audio_start_tone(double hz, int ms);
-// Stops the device once it has been quiet for a while, so that an idle program costs nothing.
+// Called by the polls: closes the device once it has been quiet for a while, so that an idle
+// program costs nothing; the next tone opens it again.
 void audio_idle();
+// Called by the polls' idle wait: when audio_idle next has something to do; NOTHING_DUE_MS when
+// the device is closed.
+double audio_due_ms();

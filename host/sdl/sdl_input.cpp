@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "devices/pointer.h"
+#include "host/common/idle_wait.h"
 #include "host/common/overlays.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
@@ -291,6 +292,10 @@ bool input_wait(int ms) {
 bool input_pending() {
     return !events.empty();
 }
+
+double input_due_ms() {
+    return !events.empty() && host_now_ms() < hold_until_ms ? hold_until_ms : NOTHING_DUE_MS;
+}
 void input_note_activity() {
     last_activity_ms = host_now_ms();
 }
@@ -318,10 +323,9 @@ void host_poll() {
         ++polls_since_change;
     }
     if (spinning && last_poll_idle && !input_pending() && !video_dirty()) {
-        // Idle: wait for input. Any event ends the wait at once, so the length only sets how
-        // often an idle program wakes: 1 ms at first, 10 ms after 100 ms, 20 ms after 2 s.
-        double quiet = start - last_activity_ms;
-        input_wait(quiet < 100.0 ? 1 : (quiet < 2000.0 ? 10 : 20));
+        // Idle: sleep until input comes (any event ends the wait at once, so the pointer's
+        // motion is taken as it comes) or until the window or the sound has something due.
+        input_wait(sleep_until_due_ms(start, {video_due_ms(), audio_due_ms()}));
     } else {
         input_pump();
     }

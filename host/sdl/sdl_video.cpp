@@ -10,15 +10,18 @@
 // to the display.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <dirent.h>
 #include <langinfo.h>
 
 #include "animation/playback_draw.h"
 #include "devices/video.h"
 #include "host/common/animation_export.h"
 #include "host/common/overlays.h"
+#include "host/common/idle_wait.h"
 #include "host/common/picture_scale.h"
 #include "host/common/screen_image.h"
 #include "host/common/screenshot.h"
@@ -205,6 +208,47 @@ bool draws_on_processor(SDL_Renderer* r) {
     return false;
 }
 
+// Whether the environment variable is set to something other than "0".
+bool environment_says_yes(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// Whether a graphics processor's render node exists, which software-only machines lack.
+bool has_render_node() {
+    DIR* dri = opendir("/dev/dri");
+    if (dri == nullptr) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dri)) {
+        if (std::strncmp(entry->d_name, "renderD", 7) == 0) found = true;
+    }
+    closedir(dri);
+    return found;
+}
+
+// Whether the X display is another machine's ("host:0"), whose OpenGL goes over the network.
+bool display_is_remote() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* display = std::getenv("DISPLAY");
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0 || display == nullptr) return false;
+    return display[0] != ':' && std::strncmp(display, "unix:", 5) != 0;
+}
+
+RendererFacts renderer_facts() {
+    RendererFacts facts;
+    facts.driver_named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    facts.render_node = has_render_node();
+    facts.software_forced = environment_says_yes("LIBGL_ALWAYS_SOFTWARE");
+    facts.remote_display = display_is_remote();
+    return facts;
+}
+
+// Draws into the window's surface; false when the window has none.
+bool use_surface() {
+    on_surface = SDL_GetWindowSurface(window) != nullptr;
+    return on_surface;
+}
+
 } // namespace
 
 bool video_open() {
@@ -223,17 +267,22 @@ bool video_open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window, 320, 240);
-    // A render driver the user names is used as it is.
-    bool driver_chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (!driver_chosen && (renderer == nullptr || draws_on_processor(renderer))) {
-        if (renderer != nullptr) {
-            SDL_DestroyRenderer(renderer);
+    switch (choose_presentation(host_options.renderer, renderer_facts())) {
+    case PresentationPath::surface:
+        // Without a surface a renderer draws after all, however slowly.
+        if (!use_surface()) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        break;
+    case PresentationPath::renderer_as_is:
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        break;
+    case PresentationPath::renderer_checked:
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        if (renderer == nullptr || draws_on_processor(renderer)) {
+            if (renderer != nullptr) SDL_DestroyRenderer(renderer);
             renderer = nullptr;
+            if (!use_surface()) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
         }
-        on_surface = SDL_GetWindowSurface(window) != nullptr;
-        // Without a surface the renderer that was found draws after all, however slowly.
-        if (!on_surface) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        break;
     }
     if (on_surface) {
         video_update_title();
@@ -274,6 +323,15 @@ void video_close() {
     window = nullptr;
     on_surface = false;
     surface_picture.valid = false;
+}
+
+double video_due_ms() {
+    double due = title_note.empty() ? NOTHING_DUE_MS : title_note_until_ms;
+    bool deferred = (renderer != nullptr || on_surface) && screen_differs();
+    if (deferred && last_present_ms + MIN_PRESENT_INTERVAL_MS < due) {
+        due = last_present_ms + MIN_PRESENT_INTERVAL_MS;
+    }
+    return due;
 }
 
 bool video_dirty() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/common/frame_pacing.h"
+#include "host/common/idle_wait.h"
 #include "host/common/presentation.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr double REFRESH_MS = 1000.0 / 60.0;
-constexpr double LONGEST_SLEEP_MS = 10.0;
 
 PresentationClock presentation;
 FramePacer pacer;
@@ -33,12 +33,10 @@ bool wait_until(double deadline_ms, bool stop_on_input) {
         if (left < 0.5) {
             return false;
         }
-        double sleep = left < LONGEST_SLEEP_MS ? left : LONGEST_SLEEP_MS;
-        // A deferred picture or a held button change needs another look soon.
-        if ((video_dirty() || input_pending()) && sleep > 1.0) {
-            sleep = 1.0;
-        }
-        reached = input_wait(static_cast<int>(sleep));
+        // Input ends the sleep at once; otherwise it lasts until the deadline or until a deferred
+        // picture, a title note or a held button change is due.
+        reached = input_wait(
+            sleep_until_due_ms(host_now_ms(), {deadline_ms, video_due_ms(), input_due_ms()}));
         if (reached && stop_on_input) {
             video_present(false);
             return true;

@@ -446,3 +446,23 @@ TEST_F(EngineTest, ClearSwatchBandBlanksPixelRowsEightToThirtyNine) {
         }
     }
 }
+
+// Short segments (the lengths of a drawing's strokes) in every direction, up to a little beyond
+// 128 steps, where the walk changes its method: the same pixels as the plane walk.
+TEST_F(EngineTest, ShortRandomSegmentsMatchThePlaneWalkInBothModes) {
+    std::mt19937 random(2026);
+    std::uniform_int_distribution<int> any_x(0, 319), any_y(0, 199), offset(-140, 140);
+    for (bool colour : {true, false}) {
+        colour ? colour_screen() : mono_screen();
+        for (int i = 0; i < 300; ++i) {
+            const int x1 = any_x(random), y1 = any_y(random);
+            const int x2 = std::clamp(x1 + offset(random), 0, 319);
+            const int y2 = std::clamp(y1 + offset(random) / 2, 0, 199);
+            SCOPED_TRACE(testing::Message() << x1 << "," << y1 << " - " << x2 << "," << y2);
+            std::memset(screen.bytes, 0, sizeof screen.bytes);
+            raster.xor_mode = i & 1; // OR and XOR alike
+            draw_segment(x1, y1, x2, y2);
+            ASSERT_EQ(lit_pixels(screen), plane_segment(x1, y1, x2, y2));
+        }
+    }
+}

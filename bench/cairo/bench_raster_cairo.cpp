@@ -1,0 +1,66 @@
+// The yardstick of the raster's figure: the same frames of the benchmark animation (20 closed
+// polylines of 25 segments), drawn by Cairo into an 8-bit alpha image of the screen's size with
+// antialiasing off, one-pixel lines stroked as one path, the image cleared first. bench/budgets.sh divides this time by
+// BM_RenderRasterOneFrame's, measured in the same run. Built only where CMake finds Cairo.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <vector>
+
+#include "bench/benchmark_animation.h"
+#include "document/document.h"
+#include "host/headless/headless.h"
+#include "storage/animation_file.h"
+
+namespace {
+
+// The segments of every frame of the benchmark animation, in the screen's logical coordinates.
+std::vector<std::vector<Segment>> benchmark_segments() {
+    headless_reset();
+    document_init();
+    const std::vector<uint8_t> file = benchmark_animation_file();
+    std::vector<std::vector<Segment>> frames;
+    if (decode_animation(file.data(), file.size(), false).status != RECALL_OK) return frames;
+    for (int f = 0; f < doc.frames.frame_count; ++f) {
+        const FrameEntry& frame = doc.frames.entries[f];
+        std::vector<Segment>& segments = frames.emplace_back();
+        for (int o = 0; o < frame.object_count; ++o) {
+            const ObjectEntry& object = frame.objects[o];
+            segments.insert(segments.end(), object.segments, object.segments + object.seg_count);
+        }
+    }
+    document_init();
+    return frames;
+}
+
+void BM_CairoA8OneFrame(benchmark::State& state) {
+    const std::vector<std::vector<Segment>> frames = benchmark_segments();
+    if (frames.empty()) {
+        state.SkipWithError("the benchmark animation did not read whole");
+        return;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 320, 200);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_line_width(cr, 1.0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    std::size_t frame = 0;
+    for (auto _ : state) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        for (const Segment& s : frames[frame]) {
+            cairo_move_to(cr, s.x1 + 0.5, s.y1 + 0.5);
+            cairo_line_to(cr, s.x2 + 0.5, s.y2 + 0.5);
+        }
+        cairo_stroke(cr);
+        cairo_surface_flush(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface)[0]);
+        frame = (frame + 1) % frames.size();
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_CairoA8OneFrame);
+
+} // namespace
