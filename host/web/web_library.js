@@ -164,6 +164,7 @@ mergeInto(LibraryManager.library, {
           return;
         }
         ZV.listFiles();
+        // How many times the files were kept, for whoever waits for it.
         window.zavotelPersisted = (window.zavotelPersisted || 0) + 1;
       });
     },
@@ -323,7 +324,8 @@ mergeInto(LibraryManager.library, {
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, data, stride * h * 4);
     var image = new ImageData(new Uint8ClampedArray(pixels), stride, h);
     context.putImageData(image, x, y, 0, 0, w, h);
-    window.zavotelFrames = (window.zavotelFrames || 0) + 1;
+    // The page's start-up time, for whoever measures it.
+    if (window.zavotelFirstDraw === undefined) window.zavotelFirstDraw = performance.now();
   },
 
   // A square wave of `hz` for `ms` with short ramps; nothing when sound has not started.

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/host.h"
@@ -67,6 +68,9 @@ void host_end_program(int status) {
 }
 
 int main() {
+    // The browser's file system starts with a mask that leaves new files unreadable; the
+    // program's files get the usual permissions, as under a login shell.
+    ::umask(022);
     if (web_js_mount() != 0) host_note("the files kept in this browser could not be read");
     put_samples_beside();
     ::chdir(KEPT);
