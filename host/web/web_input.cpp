@@ -185,9 +185,9 @@ void host_poll() {
     if (polls_since_change < BUTTON_HOLD_POLLS) ++polls_since_change;
     if (spinning && last_poll_idle && !input_pending() && !video_dirty()) {
         // Idle: sleep until input. Any event ends the sleep at once, so the length only sets how
-        // often an idle program wakes: 1 ms at first, 10 ms after 100 ms, 50 ms after 2 s.
+        // often an idle program wakes: 1 ms at first, 10 ms after 100 ms, 1 s after 2 s.
         const double quiet = start - last_activity_ms;
-        input_wait(quiet < 100.0 ? 1 : (quiet < 2000.0 ? 10 : 50));
+        input_wait(quiet < 100.0 ? 1 : (quiet < 2000.0 ? 10 : 1000));
     } else {
         if (start - last_turn_ms > LONGEST_TURN_MS) sleep_for(0);
         input_pump();

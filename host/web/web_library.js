@@ -91,6 +91,13 @@ mergeInto(LibraryManager.library, {
         ZV.wave = ZV.audio.createPeriodicWave(real, imag, {disableNormalization: true});
       }
       if (ZV.audio.state === 'suspended') ZV.audio.resume();
+      ZV.quietAfter(0);
+    },
+
+    // A quiet context is suspended, so that an idle page costs nothing.
+    quietAfter: function(ms) {
+      clearTimeout(ZV.quietTimer);
+      ZV.quietTimer = setTimeout(function() { ZV.audio.suspend(); }, ms + 2000);
     },
 
     // The canvas matches its box in device pixels; a new size needs the whole picture again.
@@ -346,9 +353,7 @@ mergeInto(LibraryManager.library, {
     oscillator.connect(gain).connect(audio.destination);
     oscillator.start(start);
     oscillator.stop(end + 2 * ramp);
-    // A quiet context is suspended, so that an idle page costs nothing.
-    clearTimeout(ZV.quietTimer);
-    ZV.quietTimer = setTimeout(function() { audio.suspend(); }, ms + 2000);
+    ZV.quietAfter(ms);
   },
 
   // Saves `w` x `h` RGBA pixels as the next zavotel-NNNN.png download.

@@ -314,7 +314,7 @@ async function main() {
     const tick = 100; // clock ticks a second on Linux
     const before = rendererTicks(browser.process().pid);
     const started = Date.now();
-    await sleep(5000);
+    await sleep(10000);
     const used = (rendererTicks(browser.process().pid) - before) / tick;
     const idle = (100 * used) / ((Date.now() - started) / 1000);
     if (errors.length > 0) fail(`the page threw: ${errors.join('; ')}`);
