@@ -8,6 +8,8 @@ mergeInto(LibraryManager.library, {
     wake: null,         // ends the program's current sleep early
     wakeTimer: 0,
     captured: false,
+    releasedAt: -1e9,   // when the pointer was let go
+    ended: false,       // the program has ended: events are no longer taken
     swallowed: 0,       // the button whose press captured the pointer: its release is dropped
     audio: null,
     quietTimer: 0,
@@ -20,6 +22,7 @@ mergeInto(LibraryManager.library, {
     KEY: 1, BUTTON: 2, MOTION: 3, CAPTURE: 4, INVALIDATE: 5, SCREENSHOT: 6,
 
     push: function(type, a, b) {
+      if (ZV.ended) return;
       ZV.queue.push([type, a | 0, b | 0]);
       ZV.wakeUp();
     },
@@ -224,6 +227,7 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
       document.addEventListener('pointerlockchange', function() {
         ZV.captured = document.pointerLockElement === canvas;
+        if (!ZV.captured) ZV.releasedAt = performance.now();
         ZV.push(ZV.CAPTURE, ZV.captured ? 1 : 0, 0);
         ZV.status();
       });
@@ -235,6 +239,9 @@ mergeInto(LibraryManager.library, {
         if (target && (target.tagName === 'INPUT' || target.tagName === 'SELECT' ||
                        target.tagName === 'BUTTON') && !ZV.captured) return;
         ZV.startAudio();
+        // Escape on the captured pointer is the browser's: it lets the pointer go, and the
+        // program does not see it too (the key may arrive just after the release).
+        if (e.key === 'Escape' && (ZV.captured || performance.now() - ZV.releasedAt < 250)) return;
         if (ZV.hostKey(e)) {
           e.preventDefault();
           return;
@@ -383,6 +390,7 @@ mergeInto(LibraryManager.library, {
     var line = document.getElementById('zavotel-capture');
     if (line) line.textContent = 'Zavotel has ended' + (status ? ' (status ' + status + ')' : '') +
                                  '. Reload the page to start it again.';
+    ZV.ended = true;
     window.zavotelEnded = true;
   },
 });

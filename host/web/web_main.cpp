@@ -62,9 +62,10 @@ double host_now_ms() {
 }
 
 void host_end_program(int status) {
+    // A page cannot close itself: it says the program ended and sleeps from then on, with the
+    // program's stack left as it is.
     web_js_ended(status);
-    emscripten_force_exit(status);
-    __builtin_unreachable();
+    for (;;) web_js_sleep(1 << 30);
 }
 
 int main() {

@@ -201,39 +201,10 @@ async function expectFrame(page, reference) {
   console.log(`   ${mismatched} pixels differ (the arrow), ${lit} drawn pixels in the frame`);
 }
 
-// The processor time of this browser's renderer processes, in clock ticks.
-function rendererTicks(browserPid) {
-  let ticks = 0;
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let cmdline;
-    let stat;
-    try {
-      cmdline = fs.readFileSync(`/proc/${entry}/cmdline`, 'latin1');
-      stat = fs.readFileSync(`/proc/${entry}/stat`, 'latin1');
-    } catch {
-      continue;
-    }
-    if (!cmdline.includes('--type=renderer')) continue;
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    // Only this browser's renderers: their parent chain reaches the browser.
-    let parent = Number(fields[1]);
-    let ours = false;
-    for (let depth = 0; depth < 5 && parent > 1; depth++) {
-      if (parent === browserPid) {
-        ours = true;
-        break;
-      }
-      try {
-        const up = fs.readFileSync(`/proc/${parent}/stat`, 'latin1');
-        parent = Number(up.slice(up.lastIndexOf(')') + 2).split(' ')[1]);
-      } catch {
-        break;
-      }
-    }
-    if (ours) ticks += Number(fields[11]) + Number(fields[12]);
-  }
-  return ticks;
+// The processor time of the page's renderer process so far, in seconds, as the browser counts it.
+async function processSeconds(session) {
+  const {metrics} = await session.send('Performance.getMetrics');
+  return metrics.find((m) => m.name === 'ProcessTime').value;
 }
 
 async function main() {
@@ -246,7 +217,7 @@ async function main() {
   const browser = await puppeteer.launch({executablePath: chromium, headless: true, args,
                                           userDataDir: profile});
   try {
-    const page = await browser.newPage();
+    const page = (await browser.pages())[0] || (await browser.newPage());
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('console', (message) => {
@@ -310,13 +281,18 @@ async function main() {
     await expectFrame(page, framePpm);
 
     step('idle: the page waits for input');
+    const session = await page.createCDPSession();
+    await session.send('Performance.enable', {timeDomain: 'threadTicks'});
     await sleep(2500);
-    const tick = 100; // clock ticks a second on Linux
-    const before = rendererTicks(browser.process().pid);
+    const before = await processSeconds(session);
     const started = Date.now();
     await sleep(10000);
-    const used = (rendererTicks(browser.process().pid) - before) / tick;
+    const used = (await processSeconds(session)) - before;
     const idle = (100 * used) / ((Date.now() - started) / 1000);
+
+    step('q quits: the page says so');
+    await page.keyboard.press('q');
+    await page.waitForFunction(() => window.zavotelEnded === true, {timeout: 5000});
     if (errors.length > 0) fail(`the page threw: ${errors.join('; ')}`);
 
     const sizes = ['index.wasm', 'index.js', 'index.data', 'index.html'].map((f) =>
