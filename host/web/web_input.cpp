@@ -39,7 +39,8 @@ void send_packet(int dx, int dy, int* sent_x, int* sent_y) {
     *sent_x = packet.sent_x;
     *sent_y = packet.sent_y;
     if (!mouse_running) return;
-    for (uint8_t byte : packet.bytes) mouse_receive_byte(byte);
+    for (uint8_t byte : packet.bytes)
+        mouse_receive_byte(byte);
 }
 
 // Sends the whole units of motion gathered so far; fractions wait for the next packet.

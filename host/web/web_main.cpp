@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "editor/shell/shell.h"
 #include "host/host.h"
 #include "host/web/web_host.h"
-#include "editor/shell/shell.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ void copy_file(const std::string& from, const std::string& to) {
     if (out != nullptr) {
         char buffer[4096];
         std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            std::fwrite(buffer, 1, n, out);
         std::fclose(out);
     }
     std::fclose(in);
@@ -65,7 +66,8 @@ void host_end_program(int status) {
     // A page cannot close itself: it says the program ended and sleeps from then on, with the
     // program's stack left as it is.
     web_js_ended(status);
-    for (;;) web_js_sleep(1 << 30);
+    for (;;)
+        web_js_sleep(1 << 30);
 }
 
 int main() {

@@ -51,7 +51,8 @@ void draw_changed_part() {
         const uint32_t* from =
             &picture.pixels[static_cast<std::size_t>(part.y + y) * picture.width + part.x];
         uint32_t* to = &rgba[static_cast<std::size_t>(y) * part.w];
-        for (int x = 0; x < part.w; ++x) to[x] = canvas_pixel(from[x]);
+        for (int x = 0; x < part.w; ++x)
+            to[x] = canvas_pixel(from[x]);
     }
     web_js_draw(rgba.data(), part.w, part.x, part.y, part.w, part.h);
 }
