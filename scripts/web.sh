@@ -19,7 +19,8 @@ mkdir -p "$objects"
 cd "$root"
 
 # The engine without the renderer's pictures (they need libpng and giflib, which have no browser
-# build here), the whole editor, the POSIX file services and the web host.
+# build here) and without the screenshot's file writer (the page downloads its screenshots), the
+# whole editor, the POSIX file services and the web host.
 sources=$(ls engine/*.cpp devices/*.cpp document/*.cpp animation/*.cpp storage/*.cpp \
     host/common/*.cpp host/web/*.cpp | grep -v '^host/common/screenshot.cpp$'
     find editor -name '*.cpp' | sort)
@@ -54,7 +55,6 @@ em++ -O2 "$objects"/*.o -o "$out/index.html" \
     -sASYNCIFY -sASYNCIFY_IMPORTS='["web_js_sleep","web_js_mount"]' -sASYNCIFY_STACK_SIZE=65536 \
     -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576 -sENVIRONMENT=web \
     -sFORCE_FILESYSTEM -sMINIFY_HTML=0 "${preload[@]}"
-rm -f "$out"/*.gz
 
 size() { stat -c %s "$1"; }
 packed=0

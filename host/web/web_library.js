@@ -236,8 +236,8 @@ mergeInto(LibraryManager.library, {
       });
       document.addEventListener('keydown', function(e) {
         var target = e.target;
-        if (target && (target.tagName === 'INPUT' || target.tagName === 'SELECT' ||
-                       target.tagName === 'BUTTON') && !ZV.captured) return;
+        if (target && (target.tagName === 'INPUT' || target.tagName === 'SELECT') && !ZV.captured)
+          return;
         ZV.startAudio();
         // Escape on the captured pointer is the browser's: it lets the pointer go, and the
         // program does not see it too (the key may arrive just after the release).
@@ -262,6 +262,10 @@ mergeInto(LibraryManager.library, {
           chooser.value = '';
         });
       }
+      // A button that was clicked gives the keys back to the program.
+      document.querySelectorAll('#zavotel-bar button, #zavotel-bar select').forEach(function(e) {
+        e.addEventListener(e.tagName === 'SELECT' ? 'change' : 'click', function() { e.blur(); });
+      });
       var save = document.getElementById('zavotel-download');
       if (save) save.addEventListener('click', ZV.downloadChosen);
       var shot = document.getElementById('zavotel-shot');

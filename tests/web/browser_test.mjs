@@ -1,7 +1,8 @@
 // The web page in headless Chromium: it loads and draws its first screen, a click captures the
 // pointer, a freehand line drawn with the mouse shows on the canvas and in the status line, a
-// stored animation is recalled after a reload, and a recalled sample's first frame matches the
-// renderer's picture of it. Prints the page's start-up time and idle processor use beside their
+// stored animation is recalled after a reload, a recalled sample's first frame matches the
+// renderer's picture of it, the Screenshot and Download buttons save their files, and q ends the
+// program. Prints the page's start-up time and idle processor use beside their
 // budgets (figures, not checks). The canvas is read back as a PPM and asked about with the
 // end-to-end test's screen_probe.py.
 //
@@ -201,6 +202,15 @@ async function expectFrame(page, reference) {
   console.log(`   ${mismatched} pixels differ (the arrow), ${lit} drawn pixels in the frame`);
 }
 
+// Waits up to 5 s for a download to be complete.
+async function waitForFile(file) {
+  for (let tries = 0; tries < 50; tries++) {
+    if (fs.existsSync(file) && fs.statSync(file).size > 0) return;
+    await sleep(100);
+  }
+  fail(`no ${path.basename(file)} among the downloads`);
+}
+
 // The processor time of the page's renderer process so far, in seconds, as the browser counts it.
 async function processSeconds(session) {
   const {metrics} = await session.send('Performance.getMetrics');
@@ -279,6 +289,25 @@ async function main() {
     await typeLine(page, path.basename(sample, '.zvt'));
     await sleep(500);
     await expectFrame(page, framePpm);
+
+    step('the Screenshot and Download buttons');
+    const downloads = path.join(work, 'downloads');
+    fs.mkdirSync(downloads, {recursive: true});
+    const browserSession = await browser.target().createCDPSession();
+    await browserSession.send('Browser.setDownloadBehavior',
+                              {behavior: 'allow', downloadPath: downloads});
+    await page.click('#zavotel-shot');
+    const shotFile = path.join(downloads, 'zavotel-0001.png');
+    await waitForFile(shotFile);
+    const header = ask('png-header', shotFile);
+    if (header !== '320 200 6' && header !== '320 200 2') fail(`the screenshot is ${header}`);
+    console.log(`   zavotel-0001.png: ${header}`);
+    await page.select('#zavotel-files', path.basename(sample));
+    await page.click('#zavotel-download');
+    const saved = path.join(downloads, path.basename(sample));
+    await waitForFile(saved);
+    if (!fs.readFileSync(saved).equals(fs.readFileSync(sample))) fail('the download differs');
+    console.log(`   ${path.basename(sample)} downloaded as it is`);
 
     step('idle: the page waits for input');
     const session = await page.createCDPSession();
