@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
     swallowed: 0,       // the button whose press captured the pointer: its release is dropped
     audio: null,
     quietTimer: 0,
+    quietFrom: 0,       // when the last tone started ends
     persisting: false,
     persistAgain: false,
     shots: 0,
@@ -54,8 +55,8 @@ mergeInto(LibraryManager.library, {
       return c >= 32 && c <= 126 ? c : 0;
     },
 
-    // The host's own keys; true when the key was one of them. Escape also lets the pointer go
-    // (the browser's own rule while it is captured).
+    // The host's own keys; true when the key was one of them. F11 is mostly the browser's own,
+    // and Ctrl+F5 its reload: Alt+Enter and Alt+P do the same.
     hostKey: function(e) {
       if (e.key === 'F11' || (e.altKey && e.key === 'Enter')) {
         ZV.toggleFullscreen();
@@ -89,7 +90,7 @@ mergeInto(LibraryManager.library, {
         ZV.audio = new AudioContext();
         // A square wave of odd harmonics; Web Audio leaves out those above half the sampling
         // rate, so the wave is band-limited at every pitch.
-        var n = 64, real = new Float32Array(n), imag = new Float32Array(n);
+        var n = 2048, real = new Float32Array(n), imag = new Float32Array(n);
         for (var k = 1; k < n; k += 2) imag[k] = 4 / (Math.PI * k);
         ZV.wave = ZV.audio.createPeriodicWave(real, imag, {disableNormalization: true});
       }
@@ -97,10 +98,14 @@ mergeInto(LibraryManager.library, {
       ZV.quietAfter(0);
     },
 
-    // A quiet context is suspended, so that an idle page costs nothing.
+    // A context that stays quiet for two seconds after `ms` from now (and after every tone
+    // already started) is suspended, so that an idle page costs nothing.
     quietAfter: function(ms) {
+      var until = Math.max(ZV.quietFrom, performance.now() + ms);
+      ZV.quietFrom = until;
       clearTimeout(ZV.quietTimer);
-      ZV.quietTimer = setTimeout(function() { ZV.audio.suspend(); }, ms + 2000);
+      ZV.quietTimer = setTimeout(function() { ZV.audio.suspend(); },
+                                 until + 2000 - performance.now());
     },
 
     // The canvas matches its box in device pixels; a new size needs the whole picture again.
@@ -339,9 +344,9 @@ mergeInto(LibraryManager.library, {
   web_js_draw__deps: ['$ZV'],
   web_js_draw: function(data, stride, x, y, w, h) {
     var context = ZV.context || (ZV.context = ZV.canvas.getContext('2d', {alpha: false}));
+    // A view of the program's memory: putImageData copies it.
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, data, stride * h * 4);
-    var image = new ImageData(new Uint8ClampedArray(pixels), stride, h);
-    context.putImageData(image, x, y, 0, 0, w, h);
+    context.putImageData(new ImageData(pixels, stride, h), x, y, 0, 0, w, h);
     // The page's start-up time, for whoever measures it.
     if (window.zavotelFirstDraw === undefined) window.zavotelFirstDraw = performance.now();
   },
