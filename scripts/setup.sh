@@ -1,12 +1,23 @@
 # Installs what the build (and, with "test", the tests) need and is missing, from Debian's
-# packages. Sourced by run.sh and test.sh.
+# packages. Sourced by run.sh, test.sh, web.sh and the browser test.
 zavotel_setup() {
     local packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev libgif-dev libcli11-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev dpkg-dev"
     if [ "${1:-}" = test ]; then
         packages="$packages xvfb xauth xdotool x11-apps imagemagick python3 libxml2-utils lintian desktop-file-utils appstream shared-mime-info"
     fi
+    # shellcheck disable=SC2086
+    zavotel_install $packages
+}
+
+# The web page's build (scripts/web.sh).
+ZAVOTEL_WEB_PACKAGES="emscripten node-acorn"
+# The browser test (tests/web/web_test.sh), besides the web page's build; npm comes with some
+# builds of Node.js and is then no package of its own.
+ZAVOTEL_BROWSER_PACKAGES="chromium nodejs"
+
+zavotel_install() {  # Debian packages; installs those that are missing, fails when it cannot
     local missing=""
-    for p in $packages; do
+    for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             missing="$missing $p"
         fi

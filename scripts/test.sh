@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test, then does the same
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and runs the web page in a browser.
 set -euo pipefail
 ZAVOTEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$ZAVOTEL_ROOT/scripts/setup.sh"
@@ -17,4 +17,13 @@ echo "== Sanitizer build"
 (cd "$ZAVOTEL_ROOT/build/sanitize" && ctest --output-on-failure -j"$jobs" -LE e2e) || status=1
 echo "== Release build"
 (cd "$ZAVOTEL_ROOT/build/test" && ctest --output-on-failure -j"$jobs") || status=1
+# The web page in headless Chromium, alone so that its idle figure is not disturbed; skipped
+# (with a line saying why) where Chromium or emscripten cannot be installed.
+echo "== Browser test"
+web_status=0
+bash "$ZAVOTEL_ROOT/tests/web/web_test.sh" "$ZAVOTEL_ROOT/build/test" || web_status=$?
+case $web_status in
+0 | 77) ;;
+*) status=1 ;;
+esac
 exit $status

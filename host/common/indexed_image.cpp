@@ -1,6 +1,10 @@
 #include "host/common/indexed_image.h"
 
+// The web build has no libpng: there the page encodes its screenshots itself and encode_png
+// always fails.
+#ifndef ZAVOTEL_NO_PNG
 #include <png.h>
+#endif
 
 #include "host/common/screen_image.h"
 
@@ -63,6 +67,11 @@ IndexedImage stretched_image(const IndexedImage& image, int width, int height) {
     return out;
 }
 
+#ifdef ZAVOTEL_NO_PNG
+bool encode_png(const IndexedImage&, std::vector<uint8_t>&) {
+    return false;
+}
+#else
 bool encode_png(const IndexedImage& image, std::vector<uint8_t>& png) {
     const size_t palette_size = image.palette.size();
     if (image.width <= 0 || image.height <= 0 || palette_size == 0 || palette_size > 256 ||
@@ -95,3 +104,4 @@ bool encode_png(const IndexedImage& image, std::vector<uint8_t>& png) {
     png.resize(written ? size : 0);
     return written;
 }
+#endif

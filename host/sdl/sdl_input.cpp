@@ -7,6 +7,7 @@
 
 #include "devices/pointer.h"
 #include "host/common/idle_wait.h"
+#include "host/common/mouse_packet.h"
 #include "host/common/overlays.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
@@ -47,43 +48,16 @@ uint8_t button_bit(Uint8 sdl_button) {
     }
 }
 
-// Packet byte 0: bit 7 set, and bit 2 (left), bit 0 (right) or bit 1 (middle) cleared while that
-// button is down.
-uint8_t button_code() {
-    uint8_t code = 0x87;
-    if (buttons_down & 1) {
-        code &= ~0x04;
-    }
-    if (buttons_down & 2) {
-        code &= ~0x01;
-    }
-    if (buttons_down & 4) {
-        code &= ~0x02;
-    }
-    return code;
-}
-
-int clamp_byte(int v) {
-    return v < -128 ? -128 : (v > 127 ? 127 : v);
-}
-
-// One packet with the current buttons and up to two signed bytes of motion on each axis; y goes
-// out positive upwards. Returns the motion it carried (x right, y down).
+// One packet with the current buttons and the motion that fits it; returns the motion it
+// carried (x right, y down).
 void send_packet(int dx, int dy, int* sent_x, int* sent_y) {
-    int x1 = clamp_byte(dx);
-    int x2 = clamp_byte(dx - x1);
-    int y1 = clamp_byte(-dy);
-    int y2 = clamp_byte(-dy - y1);
-    *sent_x = x1 + x2;
-    *sent_y = -(y1 + y2);
+    const MousePacket packet = mouse_packet(buttons_down, dx, dy);
+    *sent_x = packet.sent_x;
+    *sent_y = packet.sent_y;
     if (!mouse_running) {
         return;
     }
-    mouse_receive_byte(button_code());
-    mouse_receive_byte(static_cast<uint8_t>(x1));
-    mouse_receive_byte(static_cast<uint8_t>(y1));
-    mouse_receive_byte(static_cast<uint8_t>(x2));
-    mouse_receive_byte(static_cast<uint8_t>(y2));
+    for (uint8_t byte : packet.bytes) mouse_receive_byte(byte);
 }
 
 // Sends the whole units of motion gathered so far; fractions wait for the next packet.

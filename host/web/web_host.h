@@ -1,0 +1,75 @@
+// Shared declarations of the web host's parts: the entry and the files kept in the browser
+// (web_main.cpp, web_files.cpp), the canvas (web_video.cpp), input and the program's polls
+// (web_input.cpp) and the waits and tones (web_wait.cpp). The browser side of each is in
+// web_library.js; everything runs on the page's one thread, and the program's waits and polls
+// give the browser its turn (the build's asynchronous unwinding).
+#pragma once
+
+#include <cstdint>
+
+// The browser side (web_library.js).
+extern "C" {
+// Mounts the kept files on /zavotel and reads them in; 0 when they could be read.
+int web_js_mount();
+// Writes the in-browser files to the browser's store, after the program changed them.
+void web_js_persist();
+// Sleeps up to `ms` (0: only lets the browser run), ending early when an event arrives.
+void web_js_sleep(int ms);
+// The oldest waiting event: type, then two values (WebEvent); 0 when none waits.
+int web_js_take_event(int* event);
+// The canvas's size: two ints of device pixels, then two doubles of page pixels.
+struct WebCanvasSize {
+    int width;
+    int height;
+    double page_width;
+    double page_height;
+};
+void web_js_canvas_size(WebCanvasSize* size);
+// Draws `w` x `h` RGBA pixels from `data`, rows `stride` pixels apart, at (x, y) of the canvas.
+void web_js_draw(const uint32_t* data, int stride, int x, int y, int w, int h);
+void web_js_tone(double hz, int ms);
+// Saves `w` x `h` RGBA pixels as a numbered PNG download.
+void web_js_screenshot(const uint32_t* data, int w, int h);
+void web_js_note(const char* text);
+void web_js_ended(int status);
+}
+
+// Event types as web_library.js queues them.
+enum WebEventType {
+    WEB_KEY = 1,        // a: the character
+    WEB_BUTTON = 2,     // a: the button bit (1 left, 2 right, 4 middle), b: 1 down, 0 up
+    WEB_MOTION = 3,     // a, b: the motion in 256ths of a page pixel, x right, y down
+    WEB_CAPTURE = 4,    // a: 1 the pointer is captured, 0 it was let go
+    WEB_INVALIDATE = 5, // the canvas needs the whole picture again
+    WEB_SCREENSHOT = 6, // the screenshot key or button
+};
+
+struct WebEvent {
+    int type;
+    int a;
+    int b;
+};
+
+// The host's clock in milliseconds, fractional.
+double host_now_ms();
+
+// The canvas (web_video.cpp). Shows the screen if it changed since the last presentation, or when
+// `force`d; without `force`, presentations come at most every 4 ms.
+void video_present(bool force);
+bool video_dirty();
+void video_invalidate();
+// The size of the picture on the page, for the pointer's mapping.
+void video_picture_size(double* width, double* height);
+// Saves the screen's exact pixels as a PNG download.
+void video_save_screenshot();
+
+// Input (web_input.cpp). Takes in every waiting event and hands the program what it may have now;
+// true when a key or a button change reached it.
+bool input_pump();
+// Sleeps up to `ms` or until an event arrives, then pumps.
+bool input_wait(int ms);
+// True while input is queued in the host but held back (a button change waits its turn).
+bool input_pending();
+
+// The waits (web_wait.cpp): whether a poll may show the screen now.
+bool poll_may_show();

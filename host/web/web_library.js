@@ -1,0 +1,405 @@
+// The browser side of the web host: the canvas, key and pointer events, Web Audio tones, the
+// files kept in IndexedDB and the page's buttons. The program's C++ side (web_*.cpp) calls the
+// functions below; events wait in a queue that the C++ side empties at its polls.
+mergeInto(LibraryManager.library, {
+  $ZV__postset: 'ZV.install();',
+  $ZV: {
+    queue: [],          // events not yet taken by the program: [type, a, b]
+    wake: null,         // ends the program's current sleep early
+    wakeTimer: 0,
+    captured: false,
+    releasedAt: -1e9,   // when the pointer was let go
+    ended: false,       // the program has ended: events are no longer taken
+    swallowed: 0,       // the button whose press captured the pointer: its release is dropped
+    audio: null,
+    quietTimer: 0,
+    quietFrom: 0,       // when the last tone started ends
+    persisting: false,
+    persistAgain: false,
+    shots: 0,
+    noteTimer: 0,
+    canvas: null,
+    // Event types, as web_host.h numbers them.
+    KEY: 1, BUTTON: 2, MOTION: 3, CAPTURE: 4, INVALIDATE: 5, SCREENSHOT: 6,
+
+    push: function(type, a, b) {
+      if (ZV.ended) return;
+      ZV.queue.push([type, a | 0, b | 0]);
+      ZV.wakeUp();
+    },
+    wakeUp: function() {
+      var wake = ZV.wake;
+      if (!wake) return;
+      ZV.wake = null;
+      clearTimeout(ZV.wakeTimer);
+      wake();
+    },
+
+    // The character a key gives the program, or 0: Enter, Backspace, Escape and Tab, Ctrl with a
+    // letter, and printable ASCII typed without Ctrl or the left Alt making a shortcut of it (AltGr
+    // still types).
+    keyCharacter: function(e) {
+      var altgr = e.getModifierState && e.getModifierState('AltGraph');
+      switch (e.key) {
+        case 'Enter': return 13;
+        case 'Backspace': return 8;
+        case 'Escape': return 27;
+        case 'Tab': return 9;
+      }
+      if (e.ctrlKey && !e.altKey && /^Key[A-Z]$/.test(e.code)) {
+        return e.code.charCodeAt(3) - 64;
+      }
+      if ((e.ctrlKey || e.altKey) && !altgr) return 0;
+      if (e.key.length !== 1) return 0;
+      var c = e.key.charCodeAt(0);
+      return c >= 32 && c <= 126 ? c : 0;
+    },
+
+    // The host's own keys; true when the key was one of them. F11 is mostly the browser's own,
+    // and Ctrl+F5 its reload: Alt+Enter and Alt+P do the same.
+    hostKey: function(e) {
+      if (e.key === 'F11' || (e.altKey && e.key === 'Enter')) {
+        ZV.toggleFullscreen();
+        return true;
+      }
+      if (e.ctrlKey && e.key === 'F10') {
+        document.exitPointerLock();
+        return true;
+      }
+      if ((e.ctrlKey && e.key === 'F5') || (e.altKey && e.code === 'KeyP')) {
+        ZV.push(ZV.SCREENSHOT, 0, 0);
+        return true;
+      }
+      return false;
+    },
+
+    toggleFullscreen: function() {
+      if (document.fullscreenElement) {
+        document.exitFullscreen();
+      } else {
+        var box = document.getElementById('zavotel-box') || ZV.canvas;
+        if (box.requestFullscreen) box.requestFullscreen();
+      }
+    },
+
+    // Sound may start only after the user's first gesture.
+    startAudio: function() {
+      var AudioContext = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContext) return;
+      if (!ZV.audio) {
+        ZV.audio = new AudioContext();
+        // A square wave of odd harmonics; Web Audio leaves out those above half the sampling
+        // rate, so the wave is band-limited at every pitch.
+        var n = 2048, real = new Float32Array(n), imag = new Float32Array(n);
+        for (var k = 1; k < n; k += 2) imag[k] = 4 / (Math.PI * k);
+        ZV.wave = ZV.audio.createPeriodicWave(real, imag, {disableNormalization: true});
+      }
+      if (ZV.audio.state === 'suspended') ZV.audio.resume();
+      ZV.quietAfter(0);
+    },
+
+    // A context that stays quiet for two seconds after `ms` from now (and after every tone
+    // already started) is suspended, so that an idle page costs nothing.
+    quietAfter: function(ms) {
+      var until = Math.max(ZV.quietFrom, performance.now() + ms);
+      ZV.quietFrom = until;
+      clearTimeout(ZV.quietTimer);
+      ZV.quietTimer = setTimeout(function() { ZV.audio.suspend(); },
+                                 until + 2000 - performance.now());
+    },
+
+    // The canvas matches its box in device pixels; a new size needs the whole picture again.
+    fitCanvas: function() {
+      var canvas = ZV.canvas;
+      var ratio = window.devicePixelRatio || 1;
+      var w = Math.max(1, Math.round(canvas.clientWidth * ratio));
+      var h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+      if (canvas.width !== w || canvas.height !== h) {
+        canvas.width = w;
+        canvas.height = h;
+        ZV.push(ZV.INVALIDATE, 0, 0);
+      }
+    },
+
+    status: function() {
+      var line = document.getElementById('zavotel-capture');
+      if (!line) return;
+      line.textContent = ZV.captured ? 'The mouse is captured: Esc (or Ctrl+F10) lets it go.'
+                                     : 'Click the picture to capture the mouse.';
+    },
+
+    note: function(text) {
+      var line = document.getElementById('zavotel-note');
+      if (!line) return;
+      line.textContent = text;
+      clearTimeout(ZV.noteTimer);
+      ZV.noteTimer = setTimeout(function() { line.textContent = ''; }, 4000);
+    },
+
+    download: function(name, blob) {
+      var a = document.createElement('a');
+      a.href = URL.createObjectURL(blob);
+      a.download = name;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+      setTimeout(function() { URL.revokeObjectURL(a.href); }, 10000);
+    },
+
+    // Every file of the path, for the download list.
+    listFiles: function() {
+      var list = document.getElementById('zavotel-files');
+      if (!list) return;
+      var names = FS.readdir('/zavotel').filter(function(name) {
+        return name !== '.' && name !== '..' && FS.isFile(FS.stat('/zavotel/' + name).mode);
+      }).sort();
+      var chosen = list.value;
+      list.textContent = '';
+      names.forEach(function(name) {
+        var option = document.createElement('option');
+        option.textContent = name;
+        list.appendChild(option);
+      });
+      if (names.indexOf(chosen) >= 0) list.value = chosen;
+    },
+
+    // Writes the in-browser file system to IndexedDB; a change made meanwhile writes it again.
+    persist: function() {
+      if (ZV.persisting) {
+        ZV.persistAgain = true;
+        return;
+      }
+      ZV.persisting = true;
+      FS.syncfs(false, function(error) {
+        ZV.persisting = false;
+        if (error) console.error('zavotel: the files could not be kept in the browser: ' + error);
+        if (ZV.persistAgain) {
+          ZV.persistAgain = false;
+          ZV.persist();
+          return;
+        }
+        ZV.listFiles();
+        // How many times the files were kept, for whoever waits for it.
+        window.zavotelPersisted = (window.zavotelPersisted || 0) + 1;
+      });
+    },
+
+    openFile: function(file) {
+      var name = file.name.replace(/[\/\\]/g, '_');
+      file.arrayBuffer().then(function(data) {
+        FS.writeFile('/zavotel/' + name, new Uint8Array(data));
+        ZV.persist();
+        ZV.note(name + ' is in the path: r and its name recall it.');
+      });
+    },
+
+    downloadChosen: function() {
+      var list = document.getElementById('zavotel-files');
+      if (!list || !list.value) return;
+      var data = FS.readFile('/zavotel/' + list.value);
+      ZV.download(list.value, new Blob([data], {type: 'application/octet-stream'}));
+    },
+
+    install: function() {
+      if (typeof document === 'undefined') return;
+      var canvas = ZV.canvas = document.getElementById('canvas');
+      canvas.addEventListener('mousedown', function(e) {
+        e.preventDefault();
+        ZV.startAudio();
+        var bit = e.button === 0 ? 1 : (e.button === 2 ? 2 : (e.button === 1 ? 4 : 0));
+        if (!bit) return;
+        if (!ZV.captured) {
+          ZV.swallowed |= bit;
+          canvas.requestPointerLock();
+          return;
+        }
+        ZV.push(ZV.BUTTON, bit, 1);
+      });
+      document.addEventListener('mouseup', function(e) {
+        var bit = e.button === 0 ? 1 : (e.button === 2 ? 2 : (e.button === 1 ? 4 : 0));
+        if (!bit) return;
+        if (ZV.swallowed & bit) {
+          ZV.swallowed &= ~bit;
+          return;
+        }
+        if (ZV.captured) ZV.push(ZV.BUTTON, bit, 0);
+      });
+      document.addEventListener('mousemove', function(e) {
+        if (!ZV.captured) return;
+        // In 256ths of a device-independent pixel, so that fractions add up.
+        ZV.push(ZV.MOTION, Math.round(e.movementX * 256), Math.round(e.movementY * 256));
+      });
+      canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      document.addEventListener('pointerlockchange', function() {
+        ZV.captured = document.pointerLockElement === canvas;
+        if (!ZV.captured) ZV.releasedAt = performance.now();
+        ZV.push(ZV.CAPTURE, ZV.captured ? 1 : 0, 0);
+        ZV.status();
+      });
+      window.addEventListener('blur', function() {
+        if (ZV.captured) document.exitPointerLock();
+      });
+      document.addEventListener('keydown', function(e) {
+        var target = e.target;
+        if (target && (target.tagName === 'INPUT' || target.tagName === 'SELECT') && !ZV.captured)
+          return;
+        ZV.startAudio();
+        // Escape on the captured pointer is the browser's: it lets the pointer go, and the
+        // program does not see it too (the key may arrive just after the release).
+        if (e.key === 'Escape' && (ZV.captured || performance.now() - ZV.releasedAt < 250)) return;
+        if (ZV.hostKey(e)) {
+          e.preventDefault();
+          return;
+        }
+        var c = ZV.keyCharacter(e);
+        if (c === 0) return;
+        e.preventDefault();
+        ZV.push(ZV.KEY, c, 0);
+      });
+      window.addEventListener('resize', ZV.fitCanvas);
+      document.addEventListener('fullscreenchange', ZV.fitCanvas);
+      var open = document.getElementById('zavotel-open');
+      var chooser = document.getElementById('zavotel-upload');
+      if (open && chooser) {
+        open.addEventListener('click', function() { chooser.click(); });
+        chooser.addEventListener('change', function() {
+          for (var i = 0; i < chooser.files.length; i++) ZV.openFile(chooser.files[i]);
+          chooser.value = '';
+        });
+      }
+      // A button that was clicked gives the keys back to the program.
+      document.querySelectorAll('#zavotel-bar button, #zavotel-bar select').forEach(function(e) {
+        e.addEventListener(e.tagName === 'SELECT' ? 'change' : 'click', function() { e.blur(); });
+      });
+      var save = document.getElementById('zavotel-download');
+      if (save) save.addEventListener('click', ZV.downloadChosen);
+      var shot = document.getElementById('zavotel-shot');
+      if (shot) shot.addEventListener('click', function() { ZV.push(ZV.SCREENSHOT, 0, 0); });
+      ZV.status();
+      ZV.fitCanvas();
+    },
+  },
+
+  // Mounts the IndexedDB file system on /zavotel and reads what it kept.
+  web_js_mount__deps: ['$ZV', '$FS', '$IDBFS'],
+  web_js_mount: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      FS.mkdir('/zavotel');
+      FS.mount(IDBFS, {}, '/zavotel');
+      FS.syncfs(true, function(error) {
+        if (error) console.error('zavotel: the kept files could not be read: ' + error);
+        wakeUp(error ? 1 : 0);
+      });
+    });
+  },
+
+  web_js_persist__deps: ['$ZV'],
+  web_js_persist: function() { ZV.persist(); },
+
+  // Sleeps `ms` milliseconds, or less when an event arrives; 0 only lets the browser run.
+  web_js_sleep__deps: ['$ZV'],
+  web_js_sleep: function(ms) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      if (ZV.queue.length > 0 && ms > 0) {
+        setTimeout(wakeUp, 0);
+        return;
+      }
+      ZV.wake = wakeUp;
+      if (ms > 0) {
+        ZV.wakeTimer = setTimeout(ZV.wakeUp, ms);
+        return;
+      }
+      // A message comes back at once, where a timer of 0 may wait some milliseconds.
+      if (!ZV.channel) {
+        ZV.channel = new MessageChannel();
+        ZV.channel.port1.onmessage = function() { ZV.wakeUp(); };
+      }
+      ZV.channel.port2.postMessage(0);
+    });
+  },
+
+  // The oldest waiting event into `out` (type, a, b); 0 when none waits.
+  web_js_take_event__deps: ['$ZV'],
+  web_js_take_event: function(out) {
+    var e = ZV.queue.shift();
+    if (!e) return 0;
+    HEAP32[out >> 2] = e[0];
+    HEAP32[(out >> 2) + 1] = e[1];
+    HEAP32[(out >> 2) + 2] = e[2];
+    return 1;
+  },
+
+  // The canvas's size in device pixels, and its size on the page in CSS pixels.
+  web_js_canvas_size__deps: ['$ZV'],
+  web_js_canvas_size: function(out) {
+    ZV.fitCanvas();
+    var canvas = ZV.canvas;
+    HEAP32[out >> 2] = canvas.width;
+    HEAP32[(out >> 2) + 1] = canvas.height;
+    HEAPF64[(out + 8) >> 3] = canvas.clientWidth;
+    HEAPF64[(out + 16) >> 3] = canvas.clientHeight;
+  },
+
+  // Puts `w` x `h` RGBA pixels at `data` (rows `stride` pixels apart) onto the canvas at (x, y).
+  web_js_draw__deps: ['$ZV'],
+  web_js_draw: function(data, stride, x, y, w, h) {
+    var context = ZV.context || (ZV.context = ZV.canvas.getContext('2d', {alpha: false}));
+    // A view of the program's memory: putImageData copies it.
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, data, stride * h * 4);
+    context.putImageData(new ImageData(pixels, stride, h), x, y, 0, 0, w, h);
+    // The page's start-up time, for whoever measures it.
+    if (window.zavotelFirstDraw === undefined) window.zavotelFirstDraw = performance.now();
+  },
+
+  // A square wave of `hz` for `ms` with short ramps; nothing when sound has not started.
+  web_js_tone__deps: ['$ZV'],
+  web_js_tone: function(hz, ms) {
+    var audio = ZV.audio;
+    if (!audio) return;
+    if (audio.state === 'suspended') audio.resume();
+    var ramp = 0.0025, start = audio.currentTime, end = start + ms / 1000;
+    var oscillator = audio.createOscillator();
+    var gain = audio.createGain();
+    oscillator.setPeriodicWave(ZV.wave);
+    oscillator.frequency.value = hz;
+    gain.gain.setValueAtTime(0, start);
+    gain.gain.linearRampToValueAtTime(0.2, start + ramp);
+    gain.gain.setValueAtTime(0.2, Math.max(start + ramp, end));
+    gain.gain.linearRampToValueAtTime(0, Math.max(start + ramp, end) + ramp);
+    oscillator.connect(gain).connect(audio.destination);
+    oscillator.start(start);
+    oscillator.stop(end + 2 * ramp);
+    ZV.quietAfter(ms);
+  },
+
+  // Saves `w` x `h` RGBA pixels as the next zavotel-NNNN.png download.
+  web_js_screenshot__deps: ['$ZV'],
+  web_js_screenshot: function(data, w, h) {
+    var canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, data, w * h * 4);
+    canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(pixels), w, h), 0, 0);
+    var name = 'zavotel-' + String(++ZV.shots).padStart(4, '0') + '.png';
+    canvas.toBlob(function(blob) { ZV.download(name, blob); });
+    ZV.note('The screen went to ' + name + ' in your downloads.');
+  },
+
+  web_js_note__deps: ['$ZV'],
+  web_js_note: function(text) {
+    var line = UTF8ToString(text);
+    console.error('zavotel: ' + line);
+    ZV.note(line);
+  },
+
+  // The program has ended: the page says so.
+  web_js_ended__deps: ['$ZV'],
+  web_js_ended: function(status) {
+    if (document.pointerLockElement) document.exitPointerLock();
+    var line = document.getElementById('zavotel-capture');
+    if (line) line.textContent = 'Zavotel has ended' + (status ? ' (status ' + status + ')' : '') +
+                                 '. Reload the page to start it again.';
+    ZV.ended = true;
+    window.zavotelEnded = true;
+  },
+});

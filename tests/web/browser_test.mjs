@@ -1,0 +1,344 @@
+// The web page in headless Chromium: it loads and draws its first screen, a click captures the
+// pointer, a freehand line drawn with the mouse shows on the canvas and in the status line, a
+// stored animation is recalled after a reload, a recalled sample's first frame matches the
+// renderer's picture of it, the Screenshot and Download buttons save their files, and q ends the
+// program. Prints the page's start-up time and idle processor use beside their
+// budgets (figures, not checks). The canvas is read back as a PPM and asked about with the
+// end-to-end test's screen_probe.py.
+//
+// Usage: node browser_test.mjs PAGE_DIR FONT_TABLE SAMPLE.zvt FRAME.ppm WORK_DIR
+//   FONT_TABLE  the editor's font (zavotel_font_table's output)
+//   SAMPLE.zvt  the sample recalled by name; FRAME.ppm its first frame as the renderer draws it
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+const [pageDir, fontTable, sample, framePpm, work] = process.argv.slice(2);
+if (!work) {
+  console.error('usage: node browser_test.mjs PAGE_DIR FONT_TABLE SAMPLE.zvt FRAME.ppm WORK_DIR');
+  process.exit(2);
+}
+const here = path.dirname(fileURLToPath(import.meta.url));
+const probe = path.join(here, '..', 'e2e', 'screen_probe.py');
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const TOLERANCE = 2; // logical pixels of slack around an expected position
+
+function fail(message) {
+  console.error('FAIL: ' + message);
+  process.exitCode = 1;
+  throw new Error(message);
+}
+const step = (text) => console.log('== ' + text);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The page's files on 127.0.0.1, with the types a browser wants (wasm streams only as
+// application/wasm).
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+function serve() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(request.url.split('?')[0]);
+    const file = path.join(pageDir, name === '/' ? 'index.html' : path.normalize(name));
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      const type = TYPES[path.extname(file)] || 'application/octet-stream';
+      response.writeHead(200, {'content-type': type, 'cache-control': 'no-store'});
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The canvas as a PPM file; returns its path and size.
+let shots = 0;
+async function screenshot(page, name) {
+  const {width, height, pixels} = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+    for (let i = 0, j = 0; i < data.length; i += 4) {
+      rgb[j++] = data[i];
+      rgb[j++] = data[i + 1];
+      rgb[j++] = data[i + 2];
+    }
+    let text = '';
+    for (let i = 0; i < rgb.length; i += 8192) {
+      text += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
+    }
+    return {width: canvas.width, height: canvas.height, pixels: btoa(text)};
+  });
+  const file = path.join(work, `${String(++shots).padStart(2, '0')}-${name}.ppm`);
+  fs.writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`),
+                                        Buffer.from(pixels, 'base64')]));
+  return {file, width, height};
+}
+
+function ask(...args) {
+  return execFileSync('python3', [probe, ...args.map(String)], {encoding: 'utf8'}).trim();
+}
+
+async function screenText(page, row, column, count) {
+  const shot = await screenshot(page, 'text');
+  return ask('text', shot.file, fontTable, 0, 0, shot.width, shot.height, 40, row, column, count);
+}
+
+// Waits up to 3 s for the status line (text row 24 from column 9) to read `want`.
+async function expectStatus(page, want) {
+  let got = '';
+  for (let tries = 0; tries < 30; tries++) {
+    got = await screenText(page, 24, 9, want.length);
+    if (got === want) {
+      console.log(`   status line: '${got}'`);
+      return;
+    }
+    await sleep(100);
+  }
+  fail(`status line '${got}', expected '${want}'`);
+}
+
+// Fails unless most of the logical pixels along the segment are lit on the canvas.
+async function expectSegment(page, x1, y1, x2, y2) {
+  const shot = await screenshot(page, 'segment');
+  const [lit, total] = ask('segment', shot.file, 0, 0, shot.width, shot.height, x1, y1, x2, y2)
+                           .split(' ').map(Number);
+  if (lit * 10 < total * 9) fail(`segment ${x1},${y1} ${x2},${y2} shows ${lit} of ${total} lit`);
+  console.log(`   segment ${x1},${y1} ${x2},${y2}: ${lit} of ${total} pixels lit`);
+}
+
+// The pointer, captured: motion goes to the program in page pixels, so the test keeps its own
+// place on the page and the arrow's logical position.
+class Pointer {
+  constructor(page, box) {
+    this.page = page;
+    this.box = box;
+    this.x = box.x + box.width / 2;
+    this.y = box.y + box.height / 2;
+    this.lx = 0;
+    this.ly = 0;
+  }
+  async capture() {
+    await this.page.mouse.click(this.x, this.y);
+    await this.page.waitForFunction(() => document.pointerLockElement !== null, {timeout: 5000});
+  }
+  // Moves by (dx, dy) page pixels in steps of at most 8.
+  async moveBy(dx, dy) {
+    const steps = Math.max(1, Math.ceil(Math.max(Math.abs(dx), Math.abs(dy)) / 8));
+    for (let i = 1; i <= steps; i++) {
+      await this.page.mouse.move(this.x + dx * i / steps, this.y + dy * i / steps);
+    }
+    this.x += dx;
+    this.y += dy;
+  }
+  // The arrow stops at the screen's edges, so enough motion up and to the left lands it at (1, 1).
+  async home() {
+    for (let i = 0; i < 3; i++) await this.moveBy(-this.box.width, -this.box.height);
+    await sleep(200);
+    this.lx = 1;
+    this.ly = 1;
+  }
+  async goTo(lx, ly) {
+    await this.moveBy((lx - this.lx) * this.box.width / 320, (ly - this.ly) * this.box.height / 200);
+    this.lx = lx;
+    this.ly = ly;
+    await sleep(50);
+  }
+}
+
+async function typeLine(page, text) {
+  await page.keyboard.type(text, {delay: 30});
+  await page.keyboard.press('Enter');
+  await sleep(300);
+}
+
+// The renderer's frame against the canvas in the drawing area (below the menu bar, above the
+// status line): each logical pixel of the canvas, read at its centre, is taken as the nearest of
+// the frame's colours. The arrow may cover a few.
+async function expectFrame(page, reference) {
+  const data = fs.readFileSync(reference);
+  const header = data.toString('latin1', 0, 20).split(/\s+/);
+  const [fw, fh] = [Number(header[1]), Number(header[2])];
+  const start = data.length - fw * fh * 3;
+  const at = (x, y) => {
+    const i = start + (y * fw + x) * 3;
+    return [data[i], data[i + 1], data[i + 2]];
+  };
+  const colours = new Map();
+  for (let y = 0; y < fh; y++) {
+    for (let x = 0; x < fw; x++) colours.set(at(x, y).join(','), at(x, y));
+  }
+  const palette = [...colours.values()];
+  const shot = await screenshot(page, 'frame');
+  const canvas = fs.readFileSync(shot.file);
+  const offset = canvas.length - shot.width * shot.height * 3;
+  let mismatched = 0;
+  let lit = 0;
+  for (let y = 9; y < 191; y++) {
+    for (let x = 0; x < 320; x++) {
+      const cx = Math.floor((x + 0.5) * shot.width / 320);
+      const cy = Math.floor((y + 0.5) * shot.height / 200);
+      const i = offset + (cy * shot.width + cx) * 3;
+      const seen = [canvas[i], canvas[i + 1], canvas[i + 2]];
+      let best = palette[0];
+      let bestDistance = Infinity;
+      for (const colour of palette) {
+        const d = colour.reduce((sum, c, k) => sum + (c - seen[k]) ** 2, 0);
+        if (d < bestDistance) [best, bestDistance] = [colour, d];
+      }
+      const wanted = at(Math.floor(x * fw / 320), Math.floor(y * fh / 200));
+      if (best.join(',') !== wanted.join(',')) mismatched++;
+      if (wanted.join(',') !== at(0, 0).join(',')) lit++;
+    }
+  }
+  if (lit < 100) fail(`the renderer's frame has only ${lit} drawn pixels`);
+  if (mismatched > 40) fail(`${mismatched} of the frame's pixels differ on the canvas`);
+  console.log(`   ${mismatched} pixels differ (the arrow), ${lit} drawn pixels in the frame`);
+}
+
+// Waits up to 5 s for a download to be complete.
+async function waitForFile(file) {
+  for (let tries = 0; tries < 50; tries++) {
+    if (fs.existsSync(file) && fs.statSync(file).size > 0) return;
+    await sleep(100);
+  }
+  fail(`no ${path.basename(file)} among the downloads`);
+}
+
+// The processor time of the page's renderer process so far, in seconds, as the browser counts it.
+async function processSeconds(session) {
+  const {metrics} = await session.send('Performance.getMetrics');
+  return metrics.find((m) => m.name === 'ProcessTime').value;
+}
+
+async function main() {
+  fs.mkdirSync(work, {recursive: true});
+  const server = await serve();
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zavotel-web-'));
+  const args = ['--autoplay-policy=no-user-gesture-required', '--mute-audio'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: chromium, headless: true, args,
+                                          userDataDir: profile});
+  try {
+    const page = (await browser.pages())[0] || (await browser.newPage());
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => {
+      if (message.type() === 'error') console.log('   page: ' + message.text());
+    });
+    await page.setViewport({width: 1280, height: 1024});
+
+    step('the page loads and draws its first screen');
+    await page.goto(url);
+    await page.waitForFunction(() => window.zavotelFirstDraw !== undefined, {timeout: 20000});
+    const firstDraw = await page.evaluate(() => window.zavotelFirstDraw);
+    const box = await (await page.$('#canvas')).boundingBox();
+    if (Math.abs(box.width * 3 - box.height * 4) > 4) fail(`canvas ${box.width} x ${box.height}`);
+    await expectStatus(page, 'Lines=  0  O=0 F=0 Cf=1 P');
+
+    step('a click captures the pointer; a freehand line with the left button held');
+    const pointer = new Pointer(page, box);
+    await pointer.capture();
+    const line = await page.$eval('#zavotel-capture', (e) => e.textContent);
+    if (!line.includes('captured')) fail(`the key line reads '${line}' after the click`);
+    await pointer.home();
+    await pointer.goTo(40, 60);
+    await page.mouse.down();
+    await sleep(100);
+    await pointer.goTo(200, 60);
+    await page.mouse.up();
+    await sleep(300);
+    await expectSegment(page, 44 + TOLERANCE, 60, 196 - TOLERANCE, 60);
+    const count = (await screenText(page, 24, 15, 3)).trim();
+    if (!(Number(count) >= 1)) fail(`segment count '${count}' after the freehand line`);
+    console.log(`   segments in the workspace: ${count}`);
+
+    step('stored with s, recalled with r after a reload');
+    await page.keyboard.press('z');
+    await page.keyboard.type('+');
+    await expectStatus(page, 'Lines=  0  O=0 F=1 Cf=1');
+    const persisted = await page.evaluate(() => window.zavotelPersisted || 0);
+    await page.keyboard.press('s');
+    await sleep(300);
+    const prompt = await screenText(page, 0, 0, 20);
+    if (prompt !== 'Filename for storing') fail(`Store's prompt reads '${prompt}'`);
+    await typeLine(page, 'webtest');
+    await page.waitForFunction((before) => (window.zavotelPersisted || 0) > before,
+                               {timeout: 5000}, persisted);
+    const listed = await page.$$eval('#zavotel-files option', (o) => o.map((e) => e.value));
+    if (!listed.includes('webtest.zvt')) fail(`the file list holds ${listed.join(', ')}`);
+    await page.reload();
+    await page.waitForFunction(() => window.zavotelFirstDraw !== undefined, {timeout: 20000});
+    await expectStatus(page, 'Lines=  0  O=0 F=0 Cf=1');
+    await page.keyboard.press('r');
+    await sleep(200);
+    await typeLine(page, 'webtest');
+    await expectStatus(page, 'Lines=  0  O=1 F=1 Cf=1');
+    await expectSegment(page, 44 + TOLERANCE, 60, 196 - TOLERANCE, 60);
+
+    step(`the sample ${sample} recalled: its first frame as the renderer draws it`);
+    await page.keyboard.press('r');
+    await sleep(200);
+    await typeLine(page, path.basename(sample, '.zvt'));
+    await sleep(500);
+    await expectFrame(page, framePpm);
+
+    step('the Screenshot and Download buttons');
+    const downloads = path.join(work, 'downloads');
+    fs.mkdirSync(downloads, {recursive: true});
+    const browserSession = await browser.target().createCDPSession();
+    await browserSession.send('Browser.setDownloadBehavior',
+                              {behavior: 'allow', downloadPath: downloads});
+    await page.click('#zavotel-shot');
+    const shotFile = path.join(downloads, 'zavotel-0001.png');
+    await waitForFile(shotFile);
+    const header = ask('png-header', shotFile);
+    if (header !== '320 200 6' && header !== '320 200 2') fail(`the screenshot is ${header}`);
+    console.log(`   zavotel-0001.png: ${header}`);
+    await page.select('#zavotel-files', path.basename(sample));
+    await page.click('#zavotel-download');
+    const saved = path.join(downloads, path.basename(sample));
+    await waitForFile(saved);
+    if (!fs.readFileSync(saved).equals(fs.readFileSync(sample))) fail('the download differs');
+    console.log(`   ${path.basename(sample)} downloaded as it is`);
+
+    step('idle: the page waits for input');
+    const session = await page.createCDPSession();
+    await session.send('Performance.enable', {timeDomain: 'threadTicks'});
+    await sleep(2500);
+    const before = await processSeconds(session);
+    const started = Date.now();
+    await sleep(10000);
+    const used = (await processSeconds(session)) - before;
+    const idle = (100 * used) / ((Date.now() - started) / 1000);
+
+    step('q quits: the page says so');
+    await page.keyboard.press('q');
+    await page.waitForFunction(() => window.zavotelEnded === true, {timeout: 5000});
+    if (errors.length > 0) fail(`the page threw: ${errors.join('; ')}`);
+
+    const sizes = ['index.wasm', 'index.js', 'index.data', 'index.html'].map((f) =>
+        execFileSync('gzip', ['-9', '-c', path.join(pageDir, f)]).length);
+    const total = sizes.reduce((a, b) => a + b, 0);
+    console.log(`figures: page ${(total / 1024).toFixed(0)} KB compressed (budget 1536 KB);` +
+                ` first screen ${firstDraw.toFixed(0)} ms after navigation (budget 1000 ms);` +
+                ` idle renderer ${idle.toFixed(2)}% of a core (budget 1%)`);
+    console.log('PASS');
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+main().catch((error) => {
+  if (process.exitCode !== 1) console.error('FAIL: ' + (error.stack || error));
+  process.exitCode = 1;
+});
