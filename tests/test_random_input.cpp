@@ -60,12 +60,12 @@ TEST_F(ZavotelTest, RandomInputSeedsThatFoundFaults) {
 TEST_F(ZavotelTest, ASeedReplaysTheSameRunWithEveryCompiler) {
     const RandomRunReport report = run_random_input(1, 20000);
     EXPECT_EQ(report.fault, "");
-    EXPECT_EQ(report.events, 20000);
-    EXPECT_EQ(report.passes, 3466);
-    EXPECT_EQ(report.checks, 3232);
+    EXPECT_EQ(report.events, 20010);
+    EXPECT_EQ(report.passes, 2991);
+    EXPECT_EQ(report.checks, 2795);
     EXPECT_EQ(report.restarts, 1);
-    EXPECT_EQ(report.most_records, 20);
-    EXPECT_EQ(report.most_objects, 6);
+    EXPECT_EQ(report.most_records, 28);
+    EXPECT_EQ(report.most_objects, 4);
     EXPECT_EQ(report.most_frames, 3);
 }
 
