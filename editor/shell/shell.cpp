@@ -15,6 +15,7 @@
 #include "editor/objects/redraw.h"
 #include "editor/objects/transform_commands.h"
 #include "editor/shell/display_modes.h"
+#include "editor/shell/edit_history.h"
 #include "editor/ui/commands.h"
 #include "editor/ui/console.h"
 #include "editor/ui/line_entry.h"
@@ -22,6 +23,8 @@
 #include "editor/ui/messages.h"
 #include "engine/engine.h"
 #include "host/host.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -47,6 +50,16 @@ void run_command(int code) {
     if (entry == nullptr) {
         tone(TONE_UNKNOWN_KEY);
         return;
+    }
+    shell.step_name = entry->label;
+    if (shell.step_name == nullptr) {
+        shell.key_name[0] = '\0';
+        if (code == COMMAND_ADD) shell.step_name = "Line";
+        else if (code == COMMAND_END_ENTRY) shell.step_name = "End of line";
+        else {
+            std::snprintf(shell.key_name, sizeof shell.key_name, "key %c", code);
+            shell.step_name = shell.key_name;
+        }
     }
     if (entry->mark == Mark::bracketed)
         run_bracketed(entry->run);
@@ -139,6 +152,13 @@ void main_loop_pass() {
             (static_cast<uint16_t>(shell.cursor_y) >> shell.fine_level) + shell.fine_origin_y);
     }
     if (shell.quick_status == 0) draw_status_line();
+    shell.step_name = nullptr;
+    // Undo and redo asked for while no command ran are acted on now, in place of a command.
+    const int request = host_take_edit_request();
+    if (request != HOST_EDIT_NONE) {
+        run_edit_request(request);
+        return;
+    }
     check_menu_bar();
 
     shell.command = 0;
@@ -152,6 +172,9 @@ void main_loop_pass() {
 
     run_command(shell.command);
     pass_tail();
+    // What was asked while a command or a menu ran is dropped: undo is no key of a prompt.
+    if (shell.step_name != nullptr) host_take_edit_request();
+    record_edit_step();
 }
 
 void run_program(int argument_count, const char* start_file) {

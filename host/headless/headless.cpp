@@ -43,6 +43,7 @@ struct HeadlessState {
     std::function<void()> when_idle;
     uint64_t last_feed = 0; // when a wait last fed the idle function
     std::vector<std::string> notes;
+    int edit_request = HOST_EDIT_NONE;
 };
 
 HeadlessState host;
@@ -276,6 +277,16 @@ JoystickReading host_read_joystick() {
 void host_end_program(int status) {
     host.end_status = status;
     throw ProgramEnd{status};
+}
+
+int host_take_edit_request() {
+    const int request = host.edit_request;
+    host.edit_request = HOST_EDIT_NONE;
+    return request;
+}
+
+void headless_edit_request(int request) {
+    host.edit_request = request;
 }
 
 void host_note(const char* text) {

@@ -22,6 +22,10 @@ JoystickReading host_read_joystick() {
 void host_end_program(int status) {
     std::exit(status);
 }
+int host_take_edit_request() {
+    return HOST_EDIT_NONE;
+}
+
 void host_note(const char* text) {
     std::fprintf(stderr, "%s\n", text);
 }

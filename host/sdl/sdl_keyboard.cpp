@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t KEY_QUEUE_LIMIT = 256;
 
 std::deque<int> keys;
+int edit_request = HOST_EDIT_NONE;
 
 void push_key(int c) {
     if (keys.size() < KEY_QUEUE_LIMIT) {
@@ -32,6 +33,12 @@ bool host_key(const SDL_Keysym& key) {
     }
     if (ctrl && key.sym == SDLK_F5) {
         video_save_screenshot();
+        return true;
+    }
+    // Undo and redo: the editor takes them between commands only.
+    if (ctrl && !alt && (key.sym == SDLK_z || key.sym == SDLK_y)) {
+        const bool shift = (key.mod & KMOD_SHIFT) != 0;
+        edit_request = key.sym == SDLK_z && !shift ? HOST_EDIT_UNDO : HOST_EDIT_REDO;
         return true;
     }
     return false;
@@ -100,6 +107,12 @@ bool keyboard_text(const char* text) {
 
 void keyboard_clear() {
     keys.clear();
+}
+
+int host_take_edit_request() {
+    const int request = edit_request;
+    edit_request = HOST_EDIT_NONE;
+    return request;
 }
 
 int host_read_key() {

@@ -35,6 +35,9 @@ void host_end_program(int status) {
     std::fflush(stdout);
     std::_Exit(status);
 }
+int host_take_edit_request() {
+    return HOST_EDIT_NONE;
+}
 void host_note(const char* text) {
     std::fprintf(stderr, "%s\n", text);
 }
