@@ -188,6 +188,8 @@ BUDGETS = [
     ('encoding 20 MB', r'BM_EncodeAnimation\b', 'rate', 500e6),
     ('raster of one 100-frame-animation frame', r'BM_Render\w*Frame', 'time', 31e-6),
     ('rotation of a 500-record object', r'BM_Rotate\w*', 'time', 20e-6),
+    ('an undo step of one object recorded, 20 MB', r'BM_RecordEditStep\b', 'time', 50e-6),
+    ('that step undone', r'BM_UndoEditStep\b', 'time', 2e-3),
     ('100-frame GIF render, whole process', 'gif_render', 'seconds', 0.2),
     ('idle CPU of the editor under Xvfb', 'idle_cpu', 'percent', 1.0),
     ('playback at 12 fps under Xvfb', 'playback_cpu', 'percent', 5.0),
