@@ -13,6 +13,7 @@
 #include "document/document.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
+#include "editor/files/recovery.h"
 #include "editor/frames/frame_commands.h"
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
@@ -81,6 +82,8 @@ int recall_path(const char* full, bool append) {
         return -1;
     }
     decode_animation(bytes.data(), bytes.size(), append);
+    // After an append no file holds the whole animation.
+    if (!append) recovery_stored();
     return 0;
 }
 
@@ -107,6 +110,7 @@ void ask_and_write() {
         report_file_failure("write", full, write.failure.reason);
         return;
     }
+    recovery_stored();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "document/document.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
+#include "editor/files/recovery.h"
 #include "editor/files/store_recall.h"
 #include "editor/objects/redraw.h"
 #include "editor/objects/transform_commands.h"
@@ -117,6 +118,7 @@ void reset_program_state() {
     transform_init();
     path_init();
     directory_init();
+    recovery_init();
     build_menus();
 }
 
@@ -136,7 +138,12 @@ void start_up(int argument_count, const char* start_file) {
         shell.prev_cursor_y = p.y;
     }
     build_menus();
-    if (start_file != nullptr) recall_start_file(start_file);
+    if (recovery_requested()) {
+        if (recovery_restore() == 0) redraw_keeping_workspace();
+    } else {
+        if (start_file != nullptr) recall_start_file(start_file);
+        recovery_hint();
+    }
     draw_cursor(shell.prev_cursor_x, shell.prev_cursor_y);
 }
 
@@ -175,6 +182,7 @@ void main_loop_pass() {
     // What was asked while a command or a menu ran is dropped: undo is no key of a prompt.
     if (shell.step_name != nullptr) host_take_edit_request();
     record_edit_step();
+    recovery_tick();
 }
 
 void run_program(int argument_count, const char* start_file) {
@@ -185,6 +193,7 @@ void run_program(int argument_count, const char* start_file) {
 }
 
 void quit_program() {
+    recovery_write_now();
     set_video_mode(VIDEO_MODE_TEXT);
     remove_mouse();
     host_end_program(0);

@@ -279,6 +279,10 @@ void host_end_program(int status) {
     throw ProgramEnd{status};
 }
 
+uint64_t host_clock_ms() {
+    return host.now;
+}
+
 int host_take_edit_request() {
     const int request = host.edit_request;
     host.edit_request = HOST_EDIT_NONE;

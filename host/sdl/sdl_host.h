@@ -20,6 +20,7 @@ struct HostOptions {
     int fps = 0;                // playback frames a second; 0: the default
     int words = 0;              // command-line words other than a file; any selects the joystick
     bool joystick = false;      // --joystick
+    bool recover = false;       // --recover
     const char* file = nullptr; // the animation file named on the command line
 };
 

@@ -109,6 +109,10 @@ void keyboard_clear() {
     keys.clear();
 }
 
+uint64_t host_clock_ms() {
+    return static_cast<uint64_t>(host_now_ms());
+}
+
 int host_take_edit_request() {
     const int request = edit_request;
     edit_request = HOST_EDIT_NONE;

@@ -10,6 +10,7 @@
 #include "document/pool.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
+#include "editor/files/recovery.h"
 #include "editor/shell/shell.h"
 
 HostOptions host_options;
@@ -38,15 +39,28 @@ const char USAGE[] =
     "  --pool-size KB      storage budget for the drawing in kilobytes (16 to 1048576,\n"
     "                      default 16384)\n"
     "  --fps N             playback speed in frames a second (1 to 60, default 12)\n"
+    "  --recover           start with the recovery copy of work that was never stored\n"
+    "                      ($XDG_STATE_HOME/zavotel/, default ~/.local/state/zavotel/)\n"
     "\n"
     "in the window:\n"
     "  click               captures the mouse (the click itself is not passed on)\n"
     "  Ctrl+F10            releases the mouse\n"
     "  Alt+Enter, F11      toggle full screen\n"
     "  Ctrl+F5             saves the screen as zavotel-NNNN.png in the working directory\n"
+    "  Ctrl+Z              undo; Ctrl+Shift+Z or Ctrl+Y redo\n"
     "  closing the window  quits\n";
 
 enum class ParseResult { run, exit_ok, bad };
+
+// Where the recovery copy lives: $XDG_STATE_HOME/zavotel/ when that is an absolute path, else
+// ~/.local/state/zavotel/; "" without a home.
+std::string recovery_directory() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') return std::string(state) + "/zavotel/";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return "";
+    return std::string(home) + "/.local/state/zavotel/";
+}
 
 // A whole decimal number from lo to hi, nothing else.
 bool parse_whole(const char* text, long lo, long hi, long* value) {
@@ -134,7 +148,7 @@ ParseResult parse_options(int argc, char** argv) {
         }
         if (name == "--help" || name == "--version" || name == "--fullscreen" ||
             name == "--no-sound" || name == "--screenshot-aspect" ||
-            name == "--joystick") {
+            name == "--joystick" || name == "--recover") {
             if (value != nullptr) {
                 complain(name + " takes no value");
                 return ParseResult::bad;
@@ -153,6 +167,8 @@ ParseResult parse_options(int argc, char** argv) {
                 host_options.screenshot_aspect = true;
             } else if (name == "--joystick") {
                 host_options.joystick = true;
+            } else if (name == "--recover") {
+                host_options.recover = true;
             } else {
                 host_options.sound = false;
             }
@@ -261,6 +277,8 @@ int main(int argc, char** argv) {
     if (host_options.sound) {
         audio_open();
     }
+    recovery_set_directory(recovery_directory().c_str());
+    recovery_request(host_options.recover);
     int status = 0;
     try {
         run_program(joystick ? 2 : 1, host_options.file);
