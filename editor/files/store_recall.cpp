@@ -30,7 +30,7 @@ constexpr const char* EXTENSION = ".zvt";
 constexpr int ANSWER_ROOM = PATH_ROOM;
 constexpr int FULL_ROOM = PATH_ROOM;
 constexpr int FRAME_NUMBER_COLUMN = 17;
-constexpr const char* NOTHING_STORED = "No frame yet: + adds one to store";
+constexpr const char* NOTHING_STORED = "Nothing stored yet: + adds a frame";
 constexpr int NOTHING_STORED_PAUSE = 2000;
 // Recall reads at most this much of a file, over three times the largest animation Store writes
 // (500 frames of 49 objects of 500 records, about 74 MB). What follows is taken as not there.
