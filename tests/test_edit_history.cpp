@@ -129,6 +129,28 @@ TEST_F(EditHistoryTest, AnUndoThePoolHasNoRoomForChangesNothing) {
     EXPECT_EQ(document_fault(), "");
 }
 
+// Ctrl+Z pressed while a prompt waits is no key of the prompt, and it is not done afterwards.
+TEST_F(EditHistoryTest, AnUndoAskedForInAPromptIsDropped) {
+    add_object({{1, 2, 3, 4}});
+    ASSERT_EQ(store_frame(), 0);
+    history_reset();
+    key('e'); // nothing to erase: no step
+    set_workspace({{5, 6, 7, 8}});
+    key('z');
+    const std::string closed = document_contents();
+    const std::size_t steps = history.steps.size();
+    headless_after(50, [] {
+        headless_edit_request(HOST_EDIT_UNDO);
+        headless_keys("q\r");
+    });
+    key('s'); // Store's prompt, answered q
+    main_loop_pass();
+    EXPECT_EQ(document_contents(), closed);
+    EXPECT_EQ(history.steps.size(), steps);
+    for (const std::string& note : headless_notes())
+        EXPECT_EQ(note.rfind("undo", 0), std::string::npos) << note;
+}
+
 // Settings are no steps, and nothing that leaves the drawing as it was is one.
 TEST_F(EditHistoryTest, CommandsThatChangeNoDrawingMakeNoStep) {
     add_object({{1, 2, 3, 4}});
