@@ -160,13 +160,18 @@ void main_loop_pass() {
     }
     if (shell.quick_status == 0) draw_status_line();
     shell.step_name = nullptr;
-    // Undo and redo asked for while no command ran are acted on now, in place of a command.
-    const int request = host_take_edit_request();
+    // Undo and redo asked for while no command ran are acted on now, in place of a command: those
+    // of the polls since the last pass's command, and one held from before this pass's command.
+    int request = host_take_edit_request();
+    if (request == HOST_EDIT_NONE) request = shell.edit_request_held;
+    shell.edit_request_held = HOST_EDIT_NONE;
     if (request != HOST_EDIT_NONE) {
         run_edit_request(request);
         return;
     }
     check_menu_bar();
+    // Asked while a menu was open: dropped.
+    if (shell.step_name != nullptr) host_take_edit_request();
 
     shell.command = 0;
     if (pointer.button_state == BUTTON_LEFT) {
@@ -177,9 +182,11 @@ void main_loop_pass() {
     }
     if (key_available()) shell.command = static_cast<int16_t>(read_key_echo());
 
+    // Asked between commands, before this one: done at the next pass.
+    shell.edit_request_held = static_cast<int16_t>(host_take_edit_request());
     run_command(shell.command);
     pass_tail();
-    // What was asked while a command or a menu ran is dropped: undo is no key of a prompt.
+    // What was asked while a command ran is dropped: undo is no key of a prompt or a playback.
     if (shell.step_name != nullptr) host_take_edit_request();
     record_edit_step();
     recovery_tick();

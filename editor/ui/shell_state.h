@@ -25,6 +25,7 @@ struct ShellState {
                               // that the band update draws nothing the workspace does not hold
     const char* step_name;    // the command of this pass, as undo names it
     char key_name[8];         // the name of a key command without a menu item
+    int16_t edit_request_held; // an undo or redo asked for just before a command, done after it
 };
 
 extern ShellState shell;
