@@ -36,14 +36,20 @@ void move_in_history() {
 } // namespace
 
 void record_edit_step() {
-    if (pen_stroke_open()) return;
-    history_record(shell.step_name);
+    if (pen_stroke_open()) {
+        shell.stroke_waiting = 1;
+        return;
+    }
+    // The pass that ends a pen stroke records the stroke, under the stroke's name.
+    history_record(shell.stroke_waiting ? "Line" : shell.step_name);
+    shell.stroke_waiting = 0;
 }
 
 void run_edit_request(int request) {
     if (request != HOST_EDIT_UNDO && request != HOST_EDIT_REDO) return;
     // Whatever the pass before left (a pen stroke in progress) is a step of its own first.
     history_record("Line");
+    shell.stroke_waiting = 0;
     request_now = request;
     run_bracketed(move_in_history);
 }
