@@ -231,7 +231,8 @@ SCALE = {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1.0}
 
 # (what, benchmark name pattern or extra figure, kind, budget): kind "time" is seconds per
 # iteration (at most the budget), "rate" bytes per second (at least the budget), "percent" and
-# "seconds" figures measured outside Google Benchmark (at most the budget).
+# "seconds" figures measured outside Google Benchmark (at most the budget), "bytes" the named
+# counter of the benchmark (at most the budget).
 BUDGETS = [
     ('heaviest legal frame drawn and copied (rings)', r'BM_DrawAndCopyHeaviestFrame/chords:0$', 'time', 1.7e-3),
     ('one in-between of two such frames shown', r'BM_ShowOneInBetween\b', 'time', 2e-3),
@@ -242,6 +243,9 @@ BUDGETS = [
     ('decoding 20 MB', r'BM_DecodeAnimation\b', 'rate', 500e6),
     ('encoding 20 MB', r'BM_EncodeAnimation\b', 'rate', 500e6),
     ('rotation of a 500-record object', r'BM_Rotate\w*', 'time', 20e-6),
+    ('an undo step of one object recorded, 20 MB', r'BM_RecordEditStep\b', 'time', 50e-6),
+    ('history bytes of that step', r'BM_RecordEditStep\b', 'bytes:history_bytes_per_step', 64e3),
+    ('that step undone', r'BM_UndoEditStep\b', 'time', 2e-3),
     ('100-frame GIF render, whole process', 'gif_render', 'seconds', 0.2),
     ('100-frame 640x480 MP4 render, whole process', 'mp4_render', 'seconds', 0.5),
     ('idle CPU of the editor under Xvfb, no sound', 'idle_cpu', 'percent', 0.15),
@@ -282,6 +286,8 @@ def show(kind, v):
         return '%.0f MB/s' % (v / 1e6)
     if kind == 'per_second':
         return '%.1f /s' % v
+    if kind.startswith('bytes'):
+        return '%.1f KB' % (v / 1e3)
     return '%.2f %%' % v
 
 rows, used = [], set()
@@ -301,6 +307,9 @@ for what, pattern, kind, budget in BUDGETS:
         if kind == 'rate':
             v = b.get('bytes_per_second', 0.0)
             over = v < budget
+        elif kind.startswith('bytes:'):
+            v = float(b.get(kind.split(':', 1)[1], 0.0))
+            over = v > budget
         else:
             v = b['real_time'] * SCALE[b.get('time_unit', 'ns')]
             over = v > budget

@@ -8,9 +8,10 @@ struct alignas(std::max_align_t) PoolBlock {
     PoolBlock* prev;
     PoolBlock* next;
     std::size_t charge; // bytes this block counts against the budget, header included
+    uint64_t serial;    // this block's number, never given to another block
 };
 
-PoolState pool{nullptr, POOL_DEFAULT_BUDGET, 0, 0};
+PoolState pool{nullptr, POOL_DEFAULT_BUDGET, 0, 1};
 
 namespace {
 
@@ -38,10 +39,10 @@ void* pool_alloc(std::size_t bytes) {
     header->prev = nullptr;
     header->next = pool.held;
     header->charge = charge;
+    header->serial = pool.next_serial++;
     if (pool.held) pool.held->prev = header;
     pool.held = header;
     pool.in_use += charge;
-    pool.blocks_made++;
     return header + 1;
 }
 
@@ -77,4 +78,9 @@ std::size_t pool_in_use() {
 void pool_visit_blocks(void (*visit)(const void* block, void* context), void* context) {
     for (const PoolBlock* header = pool.held; header; header = header->next)
         visit(header + 1, context);
+}
+
+uint64_t pool_block_serial(const void* block) {
+    if (!block) return 0;
+    return (static_cast<const PoolBlock*>(block) - 1)->serial;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 constexpr std::size_t POOL_DEFAULT_BUDGET = 16u * 1024u * 1024u;
 
@@ -12,10 +13,11 @@ struct PoolState {
     PoolBlock* held;    // every block held, newest first
     std::size_t budget; // what all blocks may count together, in bytes; set by the host option
     std::size_t in_use; // what the blocks held count now, headers included
-    // Blocks made since the program started, never reset: a block seen before keeps its contents
-    // (segment blocks never change) as long as this count stays, since no new block can have
-    // taken a released one's address meanwhile. The hosts' overlays rely on it.
-    unsigned long long blocks_made;
+    // The number the next block gets. It never goes back, not even at reset, so a block number
+    // names one block for the program's whole run, and a block seen before keeps its contents
+    // (segment blocks never change) as long as this stays: the edit history and the hosts'
+    // overlays rely on it.
+    uint64_t next_serial;
 };
 
 extern PoolState pool;
@@ -38,3 +40,6 @@ std::size_t pool_in_use();
 // Called by the tests' document check: hands every block now held (as pool_alloc returned it) to
 // `visit`, newest first.
 void pool_visit_blocks(void (*visit)(const void* block, void* context), void* context);
+// Called by the edit history: the number of a block that pool_alloc returned, given to no other
+// block of this run, so that a block made later at the same address is told apart; 0 for nullptr.
+uint64_t pool_block_serial(const void* block);

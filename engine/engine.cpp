@@ -7,6 +7,7 @@
 #include "devices/speaker.h"
 #include "devices/video.h"
 #include "document/document.h"
+#include "document/history.h"
 
 void engine_init() {
     video_init();
@@ -16,4 +17,5 @@ void engine_init() {
     pointer_init();
     speaker_init();
     document_init();
+    history_reset();
 }

@@ -122,6 +122,22 @@ long long host_file_size(int file);
 // an error.
 long host_file_read(int file, void* data, long bytes);
 
+// What the user asked of the edit history with the host's keys (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y).
+constexpr int HOST_EDIT_NONE = 0;
+constexpr int HOST_EDIT_UNDO = 1;
+constexpr int HOST_EDIT_REDO = 2;
+// Called by the main loop between commands, and after each command to drop what was asked while
+// it ran: the latest undo or redo asked for since the last call (then forgotten), or
+// HOST_EDIT_NONE. Never waits.
+int host_take_edit_request();
+
+// Called by the recovery copy: the host's clock in milliseconds, from any start, never going back.
+uint64_t host_clock_ms();
+
+// Called by the recovery copy before it writes into `directory` (ending in '/'): makes it and the
+// directories above it that are missing, readable by this user alone. 0, or -1 with the reason.
+int host_make_directories(const char* directory);
+
 // Called by the editor when a failure it reports on the screen has a reason the screen has no room
 // for (a file's path and the system's words): shows `text` for a few seconds where the user sees it
 // beside the picture (the SDL host: the window title) and writes it as a line to standard error.

@@ -145,3 +145,41 @@ std::string read_document_fault() {
         return "the workspace is not empty";
     return document_fault();
 }
+
+namespace {
+
+void append_records(std::string& out, const Segment* records, int count) {
+    for (int i = 0; i < count; i++) {
+        const Segment& s = records[i];
+        out += " (" + std::to_string(s.x1) + "," + std::to_string(s.y1) + "," +
+               std::to_string(s.x2) + "," + std::to_string(s.y2) + ")";
+    }
+}
+
+void append_objects(std::string& out, const ObjectEntry* objects, int count) {
+    for (int o = 0; o < count; o++) {
+        const ObjectEntry& e = objects[o];
+        out += "  object " + std::to_string(e.fill_color1) + "/" + std::to_string(e.fill_color2);
+        append_records(out, e.segments, e.seg_count);
+        out += "\n";
+    }
+}
+
+} // namespace
+
+std::string document_contents() {
+    std::string out;
+    for (int f = 0; f < doc.frames.frame_count; f++) {
+        const FrameEntry& frame = doc.frames.entries[f];
+        out += "frame " + std::to_string(f + 1) + "\n";
+        append_objects(out, frame.objects, frame.object_count);
+    }
+    out += "working table\n";
+    append_objects(out, doc.objects.entries, doc.objects.object_count);
+    const Workspace& ws = doc.workspace;
+    out += "workspace " + std::to_string(ws.seg_count) + " seeds " + std::to_string(ws.seed_count) +
+           " colours " + std::to_string(ws.fill_color1) + "/" + std::to_string(ws.fill_color2);
+    append_records(out, ws.records, std::clamp<int>(ws.seg_count, 0, WORKSPACE_PLACES));
+    out += "\ncurrent frame " + std::to_string(doc.current_frame) + "\n";
+    return out;
+}

@@ -15,3 +15,9 @@ std::string document_fault();
 
 // Called after reading a file into the document: document_fault's rules and an empty workspace.
 std::string read_document_fault();
+
+// Called by the tests that compare whole documents (Store, undo and redo): everything the user
+// made, as text: every frame's objects with their colours and records, the working table, the
+// workspace's records, colours and seed count, and the current frame. Two documents are the same
+// drawing exactly when their texts are equal; where the blocks lie does not count.
+std::string document_contents();

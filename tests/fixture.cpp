@@ -3,6 +3,7 @@
 #include "animation/playback_draw.h"
 #include "document/pool.h"
 #include "host/headless/headless.h"
+#include "editor/files/recovery.h"
 #include "editor/shell/shell.h"
 
 namespace {
@@ -10,6 +11,8 @@ void reset_everything() {
     headless_reset();
     pool_set_budget(POOL_DEFAULT_BUDGET);
     playback_init();
+    recovery_set_directory("");
+    recovery_request(false);
     reset_program_state();
 }
 } // namespace

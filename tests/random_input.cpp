@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "devices/display.h"
@@ -16,6 +18,7 @@
 #include "editor/shell/shell.h"
 #include "editor/ui/commands.h"
 #include "editor/ui/menus.h"
+#include "document/history.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
 #include "tests/document_check.h"
@@ -37,10 +40,11 @@ struct Random {
 };
 
 // One input event as the host receives it.
-enum class Kind { motion, move_to, bytes, key };
+enum class Kind { motion, move_to, bytes, key, edit };
 struct Step {
     Kind kind;
-    int a, b, c; // motion: buttons, dx, dy; move_to: x, y, buttons; bytes: count; key: code
+    int a, b, c; // motion: buttons, dx, dy; move_to: x, y, buttons; bytes: count; key: code;
+                 // edit: HOST_EDIT_UNDO or HOST_EDIT_REDO
 };
 
 constexpr int KEY_ENTER = 13;
@@ -67,6 +71,16 @@ struct Run {
         bool quits;
     };
     std::vector<MenuChoice> menu_choices;
+    bool edit_delivered = false; // an undo or redo was handed in since the last pass
+    // The document as it stood at each step of the edit history, taken when the step was made;
+    // each state is held here too, so that no later state takes its address.
+    struct Seen {
+        std::shared_ptr<const DocumentState> state;
+        std::string contents;
+    };
+    std::unordered_map<const void*, Seen> step_contents;
+    const void* last_step = nullptr;
+    std::size_t notes_seen = 0;
 };
 
 Run* run = nullptr;
@@ -82,6 +96,9 @@ std::string describe(const Step& s) {
         break;
     case Kind::bytes:
         std::snprintf(text, sizeof text, "%d corrupt bytes", s.a);
+        break;
+    case Kind::edit:
+        std::snprintf(text, sizeof text, "%s", s.a == HOST_EDIT_UNDO ? "undo" : "redo");
         break;
     case Kind::key:
         std::snprintf(text, sizeof text, "key %d '%c'", s.a, s.a >= 32 && s.a < 127 ? s.a : '?');
@@ -272,8 +289,12 @@ void plan_event() {
         const uint8_t button = r.percent(80) ? BUTTON_LEFT : BUTTON_RIGHT;
         const Pair at = random_pair(box.left + 1, box.right - 1, 8, box.bottom - 1);
         push_click(at.x, at.y, button);
-    } else if (pick < 91) {
+    } else if (pick < 89) {
         plan_prompt_answer();
+    } else if (pick < 91) {
+        // Undo more often than redo, and now and then several at once.
+        for (int i = r.percent(20) ? r.between(2, 6) : 1; i > 0; --i)
+            push(Kind::edit, r.percent(65) ? HOST_EDIT_UNDO : HOST_EDIT_REDO);
     } else {
         plan_drawing(6);
     }
@@ -300,6 +321,10 @@ void deliver_to_joystick(const Step& s) {
         break;
     case Kind::key:
         headless_key(s.a);
+        return;
+    case Kind::edit:
+        headless_edit_request(s.a);
+        run->edit_delivered = true;
         return;
     }
     run->held = buttons;
@@ -328,6 +353,10 @@ void deliver(const Step& s) {
     }
     case Kind::key:
         headless_key(s.a);
+        break;
+    case Kind::edit:
+        headless_edit_request(s.a);
+        run->edit_delivered = true;
         break;
     }
 }
@@ -390,6 +419,41 @@ std::string device_fault() {
         return "drawing into neither frame buffer";
     if (display.display_mode != DISPLAY_MONO && display.display_mode != DISPLAY_COLOUR)
         return "display mode " + std::to_string(display.display_mode);
+    return {};
+}
+
+// After a pass that undid or redid a step, the document must be the one that stood at the step
+// it went to; after a pass that made a step, the document is taken as that step's.
+std::string history_fault() {
+    const auto& state = history.steps[static_cast<std::size_t>(history.at)].state;
+    const void* step = state.get();
+    const std::size_t size = history.steps.size();
+    // An undo or redo that was done says so in the host's note.
+    const std::vector<std::string>& notes = headless_notes();
+    const bool moved = !notes.empty() && notes.size() != run->notes_seen &&
+                       (notes.back().rfind("undo: ", 0) == 0 || notes.back().rfind("redo: ", 0) == 0);
+    run->notes_seen = notes.size();
+    const bool made = step != run->last_step;
+    run->last_step = step;
+    if (!made) return {};
+    auto known = run->step_contents.find(step);
+    if (moved && known != run->step_contents.end()) {
+        run->report.undo_checks++;
+        const std::string now = document_contents();
+        const std::string& then = known->second.contents;
+        if (now == then) return {};
+        std::size_t at = 0;
+        while (at < now.size() && at < then.size() && now[at] == then[at])
+            at++;
+        const std::size_t line = now.rfind('\n', at) == std::string::npos ? 0 : now.rfind('\n', at) + 1;
+        return "an undo or redo gave another document: " + now.substr(line, 120) + " for " +
+               then.substr(line, 120);
+    }
+    run->step_contents[step] = Run::Seen{state, document_contents()};
+    // States the history let go are held by this map alone.
+    if (run->step_contents.size() > 2 * size + 64)
+        for (auto i = run->step_contents.begin(); i != run->step_contents.end();)
+            i = i->second.state.use_count() > 1 ? std::next(i) : run->step_contents.erase(i);
     return {};
 }
 
@@ -471,8 +535,10 @@ RandomRunReport run_random_input(uint64_t seed, long events) {
             }
             state.report.passes++;
             std::string fault = device_fault();
+            if (fault.empty()) fault = history_fault();
             // A pass that took more than a poll's time ran a command with loops of its own.
-            const bool ran = shell.command != 0 || headless_now() - started > 2;
+            const bool ran = shell.command != 0 || headless_now() - started > 2 || state.edit_delivered;
+            state.edit_delivered = false;
             if (fault.empty() && (ran || state.report.passes % 256 == 0)) {
                 state.report.checks++;
                 fault = document_fault();

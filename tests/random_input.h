@@ -12,6 +12,7 @@ struct RandomRunReport {
     long passes = 0;     // main loop passes run
     long checks = 0;     // full document checks made (after every pass that ran a command)
     long restarts = 0;   // quits answered by a new start-up
+    long undo_checks = 0; // undos and redos whose document was compared with the step's
     std::string setting; // what the seed chose: the pointer device, the drawing style, the pool
     int most_records = 0, most_objects = 0, most_frames = 0; // the largest counts seen
     std::string fault; // empty when every check held; else what broke, where, and the last events

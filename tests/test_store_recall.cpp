@@ -7,6 +7,10 @@
 #include "document/document.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"
+#include "editor/objects/redraw.h"
+#include "editor/ui/console.h"
+#include "editor/ui/messages.h"
+#include "devices/video.h"
 #include "editor/shell/shell.h"
 #include "host/headless/headless.h"
 #include "storage/animation_file.h"
@@ -82,17 +86,12 @@ TEST_F(StoreRecallTest, StoreThenRecallGivesTheSameFramesAndTheSameBytes) {
     draw_animation();
     const Bytes bytes = encoded();
     doc.current_frame = 0;
-    // Work in the workspace that is not closed is lost by Store, as it is by every frame load.
-    doc.workspace.seg_count = 1;
 
     store_answering("walk");
 
     EXPECT_EQ(file_at(HOME + "walk.zvt"), bytes);
     EXPECT_EQ(headless_file_paths(), std::vector<std::string>{HOME + "walk.zvt"});
     EXPECT_EQ(headless_open_files(), 0);
-    EXPECT_EQ(doc.current_frame, 2); // the last frame is the working table again
-    EXPECT_EQ(doc.objects.object_count, 1);
-    EXPECT_EQ(doc.workspace.seg_count, 0);
     EXPECT_TRUE(errors.empty());
 
     reset_program_state();
@@ -164,12 +163,44 @@ TEST_F(StoreRecallTest, AnAnswerTooLongForTheHostIsRefusedNotCut) {
     EXPECT_EQ(errors, (std::vector<std::string>{"create", "Can't open file"}));
 }
 
-TEST_F(StoreRecallTest, StoreWithoutFramesAsksNothingAndWritesNothing) {
-    add_object({{1, 2, 3, 4}});
-    headless_keys("walk\r");
-    store_command();
-    EXPECT_TRUE(headless_file_paths().empty());
-    EXPECT_EQ(headless_file_calls(FileCall::create), 0);
+// The drawing in progress is never Store's to lose: not the objects of the working table that are
+// no frame, not the open workspace with its paint seed, not the current frame or the picture.
+TEST_F(StoreRecallTest, StoreKeepsTheWorkingTableTheWorkspaceAndThePicture) {
+    struct Case {
+        const char* name;
+        bool frames;
+    };
+    for (const Case c : {Case{"no frame yet", false}, Case{"frames stored", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        errors.clear();
+        if (c.frames) draw_animation();
+        doc.current_frame = 0;
+        add_object({{5, 5, 60, 5}, {60, 5, 60, 60}});
+        // An object taken back with Change: two records and its seed record in the workspace.
+        set_workspace_seeds({{70, 70, 90, 70}, {90, 70, 80, 90}, {80, 75, 0, 0}}, 1, 2, 0);
+        redraw_all();
+        draw_menu_bar();
+        const std::string before = document_contents();
+        const Bytes picture(screen.bytes, screen.bytes + FRAME_BUFFER_SIZE);
+
+        headless_keys("walk\r");
+        store_command();
+
+        EXPECT_EQ(document_contents(), before);
+        EXPECT_TRUE(Bytes(screen.bytes, screen.bytes + FRAME_BUFFER_SIZE) == picture);
+        EXPECT_EQ(document_fault(), "");
+        EXPECT_TRUE(errors.empty());
+        if (c.frames) {
+            EXPECT_EQ(file_at(HOME + "walk.zvt"), encoded());
+        } else {
+            EXPECT_TRUE(headless_file_paths().empty());
+            EXPECT_EQ(headless_file_calls(FileCall::create), 0);
+            // The answer typed was not taken: nothing was asked.
+            EXPECT_EQ(read_key(), 'w');
+        }
+    }
 }
 
 TEST_F(StoreRecallTest, StoreReplacesTheFileOfTheSameNameInAnotherCase) {

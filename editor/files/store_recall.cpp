@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "devices/raster.h"
+#include "devices/speaker.h"
 #include "document/document.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
+#include "editor/files/recovery.h"
 #include "editor/frames/frame_commands.h"
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
@@ -28,6 +30,8 @@ constexpr const char* EXTENSION = ".zvt";
 constexpr int ANSWER_ROOM = PATH_ROOM;
 constexpr int FULL_ROOM = PATH_ROOM;
 constexpr int FRAME_NUMBER_COLUMN = 17;
+constexpr const char* NOTHING_STORED = "Nothing stored yet: + adds a frame";
+constexpr int NOTHING_STORED_PAUSE = 2000;
 // Recall reads at most this much of a file, over three times the largest animation Store writes
 // (500 frames of 49 objects of 500 records, about 74 MB). What follows is taken as not there.
 constexpr std::size_t RECALL_READ_LIMIT = std::size_t{256} << 20;
@@ -78,13 +82,13 @@ int recall_path(const char* full, bool append) {
         return -1;
     }
     decode_animation(bytes.data(), bytes.size(), append);
+    // After an append no file holds the whole animation.
+    if (!append) recovery_stored();
     return 0;
 }
 
-} // namespace
-
-void store_file() {
-    if (doc.frames.frame_count <= 0) return;
+// Asks for the name and writes every frame to the file, reporting a failure.
+void ask_and_write() {
     show_message("Filename for storing (q=back to main menu)? ");
     char answer[ANSWER_ROOM];
     read_line(answer, sizeof answer);
@@ -106,9 +110,24 @@ void store_file() {
         report_file_failure("write", full, write.failure.reason);
         return;
     }
-    // The working table becomes the last frame, as stored.
-    doc.current_frame = static_cast<int16_t>(doc.frames.frame_count - 1);
-    frame_redraw();
+    recovery_stored();
+}
+
+} // namespace
+
+void store_file() {
+    // Without a frame there is nothing to write; the drawing stays, and the user is told how to
+    // make a frame of it.
+    if (doc.frames.frame_count <= 0) {
+        show_message(NOTHING_STORED);
+        delay(NOTHING_STORED_PAUSE);
+        return;
+    }
+    // The frames are written straight from the frame table, so the working table, the workspace
+    // and the current frame stay as they were; the prompt's rows are given back as they were.
+    save_screen();
+    ask_and_write();
+    restore_screen();
 }
 
 int recall_file(const char* name) {
@@ -145,7 +164,6 @@ void recall_start_file(const char* file) {
 
 void store_command() {
     store_file();
-    doc.workspace.seg_count = 0;
     draw_menu_bar();
 }
 

@@ -7,7 +7,9 @@ constexpr const char* DEFAULT_BASE_NAME = "zavotel";
 
 // The body of Store: asks for a name and writes every frame to the path's file of that name. The
 // file is written beside the old one and takes its place only when it is whole, so a failure
-// leaves the old file as it was; the failure is reported ("create" or "write").
+// leaves the old file as it was; the failure is reported ("create" or "write"). The working table,
+// the workspace, the current frame and the picture are as they were before. Without a frame it
+// writes nothing and says how to add one.
 void store_file();
 // Reads the path's file of this base name (asked for when `name` is empty; a '+' in front
 // appends). 0 when the file was opened, -1 (reported as "Can't open file") when it was not, and

@@ -54,12 +54,6 @@ void follow_cursor() {
 // A full redraw that keeps an open workspace open: the objects, then the workspace drawn over
 // them. Used when the workspace cannot become an object (the table is full, or the pool is
 // exhausted), so that its segments are neither lost nor hidden.
-void redraw_keeping_workspace() {
-    draw_all_objects();
-    draw_workspace();
-    draw_menu_bar();
-    follow_cursor();
-}
 
 // The redraw line_delete uses: the workspace becomes an object for it when there is room, and
 // stays open beside the full table otherwise (without the full-table beep, since nothing is
@@ -161,6 +155,13 @@ void delete_under_pointer() {
 }
 
 } // namespace
+
+void redraw_keeping_workspace() {
+    draw_all_objects();
+    draw_workspace();
+    draw_menu_bar();
+    follow_cursor();
+}
 
 void redraw_all() {
     draw_all_objects();

@@ -5,6 +5,9 @@
 
 // Clears the screen and draws every object, then the menu bar and status line.
 void redraw_all();
+// Called by undo and redo: clears the screen and draws every object and the workspace as they
+// stand, then the menu bar and status line.
+void redraw_keeping_workspace();
 // Closes the workspace into an object, then redraws everything.
 void close_and_redraw();
 // Lets the user choose an object by flashing them in turn; returns its index or NO_OBJECT. The

@@ -11,10 +11,12 @@
 #include "document/document.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
+#include "editor/files/recovery.h"
 #include "editor/files/store_recall.h"
 #include "editor/objects/redraw.h"
 #include "editor/objects/transform_commands.h"
 #include "editor/shell/display_modes.h"
+#include "editor/shell/edit_history.h"
 #include "editor/ui/commands.h"
 #include "editor/ui/console.h"
 #include "editor/ui/line_entry.h"
@@ -22,6 +24,8 @@
 #include "editor/ui/messages.h"
 #include "engine/engine.h"
 #include "host/host.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -47,6 +51,16 @@ void run_command(int code) {
     if (entry == nullptr) {
         tone(TONE_UNKNOWN_KEY);
         return;
+    }
+    shell.step_name = entry->label;
+    if (shell.step_name == nullptr) {
+        shell.key_name[0] = '\0';
+        if (code == COMMAND_ADD) shell.step_name = "Line";
+        else if (code == COMMAND_END_ENTRY) shell.step_name = "End of line";
+        else {
+            std::snprintf(shell.key_name, sizeof shell.key_name, "key %c", code);
+            shell.step_name = shell.key_name;
+        }
     }
     if (entry->mark == Mark::bracketed)
         run_bracketed(entry->run);
@@ -104,6 +118,7 @@ void reset_program_state() {
     transform_init();
     path_init();
     directory_init();
+    recovery_init();
     build_menus();
 }
 
@@ -123,7 +138,12 @@ void start_up(int argument_count, const char* start_file) {
         shell.prev_cursor_y = p.y;
     }
     build_menus();
-    if (start_file != nullptr) recall_start_file(start_file);
+    if (recovery_requested()) {
+        if (recovery_restore() == 0) redraw_keeping_workspace();
+    } else {
+        if (start_file != nullptr) recall_start_file(start_file);
+        recovery_hint();
+    }
     draw_cursor(shell.prev_cursor_x, shell.prev_cursor_y);
 }
 
@@ -139,7 +159,19 @@ void main_loop_pass() {
             (static_cast<uint16_t>(shell.cursor_y) >> shell.fine_level) + shell.fine_origin_y);
     }
     if (shell.quick_status == 0) draw_status_line();
+    shell.step_name = nullptr;
+    // Undo and redo asked for while no command ran are acted on now, in place of a command: those
+    // of the polls since the last pass's command, and one held from before this pass's command.
+    int request = host_take_edit_request();
+    if (request == HOST_EDIT_NONE) request = shell.edit_request_held;
+    shell.edit_request_held = HOST_EDIT_NONE;
+    if (request != HOST_EDIT_NONE) {
+        run_edit_request(request);
+        return;
+    }
     check_menu_bar();
+    // Asked while a menu was open: dropped.
+    if (shell.step_name != nullptr) host_take_edit_request();
 
     shell.command = 0;
     if (pointer.button_state == BUTTON_LEFT) {
@@ -150,8 +182,14 @@ void main_loop_pass() {
     }
     if (key_available()) shell.command = static_cast<int16_t>(read_key_echo());
 
+    // Asked between commands, before this one: done at the next pass.
+    shell.edit_request_held = static_cast<int16_t>(host_take_edit_request());
     run_command(shell.command);
     pass_tail();
+    // What was asked while a command ran is dropped: undo is no key of a prompt or a playback.
+    if (shell.step_name != nullptr) host_take_edit_request();
+    record_edit_step();
+    recovery_tick();
 }
 
 void run_program(int argument_count, const char* start_file) {
@@ -162,6 +200,7 @@ void run_program(int argument_count, const char* start_file) {
 }
 
 void quit_program() {
+    recovery_write_now();
     set_video_mode(VIDEO_MODE_TEXT);
     remove_mouse();
     host_end_program(0);

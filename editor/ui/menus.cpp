@@ -106,6 +106,8 @@ void pull_down(PullDownMenu& menu) {
     const MenuGeometry box = menu_geometry(menu, display.display_mode);
     const int last_item = menu.item_count - 1;
 
+    // A menu opened is a command of its own, whether or not an item is chosen.
+    shell.step_name = "";
     begin_bracket();
     save_screen();
     for (int i = 0; i < menu.item_count; ++i) {
@@ -140,7 +142,10 @@ void pull_down(PullDownMenu& menu) {
     wait_button_release();
     restore_screen();
 
-    if (chosen && index >= 0 && menu.items[index].handler != nullptr) menu.items[index].handler();
+    if (chosen && index >= 0 && menu.items[index].handler != nullptr) {
+        shell.step_name = menu.items[index].label;
+        menu.items[index].handler();
+    }
     end_bracket();
 }
 

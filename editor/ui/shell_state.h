@@ -23,6 +23,10 @@ struct ShellState {
     int16_t show_interp_only; // 1: in-between frames are only shown; 0: they are stored
     int16_t addition_stored;  // 0 when the last addition to a full workspace was refused, so
                               // that the band update draws nothing the workspace does not hold
+    const char* step_name;    // the command of this pass, as undo names it
+    char key_name[8];         // the name of a key command without a menu item
+    int16_t edit_request_held; // an undo or redo asked for just before a command, done after it
+    int16_t stroke_waiting;    // 1 while a pen stroke's segments wait to become one undo step
 };
 
 extern ShellState shell;

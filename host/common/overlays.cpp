@@ -37,9 +37,9 @@ constexpr const char* HELP_LINES[] = {
     "         A plays every animation file of the path",
     "Files    s stores   r recalls   d lists the path   q quits",
     "Display  [ colour   ] black and white   c white background",
-    "Window   a click captures the mouse   Ctrl+F10 lets it go",
-    "         Alt+Enter or F11 fullscreen   Ctrl+F5 saves a screenshot",
-    "         F1 this card   F2 onion skin: off, previous, previous and next",
+    "Window   a click captures the mouse   Ctrl+F10 lets it go   Ctrl+Z undoes",
+    "         Ctrl+Shift+Z or Ctrl+Y redoes   Alt+Enter or F11 fullscreen",
+    "         Ctrl+F5 screenshot   Ctrl+F6 GIF, F7 MP4   F1 card   F2 onion skin",
     "",
     "                   Any key or click closes this card.",
 };
@@ -139,7 +139,7 @@ bool same_entry(const ObjectEntry& a, const ObjectEntry& b) {
 // Whether `frame` is what `glance` saw, without reading its records.
 bool glance_holds(const GhostGlance& glance, const FrameEntry& frame) {
     const int objects = frame.object_count < MAX_OBJECTS ? frame.object_count : MAX_OBJECTS;
-    if (glance.blocks_made != pool.blocks_made || glance.video_mode != video.video_mode ||
+    if (glance.blocks_made != pool.next_serial || glance.video_mode != video.video_mode ||
         glance.object_count != objects)
         return false;
     for (int i = 0; i < objects; i++)
@@ -149,7 +149,7 @@ bool glance_holds(const GhostGlance& glance, const FrameEntry& frame) {
 
 void take_glance(GhostGlance& glance, const FrameEntry& frame) {
     const int objects = frame.object_count < MAX_OBJECTS ? frame.object_count : MAX_OBJECTS;
-    glance.blocks_made = pool.blocks_made;
+    glance.blocks_made = pool.next_serial;
     glance.video_mode = video.video_mode;
     glance.object_count = objects;
     for (int i = 0; i < objects; i++)

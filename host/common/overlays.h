@@ -23,7 +23,7 @@ constexpr int GHOST_TINT_SHARE = 96;
 // What a ghost's frame looked like to a quick glance: while no pool block was made since, the same
 // object entries mean the same records, and the frame need not be read through.
 struct GhostGlance {
-    unsigned long long blocks_made = 0;
+    uint64_t blocks_made = 0; // the pool's next_serial when last looked at
     uint8_t video_mode = 0;
     int object_count = -1;
     ObjectEntry objects[MAX_OBJECTS]{};

@@ -46,6 +46,7 @@ struct HeadlessState {
     std::function<void()> when_idle;
     uint64_t last_feed = 0; // when a wait last fed the idle function
     std::vector<std::string> notes;
+    int edit_request = HOST_EDIT_NONE;
 };
 
 HeadlessState host;
@@ -297,6 +298,20 @@ JoystickReading host_read_joystick() {
 void host_end_program(int status) {
     host.end_status = status;
     throw ProgramEnd{status};
+}
+
+uint64_t host_clock_ms() {
+    return host.now;
+}
+
+int host_take_edit_request() {
+    const int request = host.edit_request;
+    host.edit_request = HOST_EDIT_NONE;
+    return request;
+}
+
+void headless_edit_request(int request) {
+    host.edit_request = request;
 }
 
 void host_note(const char* text) {

@@ -34,6 +34,8 @@ void headless_after(uint64_t ms, std::function<void()> action);
 // and is not queued.
 void headless_key(int c);
 void headless_keys(const char* text);
+// The host's undo or redo key pressed (HOST_EDIT_UNDO or HOST_EDIT_REDO).
+void headless_edit_request(int request);
 // Keys typed but not read yet.
 int headless_keys_waiting();
 

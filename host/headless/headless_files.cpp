@@ -328,3 +328,13 @@ int host_current_directory(char* path, int size) {
     std::memcpy(path, fs.current.c_str(), fs.current.size() + 1);
     return 0;
 }
+
+int host_make_directories(const char* directory) {
+    std::string path = directory ? directory : "";
+    if (path.empty()) return -1;
+    if (path.back() != '/') path += '/';
+    for (std::size_t end = path.find('/', 1); end != std::string::npos;
+         end = path.find('/', end + 1))
+        headless_make_directory(path.substr(0, end + 1));
+    return 0;
+}

@@ -259,3 +259,16 @@ int host_current_directory(char* path, int size) {
     }
     return 0;
 }
+
+int host_make_directories(const char* directory) {
+    if (directory == nullptr || directory[0] == '\0') return fail_because("no directory");
+    const std::string path = directory;
+    for (std::size_t end = path.find('/', 1); end != std::string::npos;
+         end = path.find('/', end + 1)) {
+        const std::string part = path.substr(0, end);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return fail();
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return fail();
+    return S_ISDIR(info.st_mode) ? 0 : fail_because("not a directory");
+}

@@ -32,6 +32,7 @@ const char FOOTER[] =
     "directory\n"
     "  Ctrl+F6, Ctrl+F7    write the animation as zavotel-NNNN.gif, .mp4 in the working "
     "directory\n"
+    "  Ctrl+Z              undo; Ctrl+Shift+Z or Ctrl+Y redo\n"
     "  closing the window  quits\n";
 
 // Every option of the editor, in the order the help lists them. A new option is one more line.
@@ -59,6 +60,9 @@ void add_options(CLI::App& app, HostOptions& options) {
     app.add_option("--fps", options.fps, "playback speed in frames a second (default 12)")
         ->type_name("N")
         ->check(CLI::Range(FRAMES_PER_SECOND_MIN, FRAMES_PER_SECOND_MAX));
+    app.add_flag("--recover", options.recover,
+                 "start with the recovery copy of work that was never stored "
+                 "($XDG_STATE_HOME/zavotel/, default ~/.local/state/zavotel/)");
     app.add_option_function<std::string>(
            "--renderer",
            [&options](const std::string& word) {

@@ -21,6 +21,7 @@ struct HostOptions {
     bool joystick = false;     // --joystick
     std::string file;          // the animation file named on the command line; empty: none
     RendererOption renderer = RendererOption::automatic; // --renderer
+    bool recover = false;                                 // --recover
 };
 
 // What the parse decided: run the editor, or end at once with `status` after printing `out` on

@@ -15,6 +15,7 @@ constexpr std::size_t KEY_QUEUE_LIMIT = 256;
 std::deque<int> keys;
 // The key that closed the help card: its character is dropped too, until the key is let go.
 bool swallowing_text = false;
+int edit_request = HOST_EDIT_NONE;
 
 void push_key(int c) {
     if (keys.size() < KEY_QUEUE_LIMIT) {
@@ -49,6 +50,12 @@ bool host_key(const SDL_Keysym& key) {
     if (key.sym == SDLK_F2) {
         cycle_onion_skin();
         video_update_title();
+        return true;
+    }
+    // Undo and redo: the editor takes them between commands only.
+    if (ctrl && !alt && (key.sym == SDLK_z || key.sym == SDLK_y)) {
+        const bool shift = (key.mod & KMOD_SHIFT) != 0;
+        edit_request = key.sym == SDLK_z && !shift ? HOST_EDIT_UNDO : HOST_EDIT_REDO;
         return true;
     }
     return false;
@@ -151,6 +158,16 @@ bool keyboard_text(const char* text) {
 void keyboard_clear() {
     keys.clear();
     swallowing_text = false;
+}
+
+uint64_t host_clock_ms() {
+    return static_cast<uint64_t>(host_now_ms());
+}
+
+int host_take_edit_request() {
+    const int request = edit_request;
+    edit_request = HOST_EDIT_NONE;
+    return request;
 }
 
 int host_read_key() {

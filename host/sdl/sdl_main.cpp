@@ -4,16 +4,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "animation/playback_draw.h"
 #include "document/pool.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
+#include "editor/files/recovery.h"
 #include "editor/shell/shell.h"
 
 HostOptions host_options;
 
 namespace {
+
+// Where the recovery copy lives: $XDG_STATE_HOME/zavotel/ when that is an absolute path, else
+// ~/.local/state/zavotel/; "" without a home.
+std::string recovery_directory() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') return std::string(state) + "/zavotel/";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return "";
+    return std::string(home) + "/.local/state/zavotel/";
+}
 
 bool set_in_environment(const char* name) {
     const char* value = std::getenv(name);
@@ -95,6 +107,8 @@ int main(int argc, char** argv) {
     if (host_options.sound) {
         audio_open();
     }
+    recovery_set_directory(recovery_directory().c_str());
+    recovery_request(host_options.recover);
     int status = 0;
     try {
         run_program(joystick ? 2 : 1,

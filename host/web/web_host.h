@@ -42,6 +42,7 @@ enum WebEventType {
     WEB_CAPTURE = 4,    // a: 1 the pointer is captured, 0 it was let go
     WEB_INVALIDATE = 5, // the canvas needs the whole picture again
     WEB_SCREENSHOT = 6, // the screenshot key or button
+    WEB_EDIT = 7,       // a: HOST_EDIT_UNDO or HOST_EDIT_REDO (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y)
 };
 
 struct WebEvent {

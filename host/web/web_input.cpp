@@ -100,6 +100,9 @@ void mouse_motion(int x256, int y256) {
 }
 
 // Events that need no ordering against the program's input are handled as they come in.
+// The latest undo or redo asked for, until the main loop takes it.
+int edit_request = HOST_EDIT_NONE;
+
 bool handle_at_once(const WebEvent& e) {
     switch (e.type) {
     case WEB_INVALIDATE:
@@ -107,6 +110,9 @@ bool handle_at_once(const WebEvent& e) {
         return true;
     case WEB_SCREENSHOT:
         video_save_screenshot();
+        return true;
+    case WEB_EDIT:
+        edit_request = e.a;
         return true;
     default:
         return false;
@@ -218,4 +224,14 @@ void host_mouse_stop() {
 // No joystick in the browser: the stick rests in the middle.
 JoystickReading host_read_joystick() {
     return JoystickReading{157, 95, false, false};
+}
+
+int host_take_edit_request() {
+    const int request = edit_request;
+    edit_request = HOST_EDIT_NONE;
+    return request;
+}
+
+uint64_t host_clock_ms() {
+    return static_cast<uint64_t>(host_now_ms());
 }

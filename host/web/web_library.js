@@ -20,7 +20,7 @@ mergeInto(LibraryManager.library, {
     noteTimer: 0,
     canvas: null,
     // Event types, as web_host.h numbers them.
-    KEY: 1, BUTTON: 2, MOTION: 3, CAPTURE: 4, INVALIDATE: 5, SCREENSHOT: 6,
+    KEY: 1, BUTTON: 2, MOTION: 3, CAPTURE: 4, INVALIDATE: 5, SCREENSHOT: 6, EDIT: 7,
 
     push: function(type, a, b) {
       if (ZV.ended) return;
@@ -68,6 +68,11 @@ mergeInto(LibraryManager.library, {
       }
       if ((e.ctrlKey && e.key === 'F5') || (e.altKey && e.code === 'KeyP')) {
         ZV.push(ZV.SCREENSHOT, 0, 0);
+        return true;
+      }
+      // Undo (1) and redo (2), as the window's host takes them.
+      if (e.ctrlKey && !e.altKey && (e.code === 'KeyZ' || e.code === 'KeyY')) {
+        ZV.push(ZV.EDIT, e.code === 'KeyZ' && !e.shiftKey ? 1 : 2, 0);
         return true;
       }
       return false;

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
                 "events/s\n",
                 report.events, report.passes, report.checks, report.restarts, seconds,
                 seconds > 0 ? report.events / seconds : 0.0);
+    std::printf("undos and redos checked against their steps: %ld\n", report.undo_checks);
     std::printf("files in the headless file system at the end: %zu\n",
                 headless_file_paths().size());
     std::printf("largest counts seen: %d workspace records, %d objects, %d frames\n",

@@ -114,7 +114,9 @@ RUN_DIR="$WORK/run"
 start_editor() {
     step "starting the editor $*"
     mkdir -p "$RUN_DIR"
-    (cd "$RUN_DIR" && exec "$BIN" ${SOUND_OPTION---no-sound} "$@") >"$WORK/editor.out" 2>"$WORK/editor.err" &
+    # The recovery copy goes to the scratch directory, never to the user's own state directory.
+    (cd "$RUN_DIR" && XDG_STATE_HOME="$WORK/state" exec "$BIN" ${SOUND_OPTION---no-sound} "$@") \
+        >"$WORK/editor.out" 2>"$WORK/editor.err" &
     APP_PID=$!
     local tries
     for tries in $(seq 100); do
@@ -689,6 +691,48 @@ check_overlays() {
     [ "$(frame_shown)" = B ] || fail "after the card the screen shows $(frame_shown): e was run"
 }
 
+# Fails unless the segment is gone from the last screenshot (a pixel or two of slack).
+expect_no_segment() {
+    local lit total
+    read -r lit total <<<"$(python3 "$PROBE" segment "$SHOT" "$PIC_X" "$PIC_Y" "$PIC_W" "$PIC_H" "$@")"
+    [ "$lit" -le 2 ] || fail "segment $* still shows $lit of $total pixels lit"
+    echo "   segment $*: gone"
+}
+
+# A freehand line undone with Ctrl+Z and redone with Ctrl+Y, the title saying so; quitting keeps
+# it in the recovery copy, and --recover brings it back.
+check_undo_and_recovery() {
+    [ -n "$FONT_TABLE_BIN" ] || return
+    step "undo and redo of a freehand line"
+    rm -rf "$RUN_DIR" "$WORK/state"
+    start_editor
+    read_geometry
+    capture_mouse
+    home_pointer
+    drag_line 40 60 200 60
+    screenshot "drawn"
+    expect_segment 44 60 196 60
+    xdotool key --clearmodifiers ctrl+z
+    sleep 0.3
+    screenshot "undone"
+    expect_no_segment 44 60 196 60
+    title | grep -q 'undo: Line' || fail "the title after Ctrl+Z reads '$(title)'"
+    xdotool key --clearmodifiers ctrl+y
+    sleep 0.3
+    screenshot "redone"
+    expect_segment 44 60 196 60
+    title | grep -q 'redo: Line' || fail "the title after Ctrl+Y reads '$(title)'"
+    quit_with_q
+    [ -s "$WORK/state/zavotel/recovery.zvr" ] || fail "no recovery copy after quitting"
+
+    step "--recover brings the unstored line back"
+    start_editor --recover
+    read_geometry
+    screenshot "recovered"
+    expect_segment 44 60 196 60
+    quit_with_q
+}
+
 # Types `text` and Enter at a prompt of the editor.
 answer() {
     xdotool type --delay 40 -- "$1"
@@ -719,7 +763,8 @@ check_store_and_recall() {
     [ -s "$RUN_DIR/walk.zvt" ] || fail "no walk.zvt after Store"
     ls "$RUN_DIR" | grep -v '^walk.zvt$' && fail "Store left other files in its directory"
     echo "   walk.zvt: $(stat -c %s "$RUN_DIR/walk.zvt") bytes"
-    expect_status "Lines=  0  O=1 F=1 Cf=1"
+    # Store leaves the drawing as it was.
+    expect_status "Lines=  0  O=0 F=1 Cf=1"
     quit_with_q
 
     step "recall with r after a restart"
@@ -799,6 +844,7 @@ main() {
     check_joystick_mode
     check_drawing
     check_store_and_recall
+    check_undo_and_recovery
     echo "PASS"
 }
 

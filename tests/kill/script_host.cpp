@@ -1,5 +1,6 @@
 #include "tests/kill/script_host.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,6 +35,14 @@ JoystickReading host_read_joystick() {
 void host_end_program(int status) {
     std::fflush(stdout);
     std::_Exit(status);
+}
+uint64_t host_clock_ms() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+int host_take_edit_request() {
+    return HOST_EDIT_NONE;
 }
 void host_note(const char* text) {
     std::fprintf(stderr, "%s\n", text);

@@ -1,0 +1,77 @@
+// The edit history on the 20 MB benchmark animation: recording a step that changed one object of
+// the working table, and undoing it.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/large_animation.h"
+#include "document/document.h"
+#include "document/history.h"
+#include "document/pool.h"
+#include "host/headless/headless.h"
+#include "storage/animation_file.h"
+
+namespace {
+
+bool load_animation() {
+    headless_reset();
+    document_init();
+    pool_set_budget(std::size_t{1} << 30);
+    const std::vector<uint8_t>& file = large_animation_file();
+    if (decode_animation(file.data(), file.size(), false).status != RECALL_OK) return false;
+    load_frame(LARGE_ANIMATION_FRAMES / 2);
+    history_reset();
+    return doc.frames.frame_count == LARGE_ANIMATION_FRAMES;
+}
+
+void forget_animation() {
+    document_init();
+    history_reset();
+    pool_set_budget(POOL_DEFAULT_BUDGET);
+}
+
+// What a transform does to one object: loaded, moved a pixel, stored back in a new block.
+void change_one_object() {
+    load_object(0);
+    for (int i = 0; i < doc.workspace.seg_count; i++)
+        doc.workspace.records[i].x1 = static_cast<int16_t>(doc.workspace.records[i].x1 ^ 1);
+    replace_object(0);
+    empty_workspace();
+}
+
+void BM_RecordEditStep(benchmark::State& state) {
+    if (!load_animation()) state.SkipWithError("not loaded");
+    const std::size_t bytes_before = history_bytes();
+    int64_t steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        change_one_object();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(history_record("Move"));
+        steps++;
+    }
+    // The history's bytes per step while it is within its bound of steps.
+    const int64_t kept = std::min<int64_t>(steps, HISTORY_MAX_STEPS - 1);
+    state.counters["history_bytes_per_step"] =
+        kept > 0 ? static_cast<double>(history_bytes() - bytes_before) / static_cast<double>(kept)
+                 : 0.0;
+    forget_animation();
+}
+BENCHMARK(BM_RecordEditStep)->Unit(benchmark::kMicrosecond);
+
+void BM_UndoEditStep(benchmark::State& state) {
+    if (!load_animation()) state.SkipWithError("not loaded");
+    const char* name = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        change_one_object();
+        history_record("Move");
+        state.ResumeTiming();
+        if (history_undo(&name) != HISTORY_MOVED) state.SkipWithError("no undo");
+    }
+    forget_animation();
+}
+BENCHMARK(BM_UndoEditStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,293 @@
+#include "editor/files/recovery.h"
+
+#include <cstring>
+#include <vector>
+
+#include "document/document.h"
+#include "document/history.h"
+#include "document/pool.h"
+#include "host/host.h"
+#include "storage/animation_file.h"
+#include "storage/file_io.h"
+
+namespace {
+
+constexpr uint16_t RECOVERY_VERSION = 1;
+constexpr std::size_t HEADER_SIZE = 4 + 2 + 2 + 2 + 3 + 2;
+constexpr std::size_t READ_LIMIT = std::size_t{256} << 20;
+
+struct RecoveryState {
+    std::string directory;
+    bool requested = false;
+    const void* stored_step = nullptr;  // the history state a file holds; null: none does
+    bool stored_pending = false;        // a Store or Recall just succeeded
+    const void* written_step = nullptr; // the history state the copy holds
+    bool written_workspace_empty = true;
+    bool copy_exists = false; // this session wrote a copy that is still there
+    uint64_t written_at = 0;
+    bool ever_written = false;
+    bool failure_noted = false;
+};
+
+RecoveryState recovery;
+
+void put16(std::vector<uint8_t>& out, unsigned v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+
+void put_records(std::vector<uint8_t>& out, const Segment* records, int count) {
+    for (int i = 0; i < count; i++) {
+        put16(out, static_cast<uint16_t>(records[i].x1));
+        out.push_back(records[i].y1);
+        put16(out, static_cast<uint16_t>(records[i].x2));
+        out.push_back(records[i].y2);
+    }
+}
+
+unsigned get16(const uint8_t* p) {
+    return static_cast<unsigned>(p[0] | (p[1] << 8));
+}
+
+uint32_t fnv1a(const uint8_t* data, std::size_t size) {
+    uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < size; i++)
+        h = (h ^ data[i]) * 16777619u;
+    return h;
+}
+
+void encode_copy(std::vector<uint8_t>& out) {
+    const Workspace& ws = doc.workspace;
+    out.assign({'Z', 'V', 'R', 'C'});
+    put16(out, RECOVERY_VERSION);
+    put16(out, static_cast<uint16_t>(doc.frames.frame_count));
+    put16(out, static_cast<uint16_t>(doc.current_frame));
+    out.push_back(ws.seed_count);
+    out.push_back(ws.fill_color1);
+    out.push_back(ws.fill_color2);
+    put16(out, static_cast<uint16_t>(workspace_used()));
+    for (int f = 0; f < doc.frames.frame_count; f++)
+        encode_frame(f, out);
+    put16(out, static_cast<uint16_t>(doc.objects.object_count));
+    for (int o = 0; o < doc.objects.object_count; o++) {
+        const ObjectEntry& e = doc.objects.entries[o];
+        put16(out, e.seg_count);
+        out.push_back(e.fill_color1);
+        out.push_back(e.fill_color2);
+        put_records(out, e.segments, e.seg_count);
+    }
+    put_records(out, ws.records, workspace_used());
+    const uint32_t sum = fnv1a(out.data(), out.size());
+    put16(out, sum & 0xFFFF);
+    put16(out, sum >> 16);
+}
+
+// True when the working table is the current frame's object list and the workspace is empty:
+// everything the editor holds is in the frame table, which Store writes.
+bool only_frames_held() {
+    if (workspace_used() != 0) return false;
+    if (doc.objects.object_count == 0 && doc.frames.frame_count == 0) return true;
+    if (doc.current_frame < 0 || doc.current_frame >= doc.frames.frame_count) return false;
+    const FrameEntry& frame = doc.frames.entries[doc.current_frame];
+    if (frame.object_count != doc.objects.object_count) return false;
+    for (int o = 0; o < frame.object_count; o++) {
+        const ObjectEntry& a = frame.objects[o];
+        const ObjectEntry& b = doc.objects.entries[o];
+        if (a.segments != b.segments || a.seg_count != b.seg_count ||
+            a.fill_color1 != b.fill_color1 || a.fill_color2 != b.fill_color2)
+            return false;
+    }
+    return true;
+}
+
+const void* current_step() {
+    if (history.steps.empty()) return nullptr;
+    return history.steps[static_cast<std::size_t>(history.at)].state.get();
+}
+
+// True when some of the work is in no stored file.
+bool work_unstored() {
+    const void* step = current_step();
+    if (recovery.stored_step == nullptr)
+        return doc.frames.frame_count > 0 || doc.objects.object_count > 0 || workspace_used() > 0;
+    return step != recovery.stored_step || !only_frames_held();
+}
+
+void write_copy() {
+    if (recovery.directory.empty()) return;
+    FileFailure failure{};
+    std::vector<uint8_t> bytes;
+    encode_copy(bytes);
+    if (host_make_directories(recovery.directory.c_str()) != 0 ||
+        file_write_whole(recovery_path().c_str(), bytes.data(), bytes.size(), failure) != 0) {
+        if (!recovery.failure_noted) {
+            const std::string reason = failure.reason[0] ? failure.reason : host_file_reason();
+            host_note(("recovery copy not written: " + recovery_path() + ": " + reason).c_str());
+        }
+        recovery.failure_noted = true;
+        return;
+    }
+    recovery.failure_noted = false;
+    recovery.copy_exists = true;
+    recovery.written_step = current_step();
+    recovery.written_workspace_empty = workspace_used() == 0;
+}
+
+void remove_copy() {
+    if (!recovery.copy_exists) return;
+    host_file_remove(recovery_path().c_str());
+    recovery.copy_exists = false;
+    recovery.written_step = nullptr;
+}
+
+// Where `count` frame records from `p` end, or nullptr when they go beyond `end`.
+const uint8_t* frame_records_end(const uint8_t* p, const uint8_t* end, int count) {
+    for (int f = 0; f < count; f++) {
+        if (end - p < 2) return nullptr;
+        const unsigned objects = get16(p);
+        p += 2;
+        for (unsigned o = 0; o < objects; o++) {
+            if (end - p < 4) return nullptr;
+            const std::size_t size = 4 + std::size_t{6} * get16(p);
+            if (static_cast<std::size_t>(end - p) < size) return nullptr;
+            p += size;
+        }
+    }
+    return p;
+}
+
+bool whole_read(const RecallResult& read, int frames) {
+    return read.status == RECALL_OK && read.frames_added == frames && read.objects_dropped == 0 &&
+           read.objects_left_out == 0;
+}
+
+// Reads the copy's bytes into the document; false when they are no whole copy.
+bool decode_copy(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < HEADER_SIZE + 4 || std::memcmp(bytes.data(), "ZVRC", 4) != 0) return false;
+    const uint8_t* p = bytes.data();
+    const std::size_t body = bytes.size() - 4;
+    const uint32_t sum = static_cast<uint32_t>(get16(p + body) | (get16(p + body + 2) << 16));
+    if (get16(p + 4) != RECOVERY_VERSION || fnv1a(p, body) != sum) return false;
+    const int frames = static_cast<int>(get16(p + 6));
+    const int current = static_cast<int16_t>(get16(p + 8));
+    const uint8_t seeds = p[10], colour1 = p[11], colour2 = p[12];
+    const int records = static_cast<int>(get16(p + 13));
+    if (frames > MAX_FRAMES || records > WORKSPACE_PLACES || seeds > 2) return false;
+    const std::size_t workspace_bytes = static_cast<std::size_t>(records) * 6;
+    if (body < HEADER_SIZE + workspace_bytes) return false;
+    // The frames, then the working table read as a frame of its own and taken out again.
+    const uint8_t* start = p + HEADER_SIZE;
+    const uint8_t* end = p + body - workspace_bytes;
+    const uint8_t* table = frame_records_end(start, end, frames);
+    if (table == nullptr || frame_records_end(table, end, 1) != end) return false;
+    if (!whole_read(decode_animation(start, static_cast<std::size_t>(table - start), false), frames))
+        return false;
+    // The frames are set aside meanwhile, and the working table (the last frame's objects) is let
+    // go without giving their blocks back, which the frames still list.
+    const FrameTable frame_table = doc.frames;
+    doc.frames.frame_count = 0;
+    doc.objects.object_count = 0;
+    if (!whole_read(decode_animation(table, static_cast<std::size_t>(end - table), true), 1))
+        return false;
+    load_frame(0);
+    pool_release(doc.frames.entries[0].objects);
+    doc.frames = frame_table;
+    doc.current_frame = static_cast<int16_t>(current);
+    Workspace& ws = doc.workspace;
+    const uint8_t* r = p + body - workspace_bytes;
+    for (int i = 0; i < records; i++, r += 6)
+        ws.records[i] = Segment{static_cast<int16_t>(get16(r)), r[2],
+                                static_cast<int16_t>(get16(r + 3)), r[5]};
+    ws.seg_count = static_cast<int16_t>(records);
+    ws.seed_count = seeds;
+    ws.fill_color1 = colour1;
+    ws.fill_color2 = colour2;
+    return true;
+}
+
+} // namespace
+
+void recovery_set_directory(const char* directory) {
+    recovery.directory = directory ? directory : "";
+    if (!recovery.directory.empty() && recovery.directory.back() != '/') recovery.directory += '/';
+}
+
+std::string recovery_path() {
+    return recovery.directory.empty() ? "" : recovery.directory + RECOVERY_FILE_NAME;
+}
+
+void recovery_init() {
+    const std::string directory = recovery.directory;
+    const bool requested = recovery.requested;
+    recovery = RecoveryState{};
+    recovery.directory = directory;
+    recovery.requested = requested;
+}
+
+void recovery_request(bool requested) {
+    recovery.requested = requested;
+}
+
+bool recovery_requested() {
+    return recovery.requested;
+}
+
+void recovery_hint() {
+    if (recovery.directory.empty()) return;
+    const int file = host_file_open_read(recovery_path().c_str());
+    if (file < 0) return;
+    host_file_close(file);
+    host_note(("unsaved work was kept in " + recovery_path() + ": start with --recover").c_str());
+}
+
+int recovery_restore() {
+    const std::string path = recovery_path();
+    std::vector<uint8_t> bytes;
+    FileFailure failure{};
+    if (path.empty() || file_read_whole(path.c_str(), READ_LIMIT, bytes, failure) != 0) {
+        host_note(("no recovery copy to take: " + path + ": " + failure.reason).c_str());
+        return -1;
+    }
+    if (!decode_copy(bytes)) {
+        document_init();
+        const std::string aside = path + ".damaged";
+        host_file_rename(path.c_str(), aside.c_str());
+        host_note(("the recovery copy is damaged and was kept as " + aside).c_str());
+        history_reset();
+        return -1;
+    }
+    history_reset();
+    // The copy stays until this session has written its own or a Store made it needless.
+    recovery.copy_exists = true;
+    recovery.written_step = current_step();
+    return 0;
+}
+
+void recovery_tick() {
+    if (recovery.directory.empty()) return;
+    if (recovery.stored_pending) {
+        recovery.stored_pending = false;
+        recovery.stored_step = current_step();
+        if (!work_unstored()) remove_copy();
+    }
+    if (!work_unstored()) return;
+    if (recovery.copy_exists && recovery.written_step == current_step() &&
+        recovery.written_workspace_empty == (workspace_used() == 0))
+        return;
+    // A change is written at once when the last copy is older than the interval, and otherwise
+    // once the interval is over.
+    const uint64_t now = host_clock_ms();
+    if (recovery.ever_written && now - recovery.written_at < RECOVERY_INTERVAL_MS) return;
+    recovery.written_at = now;
+    recovery.ever_written = true;
+    write_copy();
+}
+
+void recovery_write_now() {
+    if (recovery.directory.empty() || !work_unstored()) return;
+    write_copy();
+}
+
+void recovery_stored() {
+    recovery.stored_pending = true;
+}

@@ -1,0 +1,12 @@
+// Undo and redo in the editor: a step recorded after each command that changed the drawing, and
+// the host's undo and redo keys acted on between commands.
+#pragma once
+
+// Called by the main loop after each pass: records the drawing as a step named after the pass's
+// command when it changed. While a pen stroke is drawn (pen mode, left button down) the stroke's
+// segments wait, so that the whole stroke becomes one step.
+void record_edit_step();
+// Called by the main loop between commands with what the host's keys asked for
+// (HOST_EDIT_UNDO or HOST_EDIT_REDO): puts the drawing back a step or forward one, redraws the
+// whole screen, and says in the host's note what was undone or redone.
+void run_edit_request(int request);

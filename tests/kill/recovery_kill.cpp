@@ -1,0 +1,150 @@
+// The recovery copy under SIGKILL on the real file system. A child process edits a drawing in
+// numbered states one after another and writes the recovery copy after each, as quitting does,
+// and is killed at random moments; after each kill a start with --recover must give one of the
+// states whole, never a mix, and a copy that was damaged afterwards must be kept aside.
+//
+// Usage: zavotel_recovery_kill DIRECTORY [SEED] [ROUNDS].
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "document/document.h"
+#include "editor/files/recovery.h"
+#include "editor/shell/shell.h"
+#include "storage/file_io.h"
+#include "tests/document_check.h"
+
+namespace {
+
+// State `k`: k % 30 + 1 frames of a few objects, a working table of its own, and an open
+// workspace whose first record carries k.
+void make_state(int k) {
+    document_init();
+    Workspace& ws = doc.workspace;
+    for (int f = 0; f < k % 30 + 1; f++) {
+        for (int o = 0; o < 3 + (k + f) % 5; o++) {
+            ws.seg_count = static_cast<int16_t>(20 + (k * 7 + o) % 200);
+            for (int i = 0; i < ws.seg_count; i++)
+                ws.records[i] = Segment{static_cast<int16_t>((k + f + i) % 320),
+                                        static_cast<uint8_t>((o * 9 + i) % 200),
+                                        static_cast<int16_t>((k * 3 + i) % 320),
+                                        static_cast<uint8_t>((f + i) % 200)};
+            close_object();
+        }
+        store_frame();
+        doc.objects.object_count = static_cast<int16_t>(doc.objects.object_count / 2);
+    }
+    ws.seg_count = 2;
+    ws.records[0] = Segment{static_cast<int16_t>(k), 7, 8, 9};
+    ws.records[1] = Segment{10, 11, 12, 13};
+    doc.current_frame = static_cast<int16_t>(k % (k % 30 + 1));
+}
+
+std::string contents_of(int k) {
+    make_state(k);
+    return document_contents();
+}
+
+[[noreturn]] void editing_forever() {
+    for (int k = 1;; k++) {
+        make_state(k % 30000);
+        recovery_write_now();
+    }
+}
+
+// Takes the copy as --recover does; the state's number, or -1.
+int recovered(std::string& contents) {
+    recovery_request(true);
+    reset_program_state();
+    if (recovery_restore() != 0) return -1;
+    contents = document_contents();
+    return doc.workspace.seg_count == 2 ? doc.workspace.records[0].x1 : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: zavotel_recovery_kill DIRECTORY [SEED] [ROUNDS]\n");
+        return 2;
+    }
+    std::string directory = argv[1];
+    if (directory.back() != '/') directory += '/';
+    const unsigned seed =
+        argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 20261225u;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 60;
+    std::printf("recovery kill test: seed %u, %d rounds, in %s\n", seed, rounds,
+                directory.c_str());
+    std::mt19937 random(seed);
+    recovery_set_directory(directory.c_str());
+    const std::string copy = recovery_path();
+    std::remove(copy.c_str());
+    std::remove((copy + ".damaged").c_str());
+    reset_program_state();
+
+    std::uniform_int_distribution<int> wait_us(2000, 60000);
+    int taken = 0;
+    for (int round = 0; round < rounds; round++) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child < 0) {
+            std::perror("fork");
+            return 1;
+        }
+        if (child == 0) editing_forever();
+        const timespec pause{0, 1000L * wait_us(random)};
+        nanosleep(&pause, nullptr);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::string contents;
+        const int k = recovered(contents);
+        if (k < 0) {
+            // The child may have been killed before its first copy was whole.
+            if (std::FILE* f = std::fopen(copy.c_str(), "rb")) {
+                std::fclose(f);
+                std::printf("FAIL: round %d: the copy there could not be taken\n", round);
+                return 1;
+            }
+            continue;
+        }
+        if (contents != contents_of(k)) {
+            std::printf("FAIL: round %d: the copy of state %d is not that state\n", round, k);
+            return 1;
+        }
+        taken++;
+    }
+
+    // A copy damaged afterwards is kept aside, never taken and never dropped.
+    make_state(5);
+    recovery_write_now();
+    std::vector<uint8_t> bytes;
+    FileFailure failure{};
+    if (file_read_whole(copy.c_str(), std::size_t{1} << 26, bytes, failure) != 0) {
+        std::printf("FAIL: no copy written: %s\n", failure.reason);
+        return 1;
+    }
+    bytes[bytes.size() / 3] ^= 1;
+    file_write_whole(copy.c_str(), bytes.data(), bytes.size(), failure);
+    std::string contents;
+    if (recovered(contents) >= 0) {
+        std::printf("FAIL: a damaged copy was taken\n");
+        return 1;
+    }
+    std::vector<uint8_t> aside;
+    if (file_read_whole((copy + ".damaged").c_str(), std::size_t{1} << 26, aside, failure) != 0 ||
+        aside != bytes) {
+        std::printf("FAIL: the damaged copy was not kept aside\n");
+        return 1;
+    }
+    std::printf("%d kills, %d whole states taken back\n", rounds, taken);
+    std::printf(taken > 0 ? "PASS\n" : "FAIL: no kill left a copy\n");
+    return taken > 0 ? 0 : 1;
+}

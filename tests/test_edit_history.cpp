@@ -1,0 +1,165 @@
+// Undo and redo through the main loop on the headless host: a step per command, the whole drawing
+// given back with the pool's blocks, the redo steps dropped by a new change, the title's note.
+#include <string>
+#include <vector>
+
+#include "devices/video.h"
+#include "document/document.h"
+#include "document/history.h"
+#include "document/pool.h"
+#include "editor/objects/object_commands.h"
+#include "editor/objects/redraw.h"
+#include "editor/shell/shell.h"
+#include "host/headless/headless.h"
+#include "host/host.h"
+#include "tests/document_check.h"
+#include "tests/fixture.h"
+#include "tests/helpers.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class EditHistoryTest : public ZavotelTest {
+  protected:
+    void SetUp() override {
+        ZavotelTest::SetUp();
+        start_up(1);
+    }
+    static void key(char c) {
+        headless_key(c);
+        main_loop_pass();
+    }
+    static void edit(int request) {
+        headless_edit_request(request);
+        main_loop_pass();
+    }
+    static std::string last_note() {
+        return headless_notes().empty() ? "" : headless_notes().back();
+    }
+    static Bytes picture() {
+        return Bytes(screen.bytes, screen.bytes + FRAME_BUFFER_SIZE);
+    }
+};
+
+TEST_F(EditHistoryTest, UndoAndRedoGiveBackEachCommandsDrawingAndItsPicture) {
+    set_workspace({{10, 10, 100, 10}, {100, 10, 100, 80}});
+    const std::string open = document_contents();
+    history_reset();
+    // The picture a full redraw of the open workspace gives, the cursor mark drawn after it.
+    main_loop_pass();
+    run_bracketed(redraw_keeping_workspace);
+    const Bytes open_picture = picture();
+    key('z'); // the workspace becomes an object
+    const std::string closed = document_contents();
+    const Bytes closed_picture = picture();
+    ASSERT_NE(closed, open);
+
+    edit(HOST_EDIT_UNDO);
+    EXPECT_EQ(document_contents(), open);
+    EXPECT_EQ(last_note(), "undo: key z");
+    EXPECT_TRUE(picture() == open_picture);
+    edit(HOST_EDIT_UNDO);
+    EXPECT_EQ(last_note(), "nothing to undo");
+    EXPECT_EQ(document_contents(), open);
+
+    edit(HOST_EDIT_REDO);
+    EXPECT_EQ(document_contents(), closed);
+    EXPECT_EQ(last_note(), "redo: key z");
+    EXPECT_TRUE(picture() == closed_picture);
+    EXPECT_EQ(document_fault(), "");
+
+    // A new change after an undo drops what redo would have given back.
+    edit(HOST_EDIT_UNDO);
+    key('e');
+    edit(HOST_EDIT_REDO);
+    EXPECT_EQ(last_note(), "nothing to redo");
+}
+
+// Initialize discards every block of the pool; its undo makes them again, each frame with its
+// own object list and the frames sharing their segment blocks as before.
+TEST_F(EditHistoryTest, UndoingAResetOfTheWholePoolRebuildsEveryFrameWithTheSameAccounting) {
+    add_object({{1, 2, 3, 4}, {3, 4, 5, 6}});
+    add_object({{50, 50, 60, 60}, {60, 60, 70, 50}, {55, 52, 0, 0}}, 2);
+    ASSERT_EQ(store_frame(), 0);
+    add_object({{200, 100, 250, 150}});
+    ASSERT_EQ(store_frame(), 0);
+    doc.current_frame = 0;
+    set_workspace_seeds({{70, 70, 90, 70}, {90, 70, 80, 90}, {80, 75, 0, 0}}, 1, 3, 0);
+    history_reset();
+    const std::string before = document_contents();
+    const std::size_t in_use = pool_in_use();
+
+    initialize();
+    ASSERT_TRUE(history_record("Initialize"));
+    const std::string after = document_contents();
+    const char* name = nullptr;
+    ASSERT_EQ(history_undo(&name), HISTORY_MOVED);
+    EXPECT_STREQ(name, "Initialize");
+    EXPECT_EQ(document_contents(), before);
+    EXPECT_EQ(pool_in_use(), in_use);
+    EXPECT_EQ(document_fault(), "");
+    EXPECT_EQ(doc.frames.entries[0].objects[0].segments, doc.frames.entries[1].objects[0].segments);
+
+    ASSERT_EQ(history_redo(&name), HISTORY_MOVED);
+    EXPECT_EQ(document_contents(), after);
+    EXPECT_EQ(document_fault(), "");
+    ASSERT_EQ(history_undo(&name), HISTORY_MOVED);
+    EXPECT_EQ(document_contents(), before);
+    EXPECT_EQ(pool_in_use(), in_use);
+}
+
+// The history lies outside the pool: undoing never makes more than the budget allows, and a
+// restore the pool has no room for changes nothing.
+TEST_F(EditHistoryTest, AnUndoThePoolHasNoRoomForChangesNothing) {
+    add_object({{1, 2, 3, 4}, {3, 4, 5, 6}});
+    history_reset();
+    const std::string one = document_contents();
+    remove_object(0);
+    add_object({{7, 8, 9, 10}});
+    ASSERT_TRUE(history_record("Change"));
+    const std::string two = document_contents();
+    pool_set_budget(pool_in_use());
+    const char* name = nullptr;
+    EXPECT_EQ(history_undo(&name), HISTORY_NO_ROOM);
+    EXPECT_EQ(document_contents(), two);
+    pool_set_budget(POOL_DEFAULT_BUDGET);
+    EXPECT_EQ(history_undo(&name), HISTORY_MOVED);
+    EXPECT_EQ(document_contents(), one);
+    EXPECT_EQ(document_fault(), "");
+}
+
+// Ctrl+Z pressed while a prompt waits is no key of the prompt, and it is not done afterwards.
+TEST_F(EditHistoryTest, AnUndoAskedForInAPromptIsDropped) {
+    add_object({{1, 2, 3, 4}});
+    ASSERT_EQ(store_frame(), 0);
+    history_reset();
+    key('e'); // nothing to erase: no step
+    set_workspace({{5, 6, 7, 8}});
+    key('z');
+    const std::string closed = document_contents();
+    const std::size_t steps = history.steps.size();
+    headless_after(50, [] {
+        headless_edit_request(HOST_EDIT_UNDO);
+        headless_keys("q\r");
+    });
+    key('s'); // Store's prompt, answered q
+    main_loop_pass();
+    EXPECT_EQ(document_contents(), closed);
+    EXPECT_EQ(history.steps.size(), steps);
+    for (const std::string& note : headless_notes())
+        EXPECT_EQ(note.rfind("undo", 0), std::string::npos) << note;
+}
+
+// Settings are no steps, and nothing that leaves the drawing as it was is one.
+TEST_F(EditHistoryTest, CommandsThatChangeNoDrawingMakeNoStep) {
+    add_object({{1, 2, 3, 4}});
+    history_reset();
+    for (char c : std::string("^{i]["))
+        key(c);
+    EXPECT_EQ(history.steps.size(), 1u);
+    edit(HOST_EDIT_UNDO);
+    EXPECT_EQ(last_note(), "nothing to undo");
+}
+
+} // namespace
