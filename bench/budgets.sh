@@ -105,11 +105,7 @@ fi
 
 # --- CPU of the editor under Xvfb, in a 1280x960 window.
 source "$ROOT/scripts/xvfb.sh"
-
-# CPU time (user + system, all threads) of process $1 in clock ticks.
-cpu_ticks() {
-    awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null
-}
+source "$ROOT/bench/cpu_measure.sh" # cpu_ticks
 
 # Voluntary context switches (the wake-ups from sleeping) of every thread of process $1.
 wakeups() {

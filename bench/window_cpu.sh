@@ -10,12 +10,8 @@ BIN=${1:?usage: window_cpu.sh PATH_TO_ZAVOTEL}
 SECONDS_MEASURED=10
 export LC_ALL=C.UTF-8
 
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || {
-        echo "$tool is not installed" >&2
-        exit 1
-    }
-done
+source "$(dirname "${BASH_SOURCE[0]}")/cpu_measure.sh"
+require_tools Xvfb xdotool
 
 XVFB_PID=""
 APP_PID=""
@@ -40,18 +36,6 @@ WID=$(xdotool search --classname '^zavotel$' | head -n 1)
     exit 1
 }
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-measure() {
-    local a xa b xb hz
-    hz=$(getconf CLK_TCK)
-    a=$(ticks "$APP_PID")
-    xa=$(ticks "$XVFB_PID")
-    sleep "$SECONDS_MEASURED"
-    b=$(ticks "$APP_PID")
-    xb=$(ticks "$XVFB_PID")
-    awk -v what="$1" -v e=$((b - a)) -v x=$((xb - xa)) -v hz="$hz" -v s="$SECONDS_MEASURED" \
-        'BEGIN { printf "%-8s editor %5.1f%%   X server %5.1f%%\n", what, e / hz / s * 100, x / hz / s * 100 }'
-}
 
 measure idle
 
