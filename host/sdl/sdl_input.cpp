@@ -6,33 +6,22 @@
 #include <deque>
 
 #include "devices/pointer.h"
+#include "editor/shell/shell.h"
 #include "host/common/idle_wait.h"
-#include "host/common/mouse_packet.h"
+#include "host/common/mouse_feed.h"
 #include "host/common/overlays.h"
 #include "host/host.h"
 #include "host/sdl/sdl_host.h"
-#include "editor/shell/shell.h"
 
 namespace {
-
-// A button change stays the packet's last word for at least this long and this many of the
-// program's polls, so that a quick click is seen pressed and released (a serial mouse needed
-// about 40 ms for a packet).
-constexpr double BUTTON_HOLD_MS = 25.0;
-constexpr int BUTTON_HOLD_POLLS = 2;
 
 // Input events in arrival order that the program has not been given yet.
 std::deque<SDL_Event> events;
 
 bool joystick_mode = false;
-bool mouse_running = false;
 bool captured = false;
-uint8_t buttons_down = 0;      // bit 0 left, 1 right, 2 middle, as the program sees them
+MouseFeed mouse;               // the buttons and motion as the program's mouse sends them
 uint8_t buttons_swallowed = 0; // the click that captured the pointer: its release is dropped
-double motion_x = 0.0;         // logical units not yet sent, x to the right
-double motion_y = 0.0;         // and y downwards
-double hold_until_ms = 0.0;
-int polls_since_change = BUTTON_HOLD_POLLS;
 double last_activity_ms = 0.0;
 
 uint8_t button_bit(Uint8 sdl_button) {
@@ -48,60 +37,19 @@ uint8_t button_bit(Uint8 sdl_button) {
     }
 }
 
-// One packet with the current buttons and the motion that fits it; returns the motion it
-// carried (x right, y down).
-void send_packet(int dx, int dy, int* sent_x, int* sent_y) {
-    const MousePacket packet = mouse_packet(buttons_down, dx, dy);
-    *sent_x = packet.sent_x;
-    *sent_y = packet.sent_y;
-    if (!mouse_running) {
-        return;
-    }
-    for (uint8_t byte : packet.bytes) mouse_receive_byte(byte);
-}
-
-// Sends the whole units of motion gathered so far; fractions wait for the next packet.
-void flush_motion() {
-    for (;;) {
-        int dx = static_cast<int>(std::trunc(motion_x));
-        int dy = static_cast<int>(std::trunc(motion_y));
-        if (dx == 0 && dy == 0) {
-            return;
-        }
-        int sent_x = 0;
-        int sent_y = 0;
-        send_packet(dx, dy, &sent_x, &sent_y);
-        motion_x -= sent_x;
-        motion_y -= sent_y;
-    }
-}
-
-void send_buttons() {
-    flush_motion();
-    int unused_x = 0;
-    int unused_y = 0;
-    send_packet(0, 0, &unused_x, &unused_y);
-    hold_until_ms = host_now_ms() + BUTTON_HOLD_MS;
-    polls_since_change = 0;
-}
-
-bool holding_buttons() {
-    return polls_since_change < BUTTON_HOLD_POLLS || host_now_ms() < hold_until_ms;
-}
-
 void set_capture(bool on) {
     if (on && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) {
         return;
     }
     if (!on) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
-        if (buttons_down != 0) {
-            buttons_down = 0;
-            send_buttons();
+        if (mouse.buttons != 0) {
+            mouse.buttons = 0;
+            mouse_send_buttons(mouse, host_now_ms());
         }
     }
     captured = on;
-    motion_x = motion_y = 0.0;
+    mouse.motion_x = mouse.motion_y = 0.0;
     video_update_title();
 }
 
@@ -126,11 +74,11 @@ bool mouse_button(const SDL_MouseButtonEvent& e, bool down) {
         }
         return false;
     }
-    if (down == ((buttons_down & bit) != 0)) {
+    if (down == ((mouse.buttons & bit) != 0)) {
         return false;
     }
-    buttons_down = down ? (buttons_down | bit) : (buttons_down & ~bit);
-    send_buttons();
+    mouse.buttons = down ? (mouse.buttons | bit) : (mouse.buttons & ~bit);
+    mouse_send_buttons(mouse, host_now_ms());
     return true;
 }
 
@@ -144,8 +92,8 @@ void mouse_motion(const SDL_MouseMotionEvent& e) {
     double height = 1.0;
     video_picture_size(&width, &height);
     double speed = host_options.mouse_speed / 100.0;
-    motion_x += e.xrel * 320.0 / width * speed;
-    motion_y += e.yrel * 200.0 / height * speed;
+    mouse.motion_x += e.xrel * 320.0 / width * speed;
+    mouse.motion_y += e.yrel * 200.0 / height * speed;
 }
 
 // Events that need no ordering against the program's input are handled as they come in.
@@ -210,14 +158,14 @@ bool is_button_event(const SDL_Event& e) {
 bool hand_over() {
     bool reached = false;
     while (!events.empty()) {
-        if (is_button_event(events.front()) && holding_buttons()) {
+        if (is_button_event(events.front()) && mouse_holding_buttons(mouse, host_now_ms())) {
             break;
         }
         SDL_Event next = events.front();
         events.pop_front();
         reached = handle(next) || reached;
     }
-    flush_motion();
+    mouse_flush_motion(mouse);
     return reached;
 }
 
@@ -268,7 +216,8 @@ bool input_pending() {
 }
 
 double input_due_ms() {
-    return !events.empty() && host_now_ms() < hold_until_ms ? hold_until_ms : NOTHING_DUE_MS;
+    return !events.empty() && host_now_ms() < mouse.hold_until_ms ? mouse.hold_until_ms
+                                                                  : NOTHING_DUE_MS;
 }
 void input_note_activity() {
     last_activity_ms = host_now_ms();
@@ -293,9 +242,7 @@ void host_poll() {
     // A program that worked for a while since its last poll is busy, not waiting for input.
     bool spinning = start - last_return_ms < 2.0;
     double activity_before = last_activity_ms;
-    if (polls_since_change < BUTTON_HOLD_POLLS) {
-        ++polls_since_change;
-    }
+    mouse_count_poll(mouse);
     if (spinning && last_poll_idle && !input_pending() && !video_dirty()) {
         // Idle: sleep until input comes (any event ends the wait at once, so the pointer's
         // motion is taken as it comes) or until the window or the sound has something due.
@@ -311,10 +258,10 @@ void host_poll() {
 }
 
 void host_mouse_start() {
-    mouse_running = true;
-    motion_x = motion_y = 0.0;
+    mouse.running = true;
+    mouse.motion_x = mouse.motion_y = 0.0;
 }
 
 void host_mouse_stop() {
-    mouse_running = false;
+    mouse.running = false;
 }

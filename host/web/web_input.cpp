@@ -6,16 +6,12 @@
 #include <deque>
 
 #include "devices/pointer.h"
-#include "host/common/mouse_packet.h"
+#include "host/common/mouse_feed.h"
 #include "host/host.h"
 #include "host/web/web_host.h"
 
 namespace {
 
-// A button change stays the packet's last word for at least this long and this many of the
-// program's polls, so that a quick click is seen pressed and released.
-constexpr double BUTTON_HOLD_MS = 25.0;
-constexpr int BUTTON_HOLD_POLLS = 2;
 // A busy program gives the browser its turn at least this often, so that the page answers and
 // the picture reaches the screen.
 constexpr double LONGEST_TURN_MS = 12.0;
@@ -24,67 +20,26 @@ constexpr std::size_t KEY_QUEUE_LIMIT = 256;
 std::deque<WebEvent> events;
 std::deque<int> keys;
 
-bool mouse_running = false;
 bool captured = false;
-uint8_t buttons_down = 0;
-double motion_x = 0.0; // logical units not yet sent, x to the right
-double motion_y = 0.0; // and y downwards
-double hold_until_ms = 0.0;
-int polls_since_change = BUTTON_HOLD_POLLS;
+MouseFeed mouse; // the buttons and motion as the program's mouse sends them
 double last_activity_ms = 0.0;
 double last_turn_ms = 0.0;
-
-void send_packet(int dx, int dy, int* sent_x, int* sent_y) {
-    const MousePacket packet = mouse_packet(buttons_down, dx, dy);
-    *sent_x = packet.sent_x;
-    *sent_y = packet.sent_y;
-    if (!mouse_running) return;
-    for (uint8_t byte : packet.bytes)
-        mouse_receive_byte(byte);
-}
-
-// Sends the whole units of motion gathered so far; fractions wait for the next packet.
-void flush_motion() {
-    for (;;) {
-        const int dx = static_cast<int>(std::trunc(motion_x));
-        const int dy = static_cast<int>(std::trunc(motion_y));
-        if (dx == 0 && dy == 0) return;
-        int sent_x = 0;
-        int sent_y = 0;
-        send_packet(dx, dy, &sent_x, &sent_y);
-        motion_x -= sent_x;
-        motion_y -= sent_y;
-    }
-}
-
-void send_buttons() {
-    flush_motion();
-    int unused_x = 0;
-    int unused_y = 0;
-    send_packet(0, 0, &unused_x, &unused_y);
-    hold_until_ms = host_now_ms() + BUTTON_HOLD_MS;
-    polls_since_change = 0;
-}
-
-bool holding_buttons() {
-    return polls_since_change < BUTTON_HOLD_POLLS || host_now_ms() < hold_until_ms;
-}
 
 // The pointer was captured or let go (Escape, another window): buttons the program saw down
 // are let go.
 void set_capture(bool on) {
-    if (!on && buttons_down != 0) {
-        buttons_down = 0;
-        send_buttons();
+    if (!on && mouse.buttons != 0) {
+        mouse.buttons = 0;
+        mouse_send_buttons(mouse, host_now_ms());
     }
     captured = on;
-    motion_x = motion_y = 0.0;
+    mouse.motion_x = mouse.motion_y = 0.0;
 }
 
 bool mouse_button(int bit, bool down) {
-    if (!captured || down == ((buttons_down & bit) != 0)) return false;
-    buttons_down = static_cast<uint8_t>(down ? (buttons_down | bit) : (buttons_down & ~bit));
-    send_buttons();
+    if (!captured || down == ((mouse.buttons & bit) != 0)) return false;
+    mouse.buttons = static_cast<uint8_t>(down ? (mouse.buttons | bit) : (mouse.buttons & ~bit));
+    mouse_send_buttons(mouse, host_now_ms());
     return true;
 }
 
@@ -95,8 +50,8 @@ void mouse_motion(int x256, int y256) {
     double width = 1.0;
     double height = 1.0;
     video_picture_size(&width, &height);
-    motion_x += x256 / 256.0 * 320.0 / width;
-    motion_y += y256 / 256.0 * 200.0 / height;
+    mouse.motion_x += x256 / 256.0 * 320.0 / width;
+    mouse.motion_y += y256 / 256.0 * 200.0 / height;
 }
 
 // Events that need no ordering against the program's input are handled as they come in.
@@ -152,12 +107,12 @@ void take_in() {
 bool hand_over() {
     bool reached = false;
     while (!events.empty()) {
-        if (events.front().type == WEB_BUTTON && holding_buttons()) break;
+        if (events.front().type == WEB_BUTTON && mouse_holding_buttons(mouse, host_now_ms())) break;
         const WebEvent next = events.front();
         events.pop_front();
         reached = handle(next) || reached;
     }
-    flush_motion();
+    mouse_flush_motion(mouse);
     return reached;
 }
 
@@ -189,7 +144,7 @@ void host_poll() {
     // A program that worked for a while since its last poll is busy, not waiting for input.
     const bool spinning = start - last_return_ms < 2.0;
     const double activity_before = last_activity_ms;
-    if (polls_since_change < BUTTON_HOLD_POLLS) ++polls_since_change;
+    mouse_count_poll(mouse);
     if (spinning && last_poll_idle && !input_pending() && !video_dirty()) {
         // Idle: sleep until input. Any event ends the sleep at once, so the length only sets how
         // often an idle program wakes: 1 ms at first, 10 ms after 100 ms, 1 s after 2 s.
@@ -213,12 +168,12 @@ int host_read_key() {
 }
 
 void host_mouse_start() {
-    mouse_running = true;
-    motion_x = motion_y = 0.0;
+    mouse.running = true;
+    mouse.motion_x = mouse.motion_y = 0.0;
 }
 
 void host_mouse_stop() {
-    mouse_running = false;
+    mouse.running = false;
 }
 
 // No joystick in the browser: the stick rests in the middle.

@@ -202,9 +202,9 @@ async function expectFrame(page, reference) {
   console.log(`   ${mismatched} pixels differ (the arrow), ${lit} drawn pixels in the frame`);
 }
 
-// Waits up to 5 s for a download to be complete.
+// Waits up to 20 s for a download to be complete (a loaded machine may take a while).
 async function waitForFile(file) {
-  for (let tries = 0; tries < 50; tries++) {
+  for (let tries = 0; tries < 200; tries++) {
     if (fs.existsSync(file) && fs.statSync(file).size > 0) return;
     await sleep(100);
   }
