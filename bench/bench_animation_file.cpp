@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "document/document.h"
-#include "document/pool.h"
-#include "host/headless/headless.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
+#include "hosts/headless/headless.h"
 #include "bench/large_animation.h"
 #include "editor/shell/shell.h"
-#include "storage/animation_file.h"
+#include "engine/storage/animation_file.h"
 #include "editor/files/store_recall.h"
 
 namespace {

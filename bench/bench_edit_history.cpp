@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "bench/large_animation.h"
-#include "document/document.h"
-#include "document/history.h"
-#include "document/pool.h"
-#include "host/headless/headless.h"
-#include "storage/animation_file.h"
+#include "engine/document/document.h"
+#include "engine/document/history.h"
+#include "engine/document/pool.h"
+#include "hosts/headless/headless.h"
+#include "engine/storage/animation_file.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "devices/fill.h"
-#include "devices/raster.h"
-#include "devices/video.h"
-#include "host/headless/headless.h"
+#include "engine/devices/fill.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "hosts/headless/headless.h"
 #include "editor/shell/shell.h"
 
 namespace {

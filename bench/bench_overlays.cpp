@@ -5,13 +5,13 @@
 #include <cmath>
 #include <memory>
 
-#include "animation/frames.h"
-#include "document/document.h"
+#include "engine/animation/frames.h"
+#include "engine/document/document.h"
 #include "editor/shell/display_modes.h"
 #include "editor/shell/shell.h"
-#include "host/common/overlays.h"
-#include "host/common/screen_image.h"
-#include "host/headless/headless.h"
+#include "editor/window/overlays.h"
+#include "engine/pictures/screen_image.h"
+#include "hosts/headless/headless.h"
 
 namespace {
 

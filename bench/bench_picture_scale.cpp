@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "host/common/picture_scale.h"
+#include "hosts/common/picture_scale.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "animation/frames.h"
-#include "animation/interpolate.h"
-#include "animation/playback_draw.h"
-#include "devices/raster.h"
-#include "devices/video.h"
-#include "document/document.h"
-#include "document/draw.h"
-#include "host/headless/headless.h"
+#include "engine/animation/frames.h"
+#include "engine/animation/interpolate.h"
+#include "engine/animation/playback_draw.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
+#include "engine/document/draw.h"
+#include "hosts/headless/headless.h"
 #include "editor/shell/display_modes.h"
 #include "editor/shell/shell.h"
 

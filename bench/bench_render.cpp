@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchmark_animation.h"
-#include "devices/raster.h"
-#include "document/document.h"
-#include "host/headless/headless.h"
-#include "storage/animation_file.h"
-#include "pictures/render_frames.h"
+#include "engine/devices/raster.h"
+#include "engine/document/document.h"
+#include "hosts/headless/headless.h"
+#include "engine/storage/animation_file.h"
+#include "engine/pictures/render_frames.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "document/document.h"
-#include "document/spline.h"
-#include "document/transform.h"
+#include "engine/document/document.h"
+#include "engine/document/spline.h"
+#include "engine/document/transform.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "engine/engine.h"
 
-#include "devices/display.h"
-#include "devices/fill.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "devices/video.h"
-#include "document/document.h"
-#include "document/history.h"
+#include "engine/devices/display.h"
+#include "engine/devices/fill.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
+#include "engine/document/history.h"
 
 void engine_init() {
     video_init();

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "devices/display.h"
-#include "devices/failure.h"
-#include "devices/raster.h"
-#include "devices/video.h"
-#include "document/document.h"
-#include "document/pool.h"
+#include "engine/devices/display.h"
+#include "engine/devices/failure.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
 #include "engine/engine.h"
-#include "storage/animation_file.h"
+#include "engine/storage/animation_file.h"
 #include "tests/document_check.h"
 
 // The reader reports a full table or a used-up pool as it goes; here that is expected, and the

@@ -11,7 +11,7 @@ status=0
 while IFS= read -r -d '' f; do
     case "$f" in
         tests/engine/*) ;; # the engine's own tests link the engine alone
-        editor/* | host/sdl/* | host/headless/* | host/web/* | tests/* | bench/*) continue ;;
+        editor/* | hosts/sdl/* | hosts/headless/* | hosts/web/* | tests/* | bench/*) continue ;;
     esac
     checked=$((checked + 1))
     while IFS= read -r line; do

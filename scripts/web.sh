@@ -22,9 +22,8 @@ cd "$root"
 # which have no browser build here), without the screenshot's file writer (the page downloads its
 # screenshots) and without the animation export (the video libraries again), the whole editor, the
 # POSIX file services and the web host.
-sources=$(ls engine/*.cpp devices/*.cpp document/*.cpp animation/*.cpp storage/*.cpp \
-    host/common/*.cpp host/web/*.cpp | grep -v -E '^host/common/(screenshot|animation_export)\.cpp$'
-    find editor -name '*.cpp' | sort)
+sources=$(find engine editor hosts/common hosts/web -name '*.cpp' | sort |
+    grep -v -E '^(engine/pictures/(screenshot|render_images|render_frames)|engine/video/.*|editor/window/animation_export)\.cpp$')
 flags=(-std=c++20 -O2 -Wall -Wextra -Werror -I"$root" -DZAVOTEL_VERSION="\"$version\""
     -DZAVOTEL_NO_PNG)
 
@@ -41,8 +40,8 @@ for s in $sources; do
     echo "$s $objects/$(echo "$s" | tr / _ | sed 's/\.cpp$/.o/')"
 done | xargs -P "$(nproc)" -n 2 bash -c "$(declare -p flags); $(declare -f compile); compile \"\$1\" \"\$2\"" _
 # The file services keep their POSIX code; the calls that change the kept files go through
-# host/web/web_files.cpp, which hands each change to the browser's store.
-compile host/posix/posix_files.cpp "$objects/posix_files.o" \
+# hosts/web/web_files.cpp, which hands each change to the browser's store.
+compile hosts/posix/posix_files.cpp "$objects/posix_files.o" \
     -Dhost_file_close=web_posix_file_close -Dhost_file_rename=web_posix_file_rename \
     -Dhost_file_remove=web_posix_file_remove
 
@@ -52,7 +51,7 @@ for f in samples/*.zvt; do
 done
 echo "Linking $out/index.html"
 em++ -O2 "$objects"/*.o -o "$out/index.html" \
-    --shell-file host/web/shell.html --js-library host/web/web_library.js -lidbfs.js \
+    --shell-file hosts/web/shell.html --js-library hosts/web/web_library.js -lidbfs.js \
     -sASYNCIFY -sASYNCIFY_IMPORTS='["web_js_sleep","web_js_mount"]' -sASYNCIFY_STACK_SIZE=65536 \
     -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576 -sENVIRONMENT=web \
     -sFORCE_FILESYSTEM -sMINIFY_HTML=0 "${preload[@]}"

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "host/headless/headless.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "hosts/headless/headless.h"
 #include "editor/shell/display_modes.h"
 #include "editor/shell/shell.h"
 

@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "devices/video.h"
-#include "document/document.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
 #include "tests/fixture.h"
 #include "tests/helpers.h"
 

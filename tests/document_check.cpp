@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "document/document.h"
-#include "document/pool.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
 
 namespace {
 

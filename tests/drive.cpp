@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "devices/raster.h"
-#include "devices/video.h"
-#include "host/headless/headless.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "hosts/headless/headless.h"
 #include "editor/shell/shell.h"
 
 void pass_with_pointer_at(int x, int y, uint8_t buttons) {

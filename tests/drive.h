@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "devices/pointer.h"
+#include "engine/devices/pointer.h"
 
 // One pass of the main loop with the mouse moved to (x, y) and these buttons.
 void pass_with_pointer_at(int x, int y, uint8_t buttons = BUTTON_NONE);

@@ -1,8 +1,8 @@
 #include "tests/fixture.h"
 
-#include "animation/playback_draw.h"
-#include "document/pool.h"
-#include "host/headless/headless.h"
+#include "engine/animation/playback_draw.h"
+#include "engine/document/pool.h"
+#include "hosts/headless/headless.h"
 #include "editor/files/recovery.h"
 #include "editor/shell/shell.h"
 

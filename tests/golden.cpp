@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/common/screen_image.h"
+#include "engine/pictures/screen_image.h"
 
 namespace {
 

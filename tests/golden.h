@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "devices/video.h"
+#include "engine/devices/video.h"
 
 // Compares `memory` (the screen unless given) as the adapter shows it in the current mode with
 // tests/data/<name>.png. Returns an empty string when they match, else what differs.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/headless/headless.h"
+#include "hosts/headless/headless.h"
 
 Segment seg(int x1, int y1, int x2, int y2) {
     return Segment{static_cast<int16_t>(x1), static_cast<uint8_t>(y1), static_cast<int16_t>(x2),

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/speaker.h"
-#include "document/document.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
 
 // A record from plain numbers (y keeps its low 8 bits, as in the document).
 Segment seg(int x1, int y1, int x2, int y2);

@@ -9,18 +9,18 @@
 #include <memory>
 #include <vector>
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/video.h"
-#include "document/document.h"
-#include "document/pool.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
 #include "editor/shell/shell.h"
 #include "editor/ui/commands.h"
 #include "editor/ui/menus.h"
-#include "document/history.h"
-#include "host/headless/headless.h"
-#include "host/host.h"
+#include "engine/document/history.h"
+#include "hosts/headless/headless.h"
+#include "engine/port/engine_port.h"
 #include "tests/document_check.h"
 
 namespace {

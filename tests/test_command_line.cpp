@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/command_line.h"
+#include "hosts/sdl/command_line.h"
 #include "tests/fixture.h"
 
 namespace {

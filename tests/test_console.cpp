@@ -2,10 +2,10 @@
 #include <cstring>
 #include <string>
 
-#include "devices/raster.h"
-#include "devices/video.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
 #include "editor/ui/console.h"
-#include "host/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "tests/fixture.h"
 
 TEST_F(ZavotelTest, KeyAvailableReplacesTheLookAheadEvenWithNothing) {

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
 #include "editor/shell/display_modes.h"
 #include "editor/shell/shell.h"
 #include "editor/ui/console.h"
-#include "host/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"
 

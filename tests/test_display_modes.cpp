@@ -2,14 +2,14 @@
 #include <cstring>
 #include <string>
 
-#include "devices/display.h"
-#include "devices/fill.h"
-#include "devices/raster.h"
-#include "devices/video.h"
+#include "engine/devices/display.h"
+#include "engine/devices/fill.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
 #include "editor/shell/display_modes.h"
 #include "editor/shell/shell.h"
 #include "editor/ui/messages.h"
-#include "host/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "tests/fixture.h"
 
 namespace {

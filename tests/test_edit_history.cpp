@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "devices/video.h"
-#include "document/document.h"
-#include "document/history.h"
-#include "document/pool.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
+#include "engine/document/history.h"
+#include "engine/document/pool.h"
 #include "editor/objects/object_commands.h"
 #include "editor/objects/redraw.h"
 #include "editor/shell/shell.h"
-#include "host/headless/headless.h"
-#include "host/host.h"
+#include "hosts/headless/headless.h"
+#include "engine/port/engine_port.h"
 #include "tests/document_check.h"
 #include "tests/fixture.h"
 #include "tests/helpers.h"

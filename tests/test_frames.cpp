@@ -2,12 +2,12 @@
 #include <vector>
 
 #include "editor/frames/frame_commands.h"
-#include "animation/frames.h"
-#include "devices/display.h"
-#include "devices/speaker.h"
-#include "document/document.h"
-#include "document/pool.h"
-#include "host/headless/headless.h"
+#include "engine/animation/frames.h"
+#include "engine/devices/display.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
+#include "hosts/headless/headless.h"
 #include "editor/shell/shell.h"
 #include "tests/animation_fixture.h"
 #include "tests/helpers.h"

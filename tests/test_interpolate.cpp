@@ -2,18 +2,18 @@
 // colours, the frame table's limits, abandoned stores, and the two commands in both modes.
 #include <vector>
 
-#include "animation/frames.h"
-#include "animation/interpolate.h"
-#include "animation/playback_draw.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "document/document.h"
-#include "document/pool.h"
+#include "engine/animation/frames.h"
+#include "engine/animation/interpolate.h"
+#include "engine/animation/playback_draw.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
 #include "editor/frames/interp_commands.h"
 #include "editor/shell/shell.h"
 #include "editor/ui/console.h"
-#include "host/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "tests/animation_fixture.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <initializer_list>
 #include <string>
 
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/video.h"
-#include "document/document.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
 #include "editor/shell/shell.h"
 #include "editor/ui/line_entry.h"
 #include "editor/ui/menus.h"
 #include "editor/ui/messages.h"
-#include "host/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"
 #include "tests/helpers.h"

@@ -5,19 +5,19 @@
 #include <utility>
 #include <vector>
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "devices/video.h"
-#include "document/document.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
 #include "editor/objects/object_commands.h"
 #include "editor/shell/display_modes.h"
 #include "editor/shell/shell.h"
 #include "editor/ui/line_entry.h"
 #include "editor/ui/menus.h"
-#include "host/headless/headless.h"
-#include "host/host.h"
+#include "hosts/headless/headless.h"
+#include "engine/port/engine_port.h"
 #include "tests/fixture.h"
 
 namespace {

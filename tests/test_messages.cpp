@@ -2,16 +2,16 @@
 #include <cstring>
 #include <string>
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/video.h"
-#include "document/document.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
 #include "editor/shell/display_modes.h"
 #include "editor/shell/shell.h"
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
-#include "host/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"
 

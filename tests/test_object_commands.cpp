@@ -2,16 +2,16 @@
 #include <cstring>
 #include <vector>
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "document/document.h"
-#include "document/pool.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
 #include "editor/objects/object_commands.h"
 #include "editor/shell/shell.h"
 #include "editor/ui/menus.h"
-#include "host/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "tests/fixture.h"
 #include "tests/helpers.h"
 

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "animation/playback_draw.h"
-#include "devices/display.h"
-#include "devices/fill.h"
-#include "devices/raster.h"
-#include "document/draw.h"
-#include "document/pool.h"
+#include "engine/animation/playback_draw.h"
+#include "engine/devices/display.h"
+#include "engine/devices/fill.h"
+#include "engine/devices/raster.h"
+#include "engine/document/draw.h"
+#include "engine/document/pool.h"
 #include "editor/frames/playback.h"
 #include "editor/shell/shell.h"
-#include "host/common/overlays.h"
-#include "host/common/presentation.h"
-#include "host/common/screenshot.h"
-#include "host/headless/headless.h"
+#include "editor/window/overlays.h"
+#include "hosts/common/presentation.h"
+#include "engine/pictures/screenshot.h"
+#include "hosts/headless/headless.h"
 #include "tests/animation_fixture.h"
 #include "tests/drive.h"
 

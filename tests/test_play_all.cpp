@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "document/document.h"
+#include "engine/document/document.h"
 #include "editor/files/path.h"
 #include "editor/files/play_all.h"
 #include "editor/shell/shell.h"
 #include "editor/ui/console.h"
-#include "host/headless/headless.h"
-#include "storage/animation_file.h"
+#include "hosts/headless/headless.h"
+#include "engine/storage/animation_file.h"
 #include "tests/animation_fixture.h"
 #include "tests/drive.h"
 

@@ -1,15 +1,15 @@
 // Playback: animate in its modes, stepped playback, stopping, pacing, and the in-between run.
 #include <vector>
 
-#include "animation/playback_draw.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "document/document.h"
+#include "engine/animation/playback_draw.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
 #include "editor/frames/playback.h"
 #include "editor/shell/shell.h"
 #include "editor/ui/console.h"
-#include "host/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "tests/animation_fixture.h"
 #include "tests/drive.h"
 

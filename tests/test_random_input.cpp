@@ -2,9 +2,9 @@
 // zavotel_random_input), the seeds that once found faults, and the hold that random clicks rely on.
 #include <iostream>
 
-#include "devices/pointer.h"
-#include "host/headless/headless.h"
-#include "host/host.h"
+#include "engine/devices/pointer.h"
+#include "hosts/headless/headless.h"
+#include "engine/port/engine_port.h"
 #include "editor/shell/shell.h"
 #include "tests/fixture.h"
 #include "tests/random_input.h"

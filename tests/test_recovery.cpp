@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "document/document.h"
+#include "engine/document/document.h"
 #include "editor/files/recovery.h"
 #include "editor/files/store_recall.h"
 #include "editor/shell/shell.h"
-#include "host/headless/headless.h"
-#include "host/host.h"
+#include "hosts/headless/headless.h"
+#include "engine/port/engine_port.h"
 #include "tests/document_check.h"
 #include "tests/fixture.h"
 #include "tests/helpers.h"

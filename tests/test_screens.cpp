@@ -1,8 +1,8 @@
 // Whole screens against golden images.
 #include <string>
 
-#include "devices/pointer.h"
-#include "host/headless/headless.h"
+#include "engine/devices/pointer.h"
+#include "hosts/headless/headless.h"
 #include "editor/shell/shell.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"

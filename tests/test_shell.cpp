@@ -2,17 +2,17 @@
 #include <cstring>
 #include <set>
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/video.h"
-#include "document/document.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
 #include "editor/shell/shell.h"
 #include "editor/ui/commands.h"
 #include "editor/ui/console.h"
 #include "editor/ui/line_entry.h"
-#include "host/headless/headless.h"
-#include "host/host.h"
+#include "hosts/headless/headless.h"
+#include "engine/port/engine_port.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "document/document.h"
-#include "document/pool.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
 #include "editor/objects/redraw.h"
 #include "editor/objects/transform_commands.h"
-#include "host/headless/headless.h"
+#include "hosts/headless/headless.h"
 #include "editor/shell/shell.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "storage/animation_file.h"
-#include "storage/file_io.h"
+#include "engine/storage/animation_file.h"
+#include "engine/storage/file_io.h"
 
 void report_failure(const char* message) {
     std::fprintf(stderr, "zavotel-info: %s\n", message);

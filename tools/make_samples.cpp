@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "animation/playback_draw.h"
-#include "devices/display.h"
-#include "devices/failure.h"
-#include "devices/raster.h"
-#include "devices/video.h"
-#include "document/document.h"
+#include "engine/animation/playback_draw.h"
+#include "engine/devices/display.h"
+#include "engine/devices/failure.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
 #include "engine/engine.h"
-#include "host/host.h"
-#include "pictures/render_frames.h"
-#include "pictures/render_images.h"
-#include "storage/animation_file.h"
-#include "storage/file_io.h"
+#include "engine/port/engine_port.h"
+#include "engine/pictures/render_frames.h"
+#include "engine/pictures/render_images.h"
+#include "engine/storage/animation_file.h"
+#include "engine/storage/file_io.h"
 
 void report_failure(const char* message) {
     std::fprintf(stderr, "zavotel-make-samples: %s\n", message);

@@ -1,5 +1,5 @@
 // zavotel-render: the animation file renderer on the engine alone and the null host.
-#include "devices/failure.h"
+#include "engine/devices/failure.h"
 #include "tools/render_tool.h"
 
 void report_failure(const char* message) {

@@ -13,19 +13,19 @@
 
 #include <unistd.h>
 
-#include "animation/playback_draw.h"
-#include "devices/display.h"
-#include "devices/raster.h"
-#include "devices/video.h"
-#include "document/document.h"
-#include "document/pool.h"
+#include "engine/animation/playback_draw.h"
+#include "engine/devices/display.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
 #include "engine/engine.h"
-#include "host/host.h"
-#include "pictures/render_frames.h"
-#include "pictures/render_images.h"
-#include "pictures/video_output.h"
-#include "storage/animation_file.h"
-#include "storage/file_io.h"
+#include "engine/port/engine_port.h"
+#include "engine/pictures/render_frames.h"
+#include "engine/pictures/render_images.h"
+#include "engine/video/video_output.h"
+#include "engine/storage/animation_file.h"
+#include "engine/storage/file_io.h"
 
 namespace {
 

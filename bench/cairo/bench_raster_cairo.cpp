@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench/benchmark_animation.h"
-#include "document/document.h"
-#include "host/headless/headless.h"
-#include "storage/animation_file.h"
+#include "engine/document/document.h"
+#include "hosts/headless/headless.h"
+#include "engine/storage/animation_file.h"
 
 namespace {
 

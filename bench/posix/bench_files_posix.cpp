@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "document/document.h"
-#include "document/pool.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
 #include "bench/large_animation.h"
 #include "editor/shell/shell.h"
-#include "storage/animation_file.h"
+#include "engine/storage/animation_file.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"
 #include "tests/kill/script_host.h"

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
 #include "editor/files/path.h"
 #include "editor/objects/redraw.h"
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
 #include "editor/ui/shell_state.h"
-#include "host/host.h"
+#include "engine/port/engine_port.h"
 
 DirectoryState directory;
 

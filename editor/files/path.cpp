@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "devices/speaker.h"
+#include "engine/devices/speaker.h"
 #include "editor/objects/redraw.h"
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
-#include "host/host.h"
+#include "engine/port/engine_port.h"
 
 PathState storage_path;
 

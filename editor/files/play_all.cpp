@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "animation/playback_draw.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "document/document.h"
+#include "engine/animation/playback_draw.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"

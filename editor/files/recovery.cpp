@@ -3,12 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "document/document.h"
-#include "document/history.h"
-#include "document/pool.h"
-#include "host/host.h"
-#include "storage/animation_file.h"
-#include "storage/file_io.h"
+#include "engine/document/document.h"
+#include "engine/document/history.h"
+#include "engine/document/pool.h"
+#include "engine/port/engine_port.h"
+#include "engine/storage/animation_file.h"
+#include "engine/storage/file_io.h"
 
 namespace {
 

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "document/document.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
 #include "editor/files/recovery.h"
 #include "editor/frames/frame_commands.h"
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
-#include "host/host.h"
-#include "storage/animation_file.h"
-#include "storage/file_io.h"
+#include "engine/port/engine_port.h"
+#include "engine/storage/animation_file.h"
+#include "engine/storage/file_io.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "animation/frames.h"
-#include "document/document.h"
+#include "engine/animation/frames.h"
+#include "engine/document/document.h"
 #include "editor/objects/object_commands.h"
 #include "editor/objects/redraw.h"
 #include "editor/ui/messages.h"

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "animation/frames.h"
-#include "animation/playback_draw.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "document/document.h"
+#include "engine/animation/frames.h"
+#include "engine/animation/playback_draw.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
 #include "editor/frames/interp_commands.h"
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"

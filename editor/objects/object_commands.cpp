@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <cstring>
 
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "document/document.h"
-#include "document/pool.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
 #include "editor/objects/redraw.h"
 #include "editor/ui/menus.h"
 #include "editor/ui/messages.h"
 #include "editor/ui/shell_state.h"
-#include "host/host.h"
+#include "engine/port/engine_port.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <cstdint>
 #include <cstring>
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "document/document.h"
-#include "document/draw.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
+#include "engine/document/draw.h"
 #include "editor/objects/object_commands.h"
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
 #include "editor/ui/shell_state.h"
-#include "host/host.h"
+#include "engine/port/engine_port.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Putting the document on the screen, and pointing at parts of it.
 #pragma once
 
-#include "document/draw.h"
+#include "engine/document/draw.h"
 
 // Clears the screen and draws every object, then the menu bar and status line.
 void redraw_all();

@@ -6,19 +6,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "document/document.h"
-#include "document/draw.h"
-#include "document/spline.h"
-#include "document/transform.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/document/document.h"
+#include "engine/document/draw.h"
+#include "engine/document/spline.h"
+#include "engine/document/transform.h"
 #include "editor/objects/redraw.h"
 #include "editor/ui/console.h"
 #include "editor/ui/menus.h"
 #include "editor/ui/messages.h"
 #include "editor/ui/shell_state.h"
-#include "host/host.h"
+#include "engine/port/engine_port.h"
 
 TransformState transform;
 

@@ -2,9 +2,9 @@
 // a key with a menu item of the same effect shares its row.
 #include "editor/ui/commands.h"
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
 #include "editor/files/play_all.h"

@@ -2,8 +2,8 @@
 // and the choice of the colour mode's palette.
 #include "editor/shell/display_modes.h"
 
-#include "devices/display.h"
-#include "devices/speaker.h"
+#include "engine/devices/display.h"
+#include "engine/devices/speaker.h"
 #include "editor/objects/redraw.h"
 #include "editor/ui/menus.h"
 #include "editor/ui/messages.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "devices/pointer.h"
-#include "document/history.h"
+#include "engine/devices/pointer.h"
+#include "engine/document/history.h"
 #include "editor/objects/redraw.h"
 #include "editor/ui/shell_state.h"
-#include "host/host.h"
+#include "engine/port/engine_port.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // bracket around commands that change the picture, and the shared button wait.
 #include "editor/shell/shell.h"
 
-#include "devices/display.h"
-#include "devices/fill.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "devices/video.h"
-#include "document/document.h"
+#include "engine/devices/display.h"
+#include "engine/devices/fill.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
 #include "editor/files/recovery.h"
@@ -23,7 +23,7 @@
 #include "editor/ui/menus.h"
 #include "editor/ui/messages.h"
 #include "engine/engine.h"
-#include "host/host.h"
+#include "engine/port/engine_port.h"
 
 #include <cstdio>
 

@@ -4,9 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "devices/pointer.h"
-#include "devices/video.h"
-#include "host/host.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/video.h"
+#include "engine/port/engine_port.h"
 
 ConsoleState console;
 

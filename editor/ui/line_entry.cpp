@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "document/document.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
 #include "editor/ui/console.h"
 #include "editor/ui/menus.h"
 #include "editor/ui/messages.h"

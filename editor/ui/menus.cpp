@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
 #include "editor/ui/commands.h"
 #include "editor/ui/console.h"
 #include "editor/ui/line_entry.h"

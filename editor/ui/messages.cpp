@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "animation/frames.h"
-#include "devices/display.h"
-#include "devices/pointer.h"
-#include "devices/raster.h"
-#include "devices/speaker.h"
-#include "devices/video.h"
-#include "document/document.h"
-#include "document/draw.h"
+#include "engine/animation/frames.h"
+#include "engine/devices/display.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
+#include "engine/document/draw.h"
 #include "editor/ui/console.h"
 #include "editor/ui/shell_state.h"
 

@@ -1,8 +1,8 @@
 // The shell state and the waits and brackets every command shares.
 #include "editor/ui/shell_state.h"
 
-#include "devices/pointer.h"
-#include "devices/raster.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
 #include "editor/ui/console.h"
 #include "editor/ui/line_entry.h"
 

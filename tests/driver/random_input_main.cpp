@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "document/pool.h"
-#include "host/headless/headless.h"
+#include "engine/document/pool.h"
+#include "hosts/headless/headless.h"
 #include "editor/shell/shell.h"
 #include "tests/random_input.h"
 

@@ -2,7 +2,7 @@
 // end-to-end test reads text off screenshots with it.
 #include <cstdio>
 
-#include "devices/video.h"
+#include "engine/devices/video.h"
 
 int main() {
     for (int c = 0; c < 256; ++c) {

@@ -1,10 +1,10 @@
 #include "tests/engine/engine_fixture.h"
 
-#include "animation/playback_draw.h"
-#include "devices/failure.h"
-#include "document/pool.h"
+#include "engine/animation/playback_draw.h"
+#include "engine/devices/failure.h"
+#include "engine/document/pool.h"
 #include "engine/engine.h"
-#include "host/headless/headless.h"
+#include "hosts/headless/headless.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "document/document.h"
-#include "document/pool.h"
-#include "host/headless/headless.h"
-#include "storage/animation_file.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
+#include "hosts/headless/headless.h"
+#include "engine/storage/animation_file.h"
 #include "tests/document_check.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/file_bytes.h"

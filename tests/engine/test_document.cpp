@@ -1,10 +1,10 @@
 #include <cstring>
 #include <vector>
 
-#include "devices/speaker.h"
-#include "document/document.h"
-#include "document/pool.h"
-#include "host/headless/headless.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
+#include "hosts/headless/headless.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/helpers.h"
 

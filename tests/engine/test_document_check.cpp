@@ -2,8 +2,8 @@
 // broken once on purpose, and the check must name it.
 #include <functional>
 
-#include "document/document.h"
-#include "document/pool.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
 #include "tests/document_check.h"
 #include "tests/engine/engine_fixture.h"
 

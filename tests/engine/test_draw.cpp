@@ -3,13 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "animation/interpolate.h"
-#include "devices/display.h"
-#include "devices/raster.h"
-#include "devices/video.h"
-#include "document/document.h"
-#include "document/draw.h"
-#include "pictures/render_frames.h"
+#include "engine/animation/interpolate.h"
+#include "engine/devices/display.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
+#include "engine/document/draw.h"
+#include "engine/pictures/render_frames.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/helpers.h"
 

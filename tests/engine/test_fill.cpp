@@ -4,10 +4,10 @@
 #include <random>
 #include <vector>
 
-#include "devices/display.h"
-#include "devices/fill.h"
-#include "devices/raster.h"
-#include "devices/video.h"
+#include "engine/devices/display.h"
+#include "engine/devices/fill.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {

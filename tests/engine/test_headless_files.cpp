@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/headless.h"
-#include "host/host.h"
+#include "hosts/headless/headless.h"
+#include "engine/port/engine_port.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/common/idle_wait.h"
+#include "hosts/common/idle_wait.h"
 #include "tests/engine/engine_fixture.h"
 
 TEST_F(EngineTest, IdleSleepLastsUntilTheEarliestDueTimeRoundedUp) {

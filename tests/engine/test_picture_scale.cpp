@@ -1,4 +1,4 @@
-#include "host/common/picture_scale.h"
+#include "hosts/common/picture_scale.h"
 
 #include <cstring>
 #include <memory>

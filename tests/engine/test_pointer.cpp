@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "devices/pointer.h"
-#include "host/headless/headless.h"
+#include "engine/devices/pointer.h"
+#include "hosts/headless/headless.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "devices/display.h"
-#include "devices/raster.h"
-#include "devices/video.h"
-#include "host/headless/headless.h"
+#include "engine/devices/display.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "hosts/headless/headless.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/common/renderer_choice.h"
+#include "hosts/common/renderer_choice.h"
 #include "tests/engine/engine_fixture.h"
 
 TEST_F(EngineTest, PresentationPathFollowsTheOptionAndWhatTheMachineHas) {

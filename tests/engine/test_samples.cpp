@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "document/document.h"
-#include "storage/animation_file.h"
+#include "engine/document/document.h"
+#include "engine/storage/animation_file.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {

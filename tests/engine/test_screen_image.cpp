@@ -1,4 +1,4 @@
-#include "host/common/screen_image.h"
+#include "engine/pictures/screen_image.h"
 
 #include <cstring>
 

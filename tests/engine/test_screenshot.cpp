@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/common/indexed_image.h"
-#include "host/common/screenshot.h"
-#include "host/headless/headless.h"
+#include "engine/pictures/indexed_image.h"
+#include "engine/pictures/screenshot.h"
+#include "hosts/headless/headless.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "devices/speaker.h"
-#include "host/headless/headless.h"
+#include "engine/devices/speaker.h"
+#include "hosts/headless/headless.h"
 #include "tests/engine/engine_fixture.h"
 
 TEST_F(EngineTest, ToneBelow33HzOrWithoutDurationIsSilentAndTakesNoTime) {

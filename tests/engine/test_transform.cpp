@@ -2,9 +2,9 @@
 #include <cmath>
 #include <vector>
 
-#include "document/document.h"
-#include "document/spline.h"
-#include "document/transform.h"
+#include "engine/document/document.h"
+#include "engine/document/spline.h"
+#include "engine/document/transform.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/helpers.h"
 

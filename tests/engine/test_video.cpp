@@ -2,8 +2,8 @@
 #include <set>
 #include <vector>
 
-#include "devices/raster.h"
-#include "devices/video.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "document/document.h"
+#include "engine/document/document.h"
 #include "editor/files/recovery.h"
 #include "editor/shell/shell.h"
-#include "storage/file_io.h"
+#include "engine/storage/file_io.h"
 #include "tests/document_check.h"
 
 namespace {

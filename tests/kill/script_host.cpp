@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/host.h"
+#include "engine/port/engine_port.h"
 
 namespace {
 std::string typed; // the keys still to be read

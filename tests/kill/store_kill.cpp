@@ -20,10 +20,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "document/document.h"
-#include "host/host.h"
+#include "engine/document/document.h"
+#include "engine/port/engine_port.h"
 #include "editor/shell/shell.h"
-#include "storage/animation_file.h"
+#include "engine/storage/animation_file.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"
 #include "tests/kill/script_host.h"

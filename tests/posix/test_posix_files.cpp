@@ -17,13 +17,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "document/document.h"
+#include "engine/document/document.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"
 #include "editor/shell/shell.h"
-#include "host/host.h"
-#include "storage/animation_file.h"
-#include "storage/file_io.h"
+#include "engine/port/engine_port.h"
+#include "engine/storage/animation_file.h"
+#include "engine/storage/file_io.h"
 #include "tests/kill/script_host.h"
 #include "tools/render_tool.h"
 

@@ -1,0 +1,158 @@
+#include "editor/window/animation_export.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
+#include "engine/document/draw.h"
+#include "engine/pictures/indexed_image.h"
+#include "engine/pictures/screenshot.h"
+#include "engine/pictures/render_images.h"
+#include "engine/video/video_output.h"
+
+namespace {
+
+constexpr auto PROGRESS_EVERY = std::chrono::seconds(1);
+
+// The export running on its own thread. The worker alone writes `result` until it sets `done`;
+// the main thread reads it after joining.
+struct ExportState {
+    std::thread worker;
+    std::atomic<int> encoded{0};
+    std::atomic<bool> done{false};
+    bool untold = false; // started, and its end not yet told by export_poll
+    int pictures = 0;
+    const char* label = "";
+    std::string result;
+    std::chrono::steady_clock::time_point last_note;
+};
+
+ExportState state;
+
+// The frames drawn, kept as screen memory (16 KB a frame) and turned into pictures one at a time
+// while they are encoded.
+struct ExportPictures {
+    std::vector<FrameBuffer> frames;
+    bool mono;
+    uint8_t colour_register;
+    bool enlarge; // to 4:3, `scale` times as wide
+    int scale;
+};
+
+IndexedImage picture_at(const ExportPictures& pictures, std::size_t i) {
+    const IndexedImage exact =
+        picture_image(pictures.frames[i], pictures.mono, pictures.colour_register);
+    return pictures.enlarge ? enlarged_image(exact, pictures.scale, true) : exact;
+}
+
+std::vector<uint8_t> encode_gif(const ExportPictures& pictures, int fps, bool& good) {
+    GifOutput gif{nullptr, {}, false};
+    good = true;
+    for (std::size_t i = 0; i < pictures.frames.size() && good; i++) {
+        const IndexedImage image = picture_at(pictures, i);
+        good = (i > 0 || gif_begin(gif, image)) &&
+               gif_add_frame(gif, image, gif_frame_delay(static_cast<int>(i), fps));
+        state.encoded = static_cast<int>(i + 1);
+    }
+    good = gif_finish(gif) && good;
+    return gif.bytes;
+}
+
+std::vector<uint8_t> encode_mp4(const ExportPictures& pictures, int fps, bool& good,
+                                std::string& why) {
+    VideoOutput video;
+    good = true;
+    for (std::size_t i = 0; i < pictures.frames.size() && good; i++) {
+        const IndexedImage image = picture_at(pictures, i);
+        good = (i > 0 || video_begin(video, VIDEO_MP4, image.width, image.height, fps)) &&
+               video_add_frame(video, image);
+        state.encoded = static_cast<int>(i + 1);
+    }
+    good = video_finish(video) && good;
+    why = video.why;
+    return video.bytes;
+}
+
+// The worker: encodes the pictures and saves them under the next free number.
+void write_export(ExportKind kind, std::string directory, int fps, ExportPictures pictures) {
+    bool good = false;
+    std::string why = "the pictures could not be encoded";
+    const std::vector<uint8_t> bytes = kind == ExportKind::gif
+                                           ? encode_gif(pictures, fps, good)
+                                           : encode_mp4(pictures, fps, good, why);
+    std::string path;
+    if (!good) {
+        state.result = std::string(state.label) + " not saved: " + why;
+    } else if (save_numbered_file(directory.c_str(), kind == ExportKind::gif ? ".gif" : ".mp4",
+                                  bytes, path) != 0) {
+        state.result = std::string(state.label) + " not saved: cannot write in " + directory;
+    } else {
+        state.result = "saved " + path;
+    }
+    state.done = true;
+}
+
+} // namespace
+
+bool export_start(ExportKind kind, const char* directory, int fps, bool monitor_aspect,
+                  std::string& note) {
+    const char* label = kind == ExportKind::gif ? "GIF" : "MP4";
+    if (state.untold) {
+        note = std::string(label) + " not started: the last export is still being written";
+        return false;
+    }
+    const int mode = video.video_mode;
+    if (mode != VIDEO_MODE_COLOUR && mode != VIDEO_MODE_MONO) {
+        note = std::string("no ") + label + " of the text screen";
+        return false;
+    }
+    const int frames = std::min<int>(doc.frames.frame_count, MAX_FRAMES);
+    if (frames <= 0) {
+        note = std::string(label) + " not saved: there are no frames";
+        return false;
+    }
+    const bool mono = mode == VIDEO_MODE_MONO;
+    // Videos are 640 x 480, as the renderer makes them by default.
+    ExportPictures pictures{std::vector<FrameBuffer>(static_cast<std::size_t>(frames)), mono,
+                            video.colour_register, kind == ExportKind::mp4 || monitor_aspect,
+                            kind == ExportKind::mp4 && !mono ? 2 : 1};
+    // Drawn aside: the raster's and the fill's state are the editor's again afterwards.
+    for (int f = 0; f < frames; f++)
+        draw_frame_aside(doc.frames.entries[f], pictures.frames[static_cast<std::size_t>(f)]);
+    state.encoded = 0;
+    state.done = false;
+    state.pictures = frames;
+    state.label = label;
+    state.result.clear();
+    state.untold = true;
+    state.last_note = std::chrono::steady_clock::now();
+    state.worker =
+        std::thread(write_export, kind, std::string(directory), fps, std::move(pictures));
+    note = std::string("writing the ") + label + " of " + std::to_string(frames) +
+           (frames == 1 ? " frame" : " frames");
+    return true;
+}
+
+bool export_poll(std::string& note) {
+    if (!state.untold) return false;
+    if (state.done) {
+        export_wait();
+        state.untold = false;
+        note = state.result;
+        return true;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - state.last_note < PROGRESS_EVERY) return false;
+    state.last_note = now;
+    note = std::string("writing the ") + state.label + ": frame " +
+           std::to_string(state.encoded.load()) + " of " + std::to_string(state.pictures);
+    return true;
+}
+
+void export_wait() {
+    if (state.worker.joinable()) state.worker.join();
+}

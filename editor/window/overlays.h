@@ -1,0 +1,82 @@
+// What a host lays over the picture it shows, never into the screen memory: the onion skin (the
+// frames before and after the current one as faint ghosts on the background) and the help card.
+// The ghosts are drawn from the document's data into buffers of their own; screenshots and exports
+// take the screen memory and so never hold them. Every host composes its window image here, so the
+// headless host shows what the SDL host shows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
+#include "engine/pictures/screen_image.h"
+
+enum class OnionSkin : uint8_t { off, previous, both };
+
+// The tints the ghosts are mixed towards from the background colour, and how much of the tint a
+// ghost pixel takes, in 256ths: faint on any background, previous and next told apart by hue.
+constexpr uint32_t GHOST_TINT_PREVIOUS = 0xFF3030; // red
+constexpr uint32_t GHOST_TINT_NEXT = 0x3090FF;     // blue
+constexpr int GHOST_TINT_SHARE = 96;
+
+// What a ghost's frame looked like to a quick glance: while no pool block was made since, the same
+// object entries mean the same records, and the frame need not be read through.
+struct GhostGlance {
+    uint64_t blocks_made = 0; // the pool's next_serial when last looked at
+    uint8_t video_mode = 0;
+    int object_count = -1;
+    ObjectEntry objects[MAX_OBJECTS]{};
+};
+
+// One ghost: a frame drawn in the display mode of its time, and what it was drawn from, so that a
+// change of the frame, the frame table or the mode is seen by comparing the data alone.
+struct Ghost {
+    bool present = false;
+    FrameBuffer picture{};
+    std::vector<uint8_t> source; // the mode and the frame's objects with their records
+    GhostGlance glance;
+};
+
+struct OverlayState {
+    OnionSkin onion = OnionSkin::off;
+    bool help_shown = false;
+    Ghost previous;
+    Ghost next;
+    std::vector<uint8_t> scratch; // the source being compared
+    // Counts every change of what the overlays add to the window, so a host sees when to show it
+    // again although the screen memory stayed.
+    uint64_t generation = 0;
+};
+
+extern OverlayState overlays;
+
+// Called by a host at its start and by the headless host's reset: onion skin off, no card.
+void overlays_init();
+
+// Called by a host's onion-skin key: off, then the previous frame, then previous and next, then
+// off again. Returns the new state.
+OnionSkin cycle_onion_skin();
+// The state in words for the window title: "" when off.
+const char* onion_skin_label();
+
+// Called by a host's help key: shows the card.
+void show_help_card();
+// Called by a host for every key press and button press before it reaches the program: while the
+// card shows, the press closes it and true says that it goes no further.
+bool help_card_takes_input();
+
+// Called by a host each time it takes the screen for showing: brings the ghosts up to the
+// document as it stands (none while playback, an in-between preview or the directory player shows
+// frames, and none in text mode). Redraws a ghost only when its frame's data or the mode changed.
+// True when what the ghosts add to the window changed.
+bool update_ghosts();
+
+// Called by a host after render_screen_image of the screen memory it shows: lays the ghosts over
+// its background pixels in the ghosts' tints, then the help card over everything. `memory`,
+// `video_mode` and `colour_register` are what the image was rendered from.
+void compose_overlays(const FrameBuffer& memory, int video_mode, uint8_t colour_register,
+                      ScreenImage& image);
+
+// The help card's text, one line per row, for the composition and for tests.
+const char* const* help_card_lines(int* count);

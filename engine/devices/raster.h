@@ -1,0 +1,58 @@
+// Drawing on frame buffers in the adapter's layout: segments, rectangles, the cursor arrow, screen
+// copies and the text-area clearing. Logical coordinates are x 0..319 and y 0..199 in both display
+// modes; pixels outside that area are ignored, so nothing is ever written outside a buffer.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/devices/video.h"
+
+struct RasterState {
+    FrameBuffer* draw_target; // the buffer that segments, the cursor, clears and fills work on
+    uint8_t xor_mode;         // bit 0 set: pixels are combined by exclusive OR, else by OR
+    uint8_t pixel_mask;       // mask of a byte's leftmost logical pixel: 0xC0 colour, 0x80 mono
+    uint8_t right_pixel_mask; // mask of its rightmost logical pixel: 0x03 colour, 0x02 mono
+};
+
+extern RasterState raster;
+extern FrameBuffer& offscreen_buffer; // lies in frame_buffers (devices/video.h)
+
+// Puts the raster state back to its initial values (target the screen, OR, monochrome masks) and
+// clears the off-screen buffer.
+void raster_init();
+
+// Called by everything that draws: the segment between the two end points, both included, into
+// draw_target, each pixel combined by xor_mode. The pixel set depends only on the end points.
+void draw_segment(int x1, int y1, int x2, int y2);
+// Called by end_line_entry: flips one pixel of the screen itself, whatever draw_target says.
+void xor_screen_pixel(int x, int y);
+// Called by line entry (boxes), high-resolution mode and the swatches: four segments, (x1, y1) to
+// (x2, y1) to (x2, y2) to (x1, y2) and back.
+void draw_rectangle(int x1, int y1, int x2, int y2);
+// Called by the pull-downs and the file list: left side, bottom and right side; the top stays open.
+void draw_open_box(int x1, int y1, int x2, int y2);
+// Called by the main loop and every tracking loop: flips the arrow with its tip at (x, y) by XOR.
+void draw_cursor(int x, int y);
+// Called by playback: copies draw_target onto the screen, odd then even row words.
+void copy_to_screen();
+// Called by playback: sets every byte of draw_target to 0.
+void clear_draw_target();
+// Called by every modal screen: the screen into offscreen_buffer, and back.
+void save_screen();
+void restore_screen();
+// Called by save_screen, restore_screen and blinking loops: waits for the next display refresh.
+void wait_retrace();
+// Called by all text output: moves the text cursor.
+void set_text_cursor(int row, int column);
+// Called by redraw_all and erase_workspace: the whole screen becomes colour 0.
+void clear_screen();
+// Called by messages and the menu bar: blanks from the text cursor to the end of its row; the
+// cursor does not move.
+void clear_to_line_end();
+// Called by draw_swatches: pixel rows 8 to 39 of the screen become 0.
+void clear_swatch_band();
+
+// Byte offset of the start of pixel row y in a frame buffer.
+constexpr int row_offset(int y) {
+    return (y & 1) * 8192 + (y >> 1) * 80;
+}

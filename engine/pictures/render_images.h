@@ -1,0 +1,56 @@
+// The renderer's file forms of a picture besides the PNG (host/common/indexed_image.h): the
+// animated GIF whose pixel indices are the pixel values of the frame buffer, an SVG drawing of
+// the segments and fills, and the screen buffer in the BASIC BSAVE form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
+#include "engine/pictures/indexed_image.h"
+
+// Called by the renderer for each picture: `memory` as an indexed image, 320 x 200 with indices
+// 0..3 in colour mode, 640 x 200 with 0..1 in monochrome, and the colours the editor shows for
+// them with this colour select register.
+IndexedImage picture_image(const FrameBuffer& memory, bool mono, uint8_t colour_register);
+// Called by the renderer for PNG and GIF output: `image` enlarged `scale` times by repeating
+// pixels, and with `aspect` stretched to 4:3 (3/4 as high as wide) as a monitor showed it.
+IndexedImage enlarged_image(const IndexedImage& image, int scale, bool aspect);
+
+// An animated GIF being written into memory: a global colour table, the NETSCAPE extension that
+// loops forever, then one whole image a frame, each with its own delay.
+struct GifOutput {
+    void* gif; // the encoder's handle; nullptr after gif_finish
+    std::vector<uint8_t> bytes;
+    bool failed;
+};
+// Called by the renderer before the first frame, with the first frame, whose size and colour
+// table (2 or 4 colours) the whole file takes; false when the encoder cannot start.
+bool gif_begin(GifOutput& output, const IndexedImage& first);
+// Called for each frame: appends `image` (of the size given to gif_begin) shown for
+// `delay_centiseconds`. False once the encoder has failed.
+bool gif_add_frame(GifOutput& output, const IndexedImage& image, int delay_centiseconds);
+// Called after the last frame, and on every way out: ends the file; false when the encoder failed
+// at any point.
+bool gif_finish(GifOutput& output);
+// Called for each GIF frame: the delay of frame `index` (0-based) in centiseconds at `fps` frames a
+// second. The delays are rounded so that their running sum never drifts from the true time.
+int gif_frame_delay(int index, int fps);
+
+// Called by the renderer for .svg output: a drawing at 320 x 200 user units of the background,
+// the filled pixels of `picture` as runs of <rect>s in their colours (the pixels that `picture`
+// has and `outline`, the same segments drawn without fills, lacks), and one <line> per segment in
+// the line colour.
+// `palette` holds the colours of the pixel values (its last is the line colour).
+std::string svg_picture(const std::vector<Segment>& segments, const FrameBuffer& picture,
+                        const FrameBuffer& outline, bool mono,
+                        const std::vector<uint32_t>& palette);
+
+// Bytes of the BSAVE header and of the whole .bsv file.
+constexpr int BSAVE_HEADER_BYTES = 7;
+constexpr int BSAVE_FILE_BYTES = BSAVE_HEADER_BYTES + FRAME_BUFFER_SIZE;
+// Called by the renderer for .bsv output: the byte 0xFD, segment 0xB800, offset 0 and length
+// 0x4000 (16-bit little-endian each), then the 16384 bytes of `memory` as they lie.
+std::vector<uint8_t> bsave_picture(const FrameBuffer& memory);

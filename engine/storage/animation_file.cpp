@@ -1,0 +1,311 @@
+#include "engine/storage/animation_file.h"
+
+#include <algorithm>
+
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
+#include "engine/port/engine_port.h"
+
+namespace {
+
+constexpr int HIGHEST_COLOUR = 3;
+
+// The data still to be read. Every read is checked against what is left before it is made.
+struct Reader {
+    const uint8_t* at;
+    std::size_t left;
+
+    bool has(std::size_t bytes) const { return left >= bytes; }
+    const uint8_t* take(std::size_t bytes) {
+        const uint8_t* taken = at;
+        at += bytes;
+        left -= bytes;
+        return taken;
+    }
+    uint16_t u16() {
+        const uint8_t* p = take(2);
+        return static_cast<uint16_t>(p[0] | p[1] << 8);
+    }
+    uint8_t u8() { return *take(1); }
+};
+
+struct ObjectHeader {
+    uint16_t seg_count;
+    uint8_t fill_color1;
+    uint8_t fill_color2;
+};
+
+ObjectHeader read_object_header(Reader& in) {
+    ObjectHeader header;
+    header.seg_count = in.u16();
+    header.fill_color1 = in.u8();
+    header.fill_color2 = in.u8();
+    return header;
+}
+
+// The records an object of the document gives when it is loaded into the workspace.
+int records_of(const ObjectEntry& entry) {
+    return entry.segments ? std::min<int>(entry.seg_count, WORKSPACE_PLACES) : 0;
+}
+
+int objects_of(const FrameEntry& frame) {
+    return frame.objects ? std::min<int>(frame.object_count, MAX_OBJECTS) : 0;
+}
+
+std::size_t frame_record_size(const FrameEntry& frame) {
+    std::size_t size = FRAME_HEADER_BYTES;
+    for (int o = 0; o < objects_of(frame); o++)
+        size += OBJECT_HEADER_BYTES + RECORD_BYTES * records_of(frame.objects[o]);
+    return size;
+}
+
+uint8_t* put16(uint8_t* p, unsigned value) {
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+    return p + 2;
+}
+
+// Fills the workspace with an object read from the file, as Recall places it there.
+void place_in_workspace(const ObjectHeader& header, const uint8_t* records) {
+    Workspace& ws = doc.workspace;
+    for (int i = 0; i < header.seg_count; i++) {
+        const uint8_t* p = records + RECORD_BYTES * i;
+        Segment& s = ws.records[i];
+        s.x1 = static_cast<int16_t>(p[0] | p[1] << 8);
+        s.y1 = p[2];
+        s.x2 = static_cast<int16_t>(p[3] | p[4] << 8);
+        s.y2 = p[5];
+    }
+    ws.seg_count = static_cast<int16_t>(header.seg_count);
+    ws.fill_color1 = header.fill_color1;
+    ws.fill_color2 = header.fill_color2;
+    ws.seed_count = static_cast<uint8_t>((header.fill_color1 != 0) + (header.fill_color2 != 0));
+}
+
+bool damaged(const ObjectHeader& header) {
+    return header.seg_count > WORKSPACE_PLACES || header.fill_color1 > HIGHEST_COLOUR ||
+           header.fill_color2 > HIGHEST_COLOUR;
+}
+
+// Reading is interrupted for an input poll after this many frames, so that the host stays alive
+// (its window answers, keys are taken into its queue) while a large file loads.
+constexpr int FRAMES_BETWEEN_POLLS = 16;
+
+// Reads the objects of one frame record, whose object count has been read, into the working
+// table. Returns RECALL_OK, RECALL_TRUNCATED when the data ends inside the frame (the whole
+// objects before the cut are in the table), or RECALL_NO_MEMORY. `table_full_signalled` says
+// whether the full table's tone has sounded during this reading.
+RecallStatus read_frame_objects(Reader& in, unsigned announced, RecallResult& result,
+                                bool& table_full_signalled) {
+    for (unsigned j = 0; j < announced; j++) {
+        // Data that ends inside an object's header or records cuts that object off.
+        if (!in.has(OBJECT_HEADER_BYTES)) {
+            result.objects_dropped += in.left > 0;
+            in.take(in.left);
+            return RECALL_TRUNCATED;
+        }
+        const ObjectHeader header = read_object_header(in);
+        const std::size_t bytes = RECORD_BYTES * header.seg_count;
+        if (!in.has(bytes)) {
+            result.objects_dropped++;
+            in.take(in.left);
+            return RECALL_TRUNCATED;
+        }
+        const uint8_t* records = in.take(bytes);
+        if (damaged(header)) {
+            result.objects_dropped++;
+            continue;
+        }
+        // An object without records makes no object.
+        if (header.seg_count == 0) continue;
+        if (doc.objects.object_count >= MAX_OBJECTS) {
+            result.objects_left_out++;
+            // The full table's tone sounds once for the whole reading, for the first object left
+            // out, not for each: a file of 500 frames of 50 objects would sound it for minutes.
+            if (table_full_signalled) continue;
+            table_full_signalled = true;
+            place_in_workspace(header, records);
+            close_object(); // sounds the tone and leaves the object out
+            // Emptied, so that storing the frame does not try to close the object again.
+            empty_workspace();
+            continue;
+        }
+        place_in_workspace(header, records);
+        if (close_object() != 0) return RECALL_NO_MEMORY;
+    }
+    return RECALL_OK;
+}
+
+// Releases the blocks of the working table's objects that no frame lists: an appended file's
+// frames replace the working table, and its unstored objects would otherwise hold their blocks
+// until the next reset of the pool.
+void release_unstored_objects() {
+    for (int i = 0; i < doc.objects.object_count; i++)
+        release_segments(i);
+    doc.objects.object_count = 0;
+}
+
+} // namespace
+
+void encode_frame(int index, std::vector<uint8_t>& out) {
+    if (index < 0 || index >= doc.frames.frame_count) return;
+    const FrameEntry& frame = doc.frames.entries[index];
+    const std::size_t start = out.size();
+    out.resize(start + frame_record_size(frame));
+    uint8_t* p = put16(out.data() + start, objects_of(frame));
+    for (int o = 0; o < objects_of(frame); o++) {
+        const ObjectEntry& entry = frame.objects[o];
+        const int count = records_of(entry);
+        p = put16(p, count);
+        *p++ = entry.fill_color1;
+        *p++ = entry.fill_color2;
+        for (int i = 0; i < count; i++) {
+            const Segment& s = entry.segments[i];
+            p = put16(p, static_cast<uint16_t>(s.x1));
+            *p++ = s.y1;
+            p = put16(p, static_cast<uint16_t>(s.x2));
+            *p++ = s.y2;
+        }
+    }
+}
+
+void encode_animation(std::vector<uint8_t>& out) {
+    std::size_t size = 0;
+    for (int f = 0; f < doc.frames.frame_count; f++)
+        size += frame_record_size(doc.frames.entries[f]);
+    out.reserve(out.size() + size);
+    for (int f = 0; f < doc.frames.frame_count; f++)
+        encode_frame(f, out);
+}
+
+RecallResult decode_animation(const uint8_t* data, std::size_t size, bool append) {
+    RecallResult result{RECALL_OK, 0, 0, 0, 0};
+    if (!append) {
+        doc.frames.frame_count = 0;
+        doc.current_frame = 0;
+        doc.objects.object_count = 0;
+        reset_storage();
+    }
+    Reader in{data, data ? size : 0};
+    const int frames_before = doc.frames.frame_count;
+    bool first = true;
+    bool table_full_signalled = false;
+    // The end of the data is looked for where a frame record would begin.
+    while (result.status == RECALL_OK && in.has(FRAME_HEADER_BYTES)) {
+        // A full frame table stops the reading before the next frame's objects are made.
+        if (doc.frames.frame_count >= MAX_FRAMES) {
+            store_frame(); // reports "Too Many Frames" and changes nothing
+            result.status = RECALL_TOO_MANY_FRAMES;
+            break;
+        }
+        if (first && append) release_unstored_objects();
+        first = false;
+        const int read = doc.frames.frame_count - frames_before;
+        if (read > 0 && read % FRAMES_BETWEEN_POLLS == 0) host_poll();
+        const unsigned announced = in.u16();
+        doc.objects.object_count = 0;
+        result.status = read_frame_objects(in, announced, result, table_full_signalled);
+        // Without memory for an object the frame is not stored: the objects read so far stay in
+        // the working table.
+        if (result.status == RECALL_NO_MEMORY) break;
+        if (store_frame() != 0)
+            result.status =
+                doc.frames.frame_count >= MAX_FRAMES ? RECALL_TOO_MANY_FRAMES : RECALL_NO_MEMORY;
+        empty_workspace();
+    }
+    // A single byte left over is the beginning of a frame record that was cut off.
+    if (result.status == RECALL_OK && in.left > 0) {
+        in.take(in.left);
+        result.status = RECALL_TRUNCATED;
+    }
+    empty_workspace();
+    result.frames_added = doc.frames.frame_count - frames_before;
+    result.bytes_used = (data ? size : 0) - in.left;
+    return result;
+}
+
+AnimationSummary summarize_animation(const uint8_t* data, std::size_t size) {
+    AnimationSummary summary{{}, {}, data ? size : 0, true};
+    Reader in{data, summary.size};
+    while (in.has(FRAME_HEADER_BYTES)) {
+        FrameSummary frame{in.u16(), summary.objects.size(), 0};
+        for (unsigned j = 0; j < frame.object_count && in.left > 0; j++) {
+            ObjectSummary object{0, 0, 0, false};
+            if (in.has(OBJECT_HEADER_BYTES)) {
+                const ObjectHeader header = read_object_header(in);
+                object = {header.seg_count, header.fill_color1, header.fill_color2,
+                          in.has(RECORD_BYTES * header.seg_count)};
+            }
+            in.take(object.whole ? RECORD_BYTES * object.seg_count : in.left);
+            if (!object.whole) summary.whole = false;
+            summary.objects.push_back(object);
+            frame.objects_found++;
+        }
+        if (frame.objects_found < frame.object_count) summary.whole = false;
+        summary.frames.push_back(frame);
+    }
+    if (in.left > 0) summary.whole = false;
+    return summary;
+}
+
+namespace {
+
+// Why Recall leaves out object `place` (0-based among the frame's usable objects), or nullptr.
+const char* left_out_because(const ObjectSummary& object, int place) {
+    if (!object.whole) return "cut off";
+    if (object.seg_count > WORKSPACE_PLACES) return "over 500 records";
+    if (object.fill_color1 > HIGHEST_COLOUR || object.fill_color2 > HIGHEST_COLOUR)
+        return "colour above 3";
+    if (object.seg_count == 0) return "no records";
+    if (place >= MAX_OBJECTS) return "beyond the 49th object";
+    return nullptr;
+}
+
+} // namespace
+
+std::size_t recall_pool_need(const AnimationSummary& summary) {
+    std::size_t need = 0;
+    const std::size_t frames = std::min<std::size_t>(summary.frames.size(), MAX_FRAMES);
+    for (std::size_t f = 0; f < frames; f++) {
+        const FrameSummary& frame = summary.frames[f];
+        int place = 0;
+        for (std::size_t j = 0; j < frame.objects_found; j++) {
+            const ObjectSummary& object = summary.objects[frame.first_object + j];
+            if (left_out_because(object, place)) continue;
+            place++;
+            need += pool_charge(object.seg_count * sizeof(Segment));
+        }
+        // The frame's own block lists its objects.
+        need += pool_charge(place * sizeof(ObjectEntry));
+    }
+    return need;
+}
+
+std::string summary_text(const AnimationSummary& summary) {
+    std::string text;
+    for (std::size_t f = 0; f < summary.frames.size(); f++) {
+        const FrameSummary& frame = summary.frames[f];
+        text += "frame " + std::to_string(f + 1) + ": " + std::to_string(frame.object_count) +
+                " objects";
+        if (frame.objects_found < frame.object_count)
+            text += ", " + std::to_string(frame.objects_found) + " before the data ends";
+        if (f >= MAX_FRAMES) text += " (not recalled: beyond the 500th frame)";
+        text += "\n";
+        int place = 0;
+        for (std::size_t j = 0; j < frame.objects_found; j++) {
+            const ObjectSummary& object = summary.objects[frame.first_object + j];
+            text += "  object " + std::to_string(j + 1) + ": " + std::to_string(object.seg_count) +
+                    " records, colours " + std::to_string(object.fill_color1) + " " +
+                    std::to_string(object.fill_color2);
+            const char* reason = left_out_because(object, place);
+            if (reason)
+                text += std::string(" (left out: ") + reason + ")";
+            else
+                place++;
+            text += "\n";
+        }
+    }
+    text += std::to_string(summary.frames.size()) + " frames in " + std::to_string(summary.size) +
+            " bytes" + (summary.whole ? "\n" : ", the last one cut off\n");
+    return text;
+}

@@ -1,0 +1,100 @@
+#include "engine/storage/file_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "engine/port/engine_port.h"
+
+namespace {
+
+// Takes the host's reason for the failure just reported, and gives the failure's -1.
+int failed(FileFailure& failure) {
+    std::snprintf(failure.reason, sizeof failure.reason, "%s", host_file_reason());
+    return -1;
+}
+
+// Removes the unfinished file beside the target after a failure, keeping the failure's reason.
+int abandon(FileWrite& write) {
+    failed(write.failure);
+    if (write.file >= 0) host_file_close(write.file);
+    write.file = -1;
+    host_file_remove(write.temp);
+    return -1;
+}
+
+// Reads the open `file` whole (at most `limit` bytes) into `bytes`: one read sized from the file;
+// a short read (a file that shrank meanwhile) ends it.
+int read_open_file(int file, std::size_t limit, std::vector<uint8_t>& bytes, FileFailure& failure) {
+    const long long size = host_file_size(file);
+    if (size < 0) return failed(failure);
+    try {
+        bytes.resize(std::min(static_cast<std::size_t>(size), limit));
+    } catch (const std::bad_alloc&) {
+        std::snprintf(failure.reason, sizeof failure.reason, "%s", std::strerror(ENOMEM));
+        return -1;
+    }
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const long n =
+            host_file_read(file, bytes.data() + got, static_cast<long>(bytes.size() - got));
+        if (n < 0) return failed(failure);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return 0;
+}
+
+} // namespace
+
+int file_write_begin(FileWrite& write, const char* path) {
+    write.file = -1;
+    write.temp[0] = '\0';
+    write.failure.reason[0] = '\0';
+    if (host_file_resolve(path, write.target, sizeof write.target) != 0)
+        return failed(write.failure);
+    write.file = host_file_create_beside(write.target, write.temp, sizeof write.temp);
+    return write.file < 0 ? failed(write.failure) : 0;
+}
+
+int file_write_part(FileWrite& write, const void* data, std::size_t size) {
+    if (write.file < 0) return -1;
+    if (host_file_write(write.file, data, static_cast<long>(size)) != 0) return abandon(write);
+    return 0;
+}
+
+int file_write_end(FileWrite& write) {
+    if (write.file < 0) return -1;
+    if (host_file_sync(write.file) != 0) return abandon(write);
+    const int file = write.file;
+    write.file = -1;
+    if (host_file_close(file) != 0 || host_file_rename(write.temp, write.target) != 0)
+        return abandon(write);
+    host_file_remove_leftovers(write.target);
+    return 0;
+}
+
+int file_write_whole(const char* path, const void* data, std::size_t size, FileFailure& failure) {
+    FileWrite write;
+    const int status = file_write_begin(write, path) == 0 &&
+                               file_write_part(write, data, size) == 0 && file_write_end(write) == 0
+                           ? 0
+                           : -1;
+    failure = write.failure;
+    return status;
+}
+
+int file_read_whole(const char* path, std::size_t limit, std::vector<uint8_t>& bytes,
+                    FileFailure& failure) {
+    failure.reason[0] = '\0';
+    bytes.clear();
+    const int file = host_file_open_read(path);
+    if (file < 0) return failed(failure);
+    const int status = read_open_file(file, limit, bytes, failure);
+    host_file_close(file);
+    if (status != 0) bytes.clear();
+    return status;
+}

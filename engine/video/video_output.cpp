@@ -1,0 +1,242 @@
+#include "engine/video/video_output.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+const VideoFormat VIDEO_MP4{"mp4", "libx264", "H.264 (libx264)"};
+const VideoFormat VIDEO_WEBM{"webm", "libvpx-vp9", "VP9 (libvpx)"};
+
+namespace {
+
+constexpr int IO_BUFFER_BYTES = 64 * 1024;
+
+// The file in memory as libavformat writes it: it seeks back to fill in sizes.
+struct MemoryFile {
+    std::vector<uint8_t> bytes;
+    std::size_t at = 0;
+};
+
+struct Encoder {
+    MemoryFile file;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    SwsContext* convert = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    std::vector<uint8_t> rgb;
+    int64_t next_pts = 0;
+    bool header_written = false;
+};
+
+int memory_read(void* opaque, uint8_t* data, int size) {
+    auto* file = static_cast<MemoryFile*>(opaque);
+    if (file->at >= file->bytes.size()) return AVERROR_EOF;
+    const std::size_t n =
+        std::min<std::size_t>(static_cast<std::size_t>(size), file->bytes.size() - file->at);
+    std::memcpy(data, file->bytes.data() + file->at, n);
+    file->at += n;
+    return static_cast<int>(n);
+}
+
+int memory_write(void* opaque, uint8_t* data, int size) {
+    auto* file = static_cast<MemoryFile*>(opaque);
+    const std::size_t end = file->at + static_cast<std::size_t>(size);
+    if (end > file->bytes.size()) file->bytes.resize(end);
+    std::memcpy(file->bytes.data() + file->at, data, static_cast<std::size_t>(size));
+    file->at = end;
+    return size;
+}
+
+int64_t memory_seek(void* opaque, int64_t offset, int whence) {
+    auto* file = static_cast<MemoryFile*>(opaque);
+    const int64_t size = static_cast<int64_t>(file->bytes.size());
+    if (whence & AVSEEK_SIZE) return size;
+    int64_t to = offset;
+    if ((whence & ~AVSEEK_FORCE) == SEEK_CUR) to += static_cast<int64_t>(file->at);
+    if ((whence & ~AVSEEK_FORCE) == SEEK_END) to += size;
+    if (to < 0) return -1;
+    file->at = static_cast<std::size_t>(to);
+    return to;
+}
+
+std::string av_reason(int error) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return text;
+}
+
+bool fail(VideoOutput& output, const std::string& why) {
+    if (output.why.empty()) output.why = why;
+    return false;
+}
+
+// The settings that keep the four colours flat: a low constant quality (the flat areas cost
+// almost nothing, so the file stays small) and, for H.264, the tuning for flat drawn pictures.
+void set_quality(const VideoFormat& format, AVCodecContext* codec) {
+    if (std::strcmp(format.encoder, VIDEO_MP4.encoder) == 0) {
+        av_opt_set(codec->priv_data, "preset", "veryfast", 0);
+        av_opt_set(codec->priv_data, "tune", "animation", 0);
+        av_opt_set(codec->priv_data, "crf", "12", 0);
+        return;
+    }
+    codec->bit_rate = 0;
+    av_opt_set(codec->priv_data, "crf", "16", 0);
+    av_opt_set(codec->priv_data, "deadline", "realtime", 0);
+    av_opt_set(codec->priv_data, "cpu-used", "6", 0);
+    av_opt_set(codec->priv_data, "row-mt", "1", 0);
+}
+
+// Sends `frame` (nullptr: the end) to the encoder and writes every packet it gives back.
+bool encode(VideoOutput& output, Encoder& e, AVFrame* frame) {
+    int status = avcodec_send_frame(e.codec, frame);
+    if (status < 0) return fail(output, "the encoder failed (" + av_reason(status) + ")");
+    for (;;) {
+        status = avcodec_receive_packet(e.codec, e.packet);
+        if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
+        if (status < 0) return fail(output, "the encoder failed (" + av_reason(status) + ")");
+        // Each picture lasts one frame period.
+        e.packet->duration = 1;
+        av_packet_rescale_ts(e.packet, e.codec->time_base, e.stream->time_base);
+        e.packet->stream_index = e.stream->index;
+        status = av_interleaved_write_frame(e.format, e.packet);
+        if (status < 0)
+            return fail(output, "the video could not be written (" + av_reason(status) + ")");
+    }
+}
+
+void free_encoder(Encoder* e) {
+    sws_freeContext(e->convert);
+    av_frame_free(&e->frame);
+    av_packet_free(&e->packet);
+    avcodec_free_context(&e->codec);
+    if (e->format != nullptr) {
+        if (e->format->pb != nullptr) av_freep(&e->format->pb->buffer);
+        avio_context_free(&e->format->pb);
+        avformat_free_context(e->format);
+    }
+    delete e;
+}
+
+bool open_encoder(VideoOutput& output, Encoder& e, const VideoFormat& format, int width, int height,
+                  int fps) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(format.encoder);
+    if (codec == nullptr)
+        return fail(output, std::string("the ") + format.label +
+                                " encoder is not in the installed FFmpeg libraries");
+    if (avformat_alloc_output_context2(&e.format, nullptr, format.muxer, nullptr) < 0)
+        return fail(output, std::string("the ") + format.muxer +
+                                " container is not in the installed FFmpeg libraries");
+    auto* buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_BYTES));
+    if (buffer == nullptr) return fail(output, "out of memory");
+    e.format->pb = avio_alloc_context(buffer, IO_BUFFER_BYTES, 1, &e.file, memory_read,
+                                      memory_write, memory_seek);
+    if (e.format->pb == nullptr) {
+        av_free(buffer);
+        return fail(output, "out of memory");
+    }
+    e.codec = avcodec_alloc_context3(codec);
+    e.stream = avformat_new_stream(e.format, nullptr);
+    e.frame = av_frame_alloc();
+    e.packet = av_packet_alloc();
+    if (e.codec == nullptr || e.stream == nullptr || e.frame == nullptr || e.packet == nullptr)
+        return fail(output, "out of memory");
+    e.codec->width = width;
+    e.codec->height = height;
+    e.codec->time_base = AVRational{1, fps};
+    e.codec->framerate = AVRational{fps, 1};
+    e.codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    e.codec->color_range = AVCOL_RANGE_MPEG;
+    e.codec->colorspace = AVCOL_SPC_SMPTE170M;
+    e.codec->color_primaries = AVCOL_PRI_SMPTE170M;
+    e.codec->color_trc = AVCOL_TRC_SMPTE170M;
+    e.codec->gop_size = 10 * fps;
+    if (e.format->oformat->flags & AVFMT_GLOBALHEADER)
+        e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    set_quality(format, e.codec);
+    int status = avcodec_open2(e.codec, codec, nullptr);
+    if (status < 0)
+        return fail(output, std::string("the ") + format.label + " encoder will not start (" +
+                                av_reason(status) + ")");
+    status = avcodec_parameters_from_context(e.stream->codecpar, e.codec);
+    if (status < 0) return fail(output, "the encoder failed (" + av_reason(status) + ")");
+    e.stream->time_base = e.codec->time_base;
+    e.stream->avg_frame_rate = e.codec->framerate;
+    e.stream->r_frame_rate = e.codec->framerate;
+    status = avformat_write_header(e.format, nullptr);
+    if (status < 0)
+        return fail(output, "the video could not be started (" + av_reason(status) + ")");
+    e.header_written = true;
+    e.frame->format = e.codec->pix_fmt;
+    e.frame->width = width;
+    e.frame->height = height;
+    if (av_frame_get_buffer(e.frame, 0) < 0) return fail(output, "out of memory");
+    // Pixels were enlarged by whole multiples already; the conversion only turns the colours
+    // into the encoder's form.
+    e.convert = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, e.codec->pix_fmt,
+                               SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr,
+                               nullptr);
+    if (e.convert == nullptr) return fail(output, "the pictures could not be converted");
+    e.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    return true;
+}
+
+} // namespace
+
+bool video_begin(VideoOutput& output, const VideoFormat& format, int width, int height, int fps) {
+    output.bytes.clear();
+    output.why.clear();
+    auto* e = new Encoder;
+    output.state = e;
+    if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0 || fps <= 0)
+        return fail(output, "the picture size cannot be encoded");
+    av_log_set_level(AV_LOG_ERROR);
+    return open_encoder(output, *e, format, width, height, fps);
+}
+
+bool video_add_frame(VideoOutput& output, const IndexedImage& image) {
+    auto* e = static_cast<Encoder*>(output.state);
+    if (e == nullptr || !output.why.empty() || e->convert == nullptr) return false;
+    if (image.width != e->codec->width || image.height != e->codec->height)
+        return fail(output, "a picture has another size than the first");
+    const std::size_t count = image.pixels.size();
+    for (std::size_t i = 0; i < count; i++) {
+        const uint32_t rgb = image.palette[image.pixels[i]];
+        e->rgb[3 * i] = static_cast<uint8_t>(rgb >> 16);
+        e->rgb[3 * i + 1] = static_cast<uint8_t>(rgb >> 8);
+        e->rgb[3 * i + 2] = static_cast<uint8_t>(rgb);
+    }
+    if (av_frame_make_writable(e->frame) < 0) return fail(output, "out of memory");
+    const uint8_t* source[1] = {e->rgb.data()};
+    const int stride[1] = {3 * image.width};
+    sws_scale(e->convert, source, stride, 0, image.height, e->frame->data, e->frame->linesize);
+    e->frame->pts = e->next_pts++;
+    return encode(output, *e, e->frame);
+}
+
+bool video_finish(VideoOutput& output) {
+    auto* e = static_cast<Encoder*>(output.state);
+    if (e == nullptr) return false;
+    bool good = output.why.empty();
+    if (good && e->next_pts == 0) good = fail(output, "a video needs at least one picture");
+    good = good && encode(output, *e, nullptr);
+    if (good && e->header_written) {
+        const int status = av_write_trailer(e->format);
+        if (status < 0)
+            good = fail(output, "the video could not be ended (" + av_reason(status) + ")");
+    }
+    if (good) {
+        avio_flush(e->format->pb);
+        output.bytes = std::move(e->file.bytes);
+    }
+    free_encoder(e);
+    output.state = nullptr;
+    return good;
+}

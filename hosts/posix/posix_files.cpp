@@ -1,0 +1,274 @@
+// The host's file services on a POSIX file system, for the SDL host and the null host.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/port/engine_port.h"
+
+namespace {
+
+// The temporary files of host_file_create_beside are named ".zvt-", the writing process's id, '-'
+// and six characters that make the name unique: short enough for any directory, and telling
+// whether the program that made one is still running.
+constexpr const char* TEMP_START = ".zvt-";
+constexpr std::size_t TEMP_UNIQUE = 6;
+// Symbolic links followed before a chain is taken for a loop (as the system's own limit).
+constexpr int LINKS_FOLLOWED = 40;
+
+// The reason of the latest failure.
+std::string reason;
+
+// Records the reason `text` and gives the failure's -1.
+int fail_because(const char* text) {
+    reason = text;
+    return -1;
+}
+
+// Records errno's reason and gives the failure's -1.
+int fail() {
+    return fail_because(std::strerror(errno));
+}
+
+// The directory part of `path`, ending in '/', or "./" when it has none.
+std::string directory_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "./";
+    return path.substr(0, slash + 1);
+}
+
+// The process id in a temporary file's name `name`, or 0 when the name is not one of ours.
+long temp_writer(const std::string& name) {
+    const std::size_t start = std::strlen(TEMP_START);
+    if (name.compare(0, start, TEMP_START) != 0) return 0;
+    const std::size_t dash = name.find('-', start);
+    if (dash == std::string::npos || dash == start || name.size() != dash + 1 + TEMP_UNIQUE)
+        return 0;
+    long pid = 0;
+    for (std::size_t i = start; i < dash; i++) {
+        if (name[i] < '0' || name[i] > '9' || pid > 100000000) return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid;
+}
+
+// Whether process `pid` has ended: only a process that is surely gone counts.
+bool writer_ended(long pid) {
+    if (pid == static_cast<long>(::getpid())) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Makes the directory's entries durable (a rename is on the disk once this returns).
+void sync_directory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+const char* host_file_reason() {
+    return reason.c_str();
+}
+
+int host_file_resolve(const char* path, char* resolved, int size) {
+    if (path == nullptr || resolved == nullptr || size <= 0) return fail_because("no name");
+    std::string at = path;
+    for (int followed = 0;; followed++) {
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        if (followed == LINKS_FOLLOWED) return fail_because(std::strerror(ELOOP));
+        char link[4096];
+        const ssize_t n = ::readlink(at.c_str(), link, sizeof link - 1);
+        if (n < 0) return fail();
+        link[n] = '\0';
+        // A relative link is read from the link's own directory.
+        at = link[0] == '/' ? std::string(link) : directory_of(at) + link;
+    }
+    if (static_cast<int>(at.size()) >= size) return fail_because(std::strerror(ENAMETOOLONG));
+    std::memcpy(resolved, at.c_str(), at.size() + 1);
+    return 0;
+}
+
+int host_file_create_beside(const char* target, char* temp_path, int size) {
+    if (target == nullptr || temp_path == nullptr || size <= 0) return fail_because("no name");
+    // An existing file keeps its permissions when the new one takes its place; a new file gets
+    // the usual ones for the user's umask. What the user may not write is not replaced.
+    struct stat old {};
+    mode_t mode;
+    if (::stat(target, &old) == 0) {
+        if (!S_ISREG(old.st_mode)) return fail_because(HOST_NOT_REGULAR);
+        if (::access(target, W_OK) != 0) return fail();
+        // The superuser may write any file, but one without a single write permission was made
+        // read-only on purpose, and stays as it is.
+        if ((old.st_mode & 0222) == 0) return fail_because(std::strerror(EACCES));
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    std::string pattern = directory_of(target) + TEMP_START + std::to_string(::getpid()) + '-' +
+                          std::string(TEMP_UNIQUE, 'X');
+    if (static_cast<int>(pattern.size()) >= size) return fail_because(std::strerror(ENAMETOOLONG));
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return fail();
+    ::fchmod(fd, mode);
+    std::memcpy(temp_path, pattern.c_str(), pattern.size() + 1);
+    return fd;
+}
+
+int host_file_create_new(const char* path) {
+    if (path == nullptr) return fail_because("no name");
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd < 0 ? fail() : fd;
+}
+
+int host_file_write(int file, const void* data, long bytes) {
+    const auto* p = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const ssize_t n = ::write(file, p, static_cast<std::size_t>(bytes));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail();
+        if (n == 0) return fail_because(std::strerror(ENOSPC));
+        p += n;
+        bytes -= n;
+    }
+    return 0;
+}
+
+int host_file_sync(int file) {
+    return ::fsync(file) == 0 ? 0 : fail();
+}
+
+int host_file_close(int file) {
+    return ::close(file) == 0 ? 0 : fail();
+}
+
+int host_file_rename(const char* from, const char* to) {
+    if (::rename(from, to) != 0) return fail();
+    sync_directory(directory_of(to));
+    return 0;
+}
+
+int host_file_remove(const char* path) {
+    return ::unlink(path) == 0 ? 0 : fail();
+}
+
+void host_file_remove_leftovers(const char* target) {
+    if (target == nullptr) return;
+    const std::string directory = directory_of(target);
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* d = ::readdir(dir)) {
+        const long writer = temp_writer(d->d_name);
+        if (writer <= 0 || !writer_ended(writer)) continue;
+        struct stat info {};
+        const std::string path = directory + d->d_name;
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+int host_file_open_read(const char* path) {
+    if (path == nullptr) return fail_because("no name");
+    // Opened without waiting, so that a FIFO does not hold the program until a writer comes; a
+    // regular file then reads as usual.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail();
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        if (!known)
+            fail();
+        else
+            fail_because(S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : HOST_NOT_REGULAR);
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        fail();
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+long long host_file_size(int file) {
+    struct stat info {};
+    if (::fstat(file, &info) != 0) return fail();
+    return static_cast<long long>(info.st_size);
+}
+
+long host_file_read(int file, void* data, long bytes) {
+    for (;;) {
+        const ssize_t n = ::read(file, data, static_cast<std::size_t>(bytes));
+        if (n < 0 && errno == EINTR) continue;
+        return n < 0 ? fail() : static_cast<long>(n);
+    }
+}
+
+int host_list_directory(const char* directory,
+                        void (*visit)(const HostDirEntry& entry, void* context), void* context) {
+    DIR* dir = ::opendir(directory);
+    if (dir == nullptr) return fail();
+    std::string base = directory;
+    if (!base.empty() && base.back() != '/') base += '/';
+    while (const dirent* d = ::readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+        HostDirEntry entry{};
+        std::snprintf(entry.name, sizeof entry.name, "%s", d->d_name);
+        struct stat info {};
+        const std::string path = base + d->d_name;
+        if (::stat(path.c_str(), &info) != 0) continue;
+        entry.size = static_cast<long long>(info.st_size);
+        entry.directory = S_ISDIR(info.st_mode);
+        entry.unreadable = !entry.directory && ::access(path.c_str(), R_OK) != 0;
+        std::tm local{};
+        const std::time_t when = info.st_mtime;
+        if (::localtime_r(&when, &local) != nullptr) {
+            entry.year = local.tm_year + 1900;
+            entry.month = local.tm_mon + 1;
+            entry.day = local.tm_mday;
+            entry.hour = local.tm_hour;
+            entry.minute = local.tm_min;
+            entry.second = local.tm_sec;
+        }
+        visit(entry, context);
+    }
+    ::closedir(dir);
+    return 0;
+}
+
+int host_current_directory(char* path, int size) {
+    if (path == nullptr || size < 2) return -1;
+    if (::getcwd(path, static_cast<std::size_t>(size - 1)) == nullptr) return fail();
+    const std::size_t length = std::strlen(path);
+    if (length == 0 || path[length - 1] != '/') {
+        path[length] = '/';
+        path[length + 1] = '\0';
+    }
+    return 0;
+}
+
+int host_make_directories(const char* directory) {
+    if (directory == nullptr || directory[0] == '\0') return fail_because("no directory");
+    const std::string path = directory;
+    for (std::size_t end = path.find('/', 1); end != std::string::npos;
+         end = path.find('/', end + 1)) {
+        const std::string part = path.substr(0, end);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return fail();
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return fail();
+    return S_ISDIR(info.st_mode) ? 0 : fail_because("not a directory");
+}

@@ -1,0 +1,267 @@
+// Input: SDL's events are taken in here and handed to the program in order. The host's pointer
+// becomes the serial mouse's five-byte packets while it is captured; keys go to sdl_keyboard.cpp,
+// joystick devices to sdl_joystick.cpp. Every poll of the program lands in host_poll, which also
+// keeps the picture current and lets an idle program sleep.
+#include <cmath>
+#include <deque>
+
+#include "engine/devices/pointer.h"
+#include "editor/shell/shell.h"
+#include "hosts/common/idle_wait.h"
+#include "hosts/common/mouse_feed.h"
+#include "editor/window/overlays.h"
+#include "engine/port/engine_port.h"
+#include "hosts/sdl/sdl_host.h"
+
+namespace {
+
+// Input events in arrival order that the program has not been given yet.
+std::deque<SDL_Event> events;
+
+bool joystick_mode = false;
+bool captured = false;
+MouseFeed mouse;               // the buttons and motion as the program's mouse sends them
+uint8_t buttons_swallowed = 0; // the click that captured the pointer: its release is dropped
+double last_activity_ms = 0.0;
+
+uint8_t button_bit(Uint8 sdl_button) {
+    switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+void set_capture(bool on) {
+    if (on && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) {
+        return;
+    }
+    if (!on) {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        if (mouse.buttons != 0) {
+            mouse.buttons = 0;
+            mouse_send_buttons(mouse, host_now_ms());
+        }
+    }
+    captured = on;
+    mouse.motion_x = mouse.motion_y = 0.0;
+    video_update_title();
+}
+
+bool mouse_button(const SDL_MouseButtonEvent& e, bool down) {
+    uint8_t bit = button_bit(e.button);
+    if (joystick_mode || bit == 0 || e.which == SDL_TOUCH_MOUSEID) {
+        return false;
+    }
+    if (!down && (buttons_swallowed & bit)) {
+        buttons_swallowed &= ~bit;
+        return false;
+    }
+    // A click on the help card closes it and goes no further; its release is dropped too.
+    if (down && help_card_takes_input()) {
+        buttons_swallowed |= bit;
+        return false;
+    }
+    if (down && !captured) {
+        set_capture(true);
+        if (captured) {
+            buttons_swallowed |= bit;
+        }
+        return false;
+    }
+    if (down == ((mouse.buttons & bit) != 0)) {
+        return false;
+    }
+    mouse.buttons = down ? (mouse.buttons | bit) : (mouse.buttons & ~bit);
+    mouse_send_buttons(mouse, host_now_ms());
+    return true;
+}
+
+void mouse_motion(const SDL_MouseMotionEvent& e) {
+    if (joystick_mode || !captured || e.which == SDL_TOUCH_MOUSEID) {
+        return;
+    }
+    // One logical unit takes as many window pixels as a logical pixel is wide (320 across the
+    // picture) or tall (200 down it), so the arrow follows the hand at 100%.
+    double width = 1.0;
+    double height = 1.0;
+    video_picture_size(&width, &height);
+    double speed = host_options.mouse_speed / 100.0;
+    mouse.motion_x += e.xrel * 320.0 / width * speed;
+    mouse.motion_y += e.yrel * 200.0 / height * speed;
+}
+
+// Events that need no ordering against the program's input are handled as they come in.
+bool handle_at_once(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && captured) {
+            set_capture(false);
+        }
+        video_invalidate();
+        return true;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        video_invalidate();
+        return true;
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+        joystick_device_event(e);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Gives the program one queued event; true when a key or a button change reached it.
+bool handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_program();
+    case SDL_KEYDOWN:
+        return keyboard_key_down(e.key.keysym);
+    case SDL_KEYUP:
+        keyboard_key_up();
+        return false;
+    case SDL_TEXTINPUT:
+        return keyboard_text(e.text.text);
+    case SDL_MOUSEBUTTONDOWN:
+        return mouse_button(e.button, true);
+    case SDL_MOUSEBUTTONUP:
+        return mouse_button(e.button, false);
+    case SDL_MOUSEMOTION:
+        mouse_motion(e.motion);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void take_in(const SDL_Event& e) {
+    last_activity_ms = host_now_ms();
+    if (!handle_at_once(e)) {
+        events.push_back(e);
+    }
+}
+
+bool is_button_event(const SDL_Event& e) {
+    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+}
+
+// Gives the program the queued events in order, stopping at a button change that must wait for
+// the previous one to be seen; true when a key or a button change reached the program.
+bool hand_over() {
+    bool reached = false;
+    while (!events.empty()) {
+        if (is_button_event(events.front()) && mouse_holding_buttons(mouse, host_now_ms())) {
+            break;
+        }
+        SDL_Event next = events.front();
+        events.pop_front();
+        reached = handle(next) || reached;
+    }
+    mouse_flush_motion(mouse);
+    return reached;
+}
+
+} // namespace
+
+void input_open(bool joystick) {
+    joystick_mode = joystick;
+    last_activity_ms = host_now_ms();
+    if (!joystick) {
+        return;
+    }
+    joystick_open();
+    video_update_title();
+}
+
+void input_close() {
+    joystick_close();
+    if (captured) {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+    }
+    captured = false;
+    events.clear();
+    keyboard_clear();
+}
+
+bool input_pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        take_in(e);
+    }
+    video_title_tick();
+    return hand_over();
+}
+
+bool input_wait(int ms) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, ms)) {
+        take_in(e);
+        return input_pump();
+    }
+    // The wait has pumped SDL already: only what the host holds is left.
+    video_title_tick();
+    return hand_over();
+}
+
+bool input_pending() {
+    return !events.empty();
+}
+
+double input_due_ms() {
+    return !events.empty() && host_now_ms() < mouse.hold_until_ms ? mouse.hold_until_ms
+                                                                  : NOTHING_DUE_MS;
+}
+void input_note_activity() {
+    last_activity_ms = host_now_ms();
+}
+void input_release_capture() {
+    if (captured) {
+        set_capture(false);
+    }
+}
+
+bool input_captured() {
+    return captured;
+}
+bool input_joystick_mode() {
+    return joystick_mode;
+}
+
+void host_poll() {
+    static double last_return_ms = 0.0;
+    static bool last_poll_idle = false;
+    double start = host_now_ms();
+    // A program that worked for a while since its last poll is busy, not waiting for input.
+    bool spinning = start - last_return_ms < 2.0;
+    double activity_before = last_activity_ms;
+    mouse_count_poll(mouse);
+    if (spinning && last_poll_idle && !input_pending() && !video_dirty()) {
+        // Idle: sleep until input comes (any event ends the wait at once, so the pointer's
+        // motion is taken as it comes) or until the window or the sound has something due.
+        input_wait(sleep_until_due_ms(start, {video_due_ms(), audio_due_ms()}));
+    } else {
+        input_pump();
+    }
+    if (poll_may_show()) video_present(false);
+    audio_idle();
+    last_poll_idle =
+        spinning && last_activity_ms == activity_before && !input_pending() && !video_dirty();
+    last_return_ms = host_now_ms();
+}
+
+void host_mouse_start() {
+    mouse.running = true;
+    mouse.motion_x = mouse.motion_y = 0.0;
+}
+
+void host_mouse_stop() {
+    mouse.running = false;
+}

@@ -1,0 +1,121 @@
+// The editor's entry: reads the host options, opens the window, the sound and the pointer, runs
+// the program until it ends and gives its status back to the system.
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/animation/playback_draw.h"
+#include "engine/document/pool.h"
+#include "engine/port/engine_port.h"
+#include "hosts/sdl/sdl_host.h"
+#include "editor/files/recovery.h"
+#include "editor/shell/shell.h"
+
+HostOptions host_options;
+
+namespace {
+
+// Where the recovery copy lives: $XDG_STATE_HOME/zavotel/ when that is an absolute path, else
+// ~/.local/state/zavotel/; "" without a home.
+std::string recovery_directory() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') return std::string(state) + "/zavotel/";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return "";
+    return std::string(home) + "/.local/state/zavotel/";
+}
+
+bool set_in_environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Starts SDL's video on a real display. Unless the user names a video driver, only the desktop's
+// display servers count: SDL's window-less fallback drivers would run the editor unseen.
+bool open_display() {
+    bool driver_chosen = set_in_environment("SDL_VIDEODRIVER");
+    if (!driver_chosen) {
+        if (!set_in_environment("DISPLAY") && !set_in_environment("WAYLAND_DISPLAY")) {
+            return false;
+        }
+        if (!set_in_environment("WAYLAND_DISPLAY")) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        }
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool window_less = driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+                       std::strcmp(driver, "dummy") == 0;
+    if (window_less && !driver_chosen) {
+        SDL_Quit();
+        return false;
+    }
+    return true;
+}
+
+void shut_down() {
+    // An export still being written is finished first.
+    export_wait();
+    audio_close();
+    input_close();
+    video_close();
+    SDL_Quit();
+}
+
+} // namespace
+
+double host_now_ms() {
+    static const Uint64 frequency = SDL_GetPerformanceFrequency();
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+           static_cast<double>(frequency);
+}
+
+void host_end_program(int status) {
+    throw ProgramEnd{status};
+}
+
+int main(int argc, char** argv) {
+    // The character set of the user's locale, for the window title; numbers stay in the C form.
+    std::setlocale(LC_CTYPE, "");
+    const CommandLine command_line = parse_command_line(argc, argv, host_options);
+    std::fputs(command_line.out.c_str(), stdout);
+    std::fputs(command_line.err.c_str(), stderr);
+    if (!command_line.run) {
+        return command_line.status;
+    }
+    if (!open_display()) {
+        std::fprintf(stderr, "zavotel: no display found (DISPLAY is not set or the display "
+                             "cannot be opened)\n");
+        return 1;
+    }
+    if (!video_open()) {
+        SDL_Quit();
+        return 1;
+    }
+    if (host_options.pool_kb > 0) {
+        pool_set_budget(static_cast<std::size_t>(host_options.pool_kb) * 1024u);
+    }
+    if (host_options.fps > 0) {
+        playback.frames_per_second = host_options.fps;
+    }
+    const bool joystick = joystick_chosen(host_options);
+    input_open(joystick);
+    if (host_options.sound) {
+        audio_open();
+    }
+    recovery_set_directory(recovery_directory().c_str());
+    recovery_request(host_options.recover);
+    int status = 0;
+    try {
+        run_program(joystick ? 2 : 1,
+                    host_options.file.empty() ? nullptr : host_options.file.c_str());
+    } catch (const ProgramEnd& end) {
+        status = end.status;
+    }
+    shut_down();
+    return status;
+}

@@ -1,0 +1,465 @@
+// The window and its picture. The screen memory is turned into a 640 x 200 image, enlarged by
+// nearest neighbour to a whole multiple at least as big as the picture's rectangle and then
+// scaled down linearly to it: sharp pixels with a thin smoothing band, in the monitor's 4:3 shape,
+// centred between black bars. Presentation never waits for the display's refresh.
+//
+// A graphics processor does the scaling through SDL's renderer. Where OpenGL is drawn by the
+// host's processor instead (virtual machines, remote desktops, virtual X servers), every
+// full-window presentation would cost milliseconds of processor time; there the picture is scaled
+// here, only where the screen changed, into the window's own surface, and only that part is sent
+// to the display.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <dirent.h>
+#include <langinfo.h>
+
+#include "engine/animation/playback_draw.h"
+#include "engine/devices/video.h"
+#include "editor/window/animation_export.h"
+#include "editor/window/overlays.h"
+#include "hosts/common/idle_wait.h"
+#include "hosts/common/picture_scale.h"
+#include "engine/pictures/screen_image.h"
+#include "engine/pictures/screenshot.h"
+#include "engine/port/engine_port.h"
+#include "hosts/sdl/sdl_host.h"
+
+namespace {
+
+constexpr double MIN_PRESENT_INTERVAL_MS = 4.0; // at most 250 presentations a second
+constexpr double TITLE_NOTE_MS = 4000.0; // how long the title tells of a screenshot or a note
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr; // nullptr while the picture goes to the window's surface
+bool on_surface = false;
+SDL_Texture* source = nullptr;   // the 640 x 200 image
+SDL_Texture* enlarged = nullptr; // the whole-multiple enlargement
+int enlarged_width = 0;
+int enlarged_height = 0;
+
+// What the window shows now.
+FrameBuffer shown_bytes;
+uint8_t shown_mode = 0;
+uint8_t shown_register = 0;
+bool shown_valid = false;
+uint64_t shown_overlays = 0; // the overlays' generation shown
+double last_present_ms = -1e9;
+
+// A note the title shows for a while after the usual text, and when it goes.
+std::string title_note;
+double title_note_until_ms = 0.0;
+
+ScreenImage image;
+
+// The picture scaled here for the window's surface, and where the surface shows it.
+ScaledPicture surface_picture;
+SDL_Rect surface_dest{};
+int surface_width = 0;
+int surface_height = 0;
+
+// The largest 4:3 rectangle that fits a `width` x `height` area, centred in it.
+SDL_Rect picture_rect(int width, int height) {
+    SDL_Rect r;
+    if (width * 3 > height * 4) {
+        r.h = height;
+        r.w = height * 4 / 3;
+    } else {
+        r.w = width;
+        r.h = width * 3 / 4;
+    }
+    r.x = (width - r.w) / 2;
+    r.y = (height - r.h) / 2;
+    return r;
+}
+
+// The largest whole multiple of 320 x 240 that fills at most 90% of the desktop, at least 1.
+int default_scale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return 1;
+    }
+    int by_width = usable.w * 9 / 10 / 320;
+    int by_height = usable.h * 9 / 10 / 240;
+    int scale = by_width < by_height ? by_width : by_height;
+    return scale < 1 ? 1 : scale;
+}
+
+bool screen_differs() {
+    return !shown_valid || shown_mode != video.video_mode ||
+           shown_register != video.colour_register ||
+           std::memcmp(shown_bytes.bytes, screen.bytes, sizeof screen.bytes) != 0;
+}
+
+void upload_image() {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) {
+        return;
+    }
+    for (int y = 0; y < SCREEN_IMAGE_HEIGHT; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        const uint8_t* rgb = &image.rgb[y * SCREEN_IMAGE_WIDTH * 3];
+        for (int x = 0; x < SCREEN_IMAGE_WIDTH; ++x, rgb += 3) {
+            row[x] = 0xFF000000u | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+        }
+    }
+    SDL_UnlockTexture(source);
+}
+
+// The enlargement for a picture of this size, or nullptr when the image is copied straight
+// (an exact multiple, or no render targets).
+SDL_Texture* enlargement_for(const SDL_Rect& dest) {
+    int kx = (dest.w + SCREEN_IMAGE_WIDTH - 1) / SCREEN_IMAGE_WIDTH;
+    int ky = (dest.h + SCREEN_IMAGE_HEIGHT - 1) / SCREEN_IMAGE_HEIGHT;
+    int w = (kx < 1 ? 1 : kx) * SCREEN_IMAGE_WIDTH;
+    int h = (ky < 1 ? 1 : ky) * SCREEN_IMAGE_HEIGHT;
+    if ((w == dest.w && h == dest.h) || !SDL_RenderTargetSupported(renderer)) {
+        return nullptr;
+    }
+    if (enlarged != nullptr && enlarged_width == w && enlarged_height == h) {
+        return enlarged;
+    }
+    if (enlarged != nullptr) {
+        SDL_DestroyTexture(enlarged);
+    }
+    enlarged =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    enlarged_width = w;
+    enlarged_height = h;
+    if (enlarged != nullptr) {
+        SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+    }
+    return enlarged;
+}
+
+// Shows the image in the window's surface: the whole window after a window event or a resize,
+// otherwise only the part that changed.
+void draw_on_surface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) return;
+    const bool whole =
+        !surface_picture.valid || surface_width != surface->w || surface_height != surface->h;
+    if (whole) {
+        surface_width = surface->w;
+        surface_height = surface->h;
+        surface_dest = picture_rect(surface->w, surface->h);
+        scaled_picture_resize(surface_picture, surface_dest.w, surface_dest.h);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    const PictureRect part = scaled_picture_update(surface_picture, image);
+    if (part.w > 0 && part.h > 0 && SDL_LockSurface(surface) == 0) {
+        const SDL_Rect sent{surface_dest.x + part.x, surface_dest.y + part.y, part.w, part.h};
+        const uint32_t* from =
+            &surface_picture.pixels[static_cast<size_t>(part.y) * surface_picture.width + part.x];
+        uint8_t* to = static_cast<uint8_t*>(surface->pixels) + sent.y * surface->pitch +
+                      sent.x * surface->format->BytesPerPixel;
+        SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_RGB888, from, surface_picture.width * 4,
+                          surface->format->format, to, surface->pitch);
+        SDL_UnlockSurface(surface);
+        if (!whole) SDL_UpdateWindowSurfaceRects(window, &sent, 1);
+    }
+    if (whole) SDL_UpdateWindowSurface(window);
+}
+
+void draw_picture() {
+    int out_w = 0;
+    int out_h = 0;
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    SDL_Rect dest = picture_rect(out_w, out_h);
+    SDL_Texture* step = enlargement_for(dest);
+    if (step != nullptr) {
+        SDL_SetRenderTarget(renderer, step);
+        SDL_RenderCopy(renderer, source, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer, nullptr);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, step != nullptr ? step : source, nullptr, &dest);
+    SDL_RenderPresent(renderer);
+}
+
+// Whether `r` draws on the host's processor: SDL's software renderer, or OpenGL through a software
+// rasteriser, which SDL reports as accelerated all the same.
+bool draws_on_processor(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        return true;
+    }
+    if (std::strncmp(info.name, "opengl", 6) != 0 || SDL_GL_GetCurrentContext() == nullptr) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string != nullptr ? get_string(GL_RENDERER_NAME) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    const char* text = reinterpret_cast<const char*>(name);
+    for (const char* rasteriser : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (std::strstr(text, rasteriser) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the environment variable is set to something other than "0".
+bool environment_says_yes(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// Whether a graphics processor's render node exists, which software-only machines lack.
+bool has_render_node() {
+    DIR* dri = opendir("/dev/dri");
+    if (dri == nullptr) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dri)) {
+        if (std::strncmp(entry->d_name, "renderD", 7) == 0) found = true;
+    }
+    closedir(dri);
+    return found;
+}
+
+// Whether the X display is another machine's ("host:0"), whose OpenGL goes over the network.
+bool display_is_remote() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* display = std::getenv("DISPLAY");
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0 || display == nullptr) return false;
+    return display[0] != ':' && std::strncmp(display, "unix:", 5) != 0;
+}
+
+RendererFacts renderer_facts() {
+    RendererFacts facts;
+    facts.driver_named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    facts.render_node = has_render_node();
+    facts.software_forced = environment_says_yes("LIBGL_ALWAYS_SOFTWARE");
+    facts.remote_display = display_is_remote();
+    return facts;
+}
+
+// Draws into the window's surface; false when the window has none.
+bool use_surface() {
+    on_surface = SDL_GetWindowSurface(window) != nullptr;
+    return on_surface;
+}
+
+} // namespace
+
+bool video_open() {
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // The window's surface goes to the display as it is, not through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    int scale = host_options.scale > 0 ? host_options.scale : default_scale();
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (host_options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window = SDL_CreateWindow("Zavotel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              320 * scale, 240 * scale, flags);
+    if (window == nullptr) {
+        std::fprintf(stderr, "zavotel: cannot open the window (%s)\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, 320, 240);
+    switch (choose_presentation(host_options.renderer, renderer_facts())) {
+    case PresentationPath::surface:
+        // Without a surface a renderer draws after all, however slowly.
+        if (!use_surface()) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        break;
+    case PresentationPath::renderer_as_is:
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        break;
+    case PresentationPath::renderer_checked:
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        if (renderer == nullptr || draws_on_processor(renderer)) {
+            if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            if (!use_surface()) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        }
+        break;
+    }
+    if (on_surface) {
+        video_update_title();
+        return true;
+    }
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer != nullptr) {
+        source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   SCREEN_IMAGE_WIDTH, SCREEN_IMAGE_HEIGHT);
+    }
+    if (source == nullptr) {
+        std::fprintf(stderr, "zavotel: cannot draw in the window (%s)\n", SDL_GetError());
+        video_close();
+        return false;
+    }
+    SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+    video_update_title();
+    return true;
+}
+
+void video_close() {
+    if (enlarged != nullptr) {
+        SDL_DestroyTexture(enlarged);
+    }
+    if (source != nullptr) {
+        SDL_DestroyTexture(source);
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+    }
+    enlarged = source = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    on_surface = false;
+    surface_picture.valid = false;
+}
+
+double video_due_ms() {
+    double due = title_note.empty() ? NOTHING_DUE_MS : title_note_until_ms;
+    bool deferred = (renderer != nullptr || on_surface) && screen_differs();
+    if (deferred && last_present_ms + MIN_PRESENT_INTERVAL_MS < due) {
+        due = last_present_ms + MIN_PRESENT_INTERVAL_MS;
+    }
+    return due;
+}
+
+bool video_dirty() {
+    return screen_differs() || shown_overlays != overlays.generation;
+}
+
+void video_invalidate() {
+    shown_valid = false;
+    surface_picture.valid = false;
+}
+
+void video_present(bool force) {
+    if (renderer == nullptr && !on_surface) {
+        return;
+    }
+    // The ghosts follow the document as it stands, whether or not the screen changed.
+    update_ghosts();
+    if (!video_dirty()) {
+        return;
+    }
+    double now = host_now_ms();
+    if (!force && now - last_present_ms < MIN_PRESENT_INTERVAL_MS) {
+        return; // still pending: a later poll shows it
+    }
+    std::memcpy(shown_bytes.bytes, screen.bytes, sizeof screen.bytes);
+    shown_mode = video.video_mode;
+    shown_register = video.colour_register;
+    shown_valid = true;
+    shown_overlays = overlays.generation;
+    render_screen_image(shown_bytes, shown_mode, shown_register, image);
+    compose_overlays(shown_bytes, shown_mode, shown_register, image);
+    if (on_surface) {
+        draw_on_surface();
+    } else {
+        upload_image();
+        draw_picture();
+    }
+    last_present_ms = now;
+    input_note_activity();
+}
+
+void video_toggle_fullscreen() {
+    Uint32 flags = SDL_GetWindowFlags(window);
+    bool full = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    video_invalidate();
+}
+
+void video_update_title() {
+    // A dash the window manager can show: the locale's character set must hold it.
+    const char* codeset = nl_langinfo(CODESET);
+    bool utf8 = std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0;
+    std::string title = utf8 ? "Zavotel \u2014 " : "Zavotel - ";
+    if (input_joystick_mode()) {
+        title += joystick_title(host_options) + "; F1 help";
+    } else if (input_captured()) {
+        title += "mouse captured; Ctrl+F10 releases it; F1 help";
+    } else {
+        title += "click in the window to capture the mouse; F1 help";
+    }
+    const char* onion = onion_skin_label();
+    if (*onion != '\0') title += std::string(utf8 ? " \u2014 " : " - ") + onion;
+    if (!title_note.empty()) title += (utf8 ? " \u2014 " : " - ") + title_note;
+    SDL_SetWindowTitle(window, title.c_str());
+}
+
+void video_picture_size(double* width, double* height) {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_Rect r = picture_rect(w, h);
+    *width = r.w > 0 ? r.w : 1;
+    *height = r.h > 0 ? r.h : 1;
+}
+
+void video_title_tick() {
+    std::string news;
+    if (export_poll(news)) host_note(news.c_str());
+    if (title_note.empty() || host_now_ms() < title_note_until_ms) return;
+    title_note.clear();
+    video_update_title();
+}
+
+void video_save_screenshot() {
+    char directory[4096];
+    std::string path;
+    ShotResult result = ShotResult::not_written;
+    if (host_current_directory(directory, sizeof directory) == 0) {
+        // The picture the window shows; before the first presentation, the screen as it is.
+        const FrameBuffer& memory = shown_valid ? shown_bytes : screen;
+        const int mode = shown_valid ? shown_mode : video.video_mode;
+        const uint8_t colour_register = shown_valid ? shown_register : video.colour_register;
+        result = save_screenshot(directory, memory, mode, colour_register,
+                                 host_options.screenshot_aspect, path);
+    } else {
+        std::snprintf(directory, sizeof directory, "the working directory");
+    }
+    switch (result) {
+    case ShotResult::saved:
+        title_note = "saved " + path;
+        break;
+    case ShotResult::text_mode:
+        title_note = "no screenshot of the text screen";
+        break;
+    case ShotResult::not_encoded:
+        title_note = "screenshot not saved: the picture could not be encoded";
+        break;
+    case ShotResult::not_written:
+        title_note = std::string("screenshot not saved: cannot write in ") + directory;
+        break;
+    }
+    title_note_until_ms = host_now_ms() + TITLE_NOTE_MS;
+    video_update_title();
+}
+
+void video_export_animation(ExportKind kind) {
+    char directory[4096];
+    std::string note = "nothing exported: the working directory cannot be found";
+    if (host_current_directory(directory, sizeof directory) == 0)
+        export_start(kind, directory, playback.frames_per_second, host_options.screenshot_aspect,
+                     note);
+    host_note(note.c_str());
+}
+
+void host_note(const char* text) {
+    std::fprintf(stderr, "zavotel: %s\n", text);
+    title_note = text;
+    title_note_until_ms = host_now_ms() + TITLE_NOTE_MS;
+    // A note before the window is open (the file named at start-up) shows once it opens.
+    if (window != nullptr) video_update_title();
+}

@@ -1,0 +1,161 @@
+// The editor's export: the frames as playback draws them, numbered like the screenshots, written
+// on a thread of its own, with nothing of the document, the screen or the raster state changed.
+#include <gif_lib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/devices/display.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
+#include "engine/document/draw.h"
+#include "editor/window/animation_export.h"
+#include "hosts/headless/headless.h"
+#include "engine/pictures/render_images.h"
+#include "engine/storage/animation_file.h"
+#include "tests/fixture.h"
+#include "tests/file_bytes.h"
+#include "tests/video_decode.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class ExportTest : public ZavotelTest {
+  protected:
+    void SetUp() override {
+        ZavotelTest::SetUp();
+        FileBytes f;
+        for (int i = 0; i < 3; i++)
+            f.frame(2).box(20 + 40 * i, 40, 30).box(150, 60 + 20 * i, 40, 2);
+        decode_animation(f.bytes.data(), f.bytes.size(), false);
+    }
+    void TearDown() override {
+        // An export a case left running ends, and its end is told, so the next case starts anew.
+        export_wait();
+        std::string note;
+        export_poll(note);
+        ZavotelTest::TearDown();
+    }
+    // Starts an export and waits for its end; the last note.
+    std::string run_export(ExportKind kind, const char* directory = HEADLESS_HOME) {
+        std::string note;
+        if (!export_start(kind, directory, 12, false, note)) return note;
+        export_wait();
+        EXPECT_TRUE(export_poll(note));
+        EXPECT_FALSE(export_poll(note));
+        return note;
+    }
+};
+
+Bytes file_at(const std::string& name) {
+    const HeadlessFile* file = headless_file(std::string(HEADLESS_HOME) + name);
+    return file != nullptr ? file->bytes : Bytes{};
+}
+
+int gif_read(GifFileType* gif, GifByteType* data, int length) {
+    auto* source = static_cast<std::pair<const Bytes*, std::size_t>*>(gif->UserData);
+    const std::size_t n = std::min<std::size_t>(length, source->first->size() - source->second);
+    std::memcpy(data, source->first->data() + source->second, n);
+    source->second += n;
+    return static_cast<int>(n);
+}
+
+// The GIF's pictures as pixel indices.
+std::vector<Bytes> gif_pictures(const Bytes& bytes) {
+    std::pair<const Bytes*, std::size_t> source{&bytes, 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&source, gif_read, &error);
+    std::vector<Bytes> pictures;
+    if (gif != nullptr && DGifSlurp(gif) == GIF_OK) {
+        for (int i = 0; i < gif->ImageCount; i++) {
+            const SavedImage& image = gif->SavedImages[i];
+            pictures.emplace_back(image.RasterBits, image.RasterBits + image.ImageDesc.Width *
+                                                                           image.ImageDesc.Height);
+        }
+    }
+    if (gif != nullptr) DGifCloseFile(gif, &error);
+    return pictures;
+}
+
+// The frames as playback draws them, as indexed images in this mode.
+std::vector<IndexedImage> frames_drawn(bool mono) {
+    std::vector<IndexedImage> images;
+    for (int f = 0; f < doc.frames.frame_count; f++) {
+        FrameBuffer picture{};
+        FrameBuffer* old = raster.draw_target;
+        raster.draw_target = &picture;
+        draw_frame_entry(doc.frames.entries[f], picture);
+        raster.draw_target = old;
+        images.push_back(picture_image(picture, mono, video.colour_register));
+    }
+    return images;
+}
+
+TEST_F(ExportTest, GifAndMp4HoldTheFramesUnderTheNextNumbers) {
+    for (const bool mono : {false, true}) {
+        SCOPED_TRACE(mono ? "mono" : "colour");
+        set_display_mode(mono ? DISPLAY_MONO : DISPLAY_COLOUR);
+        const std::string n = mono ? "2" : "1";
+        const std::vector<IndexedImage> want = frames_drawn(mono);
+        EXPECT_EQ(run_export(ExportKind::gif), "saved /home/user/zavotel-000" + n + ".gif");
+        const std::vector<Bytes> gif = gif_pictures(file_at("zavotel-000" + n + ".gif"));
+        ASSERT_EQ(gif.size(), 3u);
+        for (int f = 0; f < 3; f++)
+            EXPECT_EQ(gif[f], want[f].pixels) << "frame " << f;
+        EXPECT_EQ(run_export(ExportKind::mp4), "saved /home/user/zavotel-000" + n + ".mp4");
+        const DecodedVideo mp4 = decode_video(file_at("zavotel-000" + n + ".mp4"));
+        ASSERT_EQ(mp4.pts.size(), 3u);
+        EXPECT_EQ(mp4.width, 640);
+        EXPECT_EQ(mp4.height, 480);
+        EXPECT_EQ(mp4.rate_num, 12 * mp4.rate_den);
+        // Each decoded frame shows its own picture: the pixel under a drawn line is bright.
+        for (int f = 0; f < 3; f++) {
+            const IndexedImage big = enlarged_image(want[f], mono ? 1 : 2, true);
+            int mismatched = 0;
+            for (std::size_t p = 0; p < big.pixels.size(); p++) {
+                const bool lit = big.pixels[p] != 0;
+                const bool bright =
+                    mp4.rgb[f][3 * p] + mp4.rgb[f][3 * p + 1] + mp4.rgb[f][3 * p + 2] > 150;
+                if (lit != bright) mismatched++;
+            }
+            EXPECT_LT(mismatched, static_cast<int>(big.pixels.size() / 100)) << "frame " << f;
+        }
+    }
+}
+
+TEST_F(ExportTest, TheDocumentScreenAndRasterStayAsTheyWere) {
+    set_display_mode(DISPLAY_COLOUR);
+    screen.bytes[100] = 0x5A;
+    raster.xor_mode = 1;
+    const FrameBuffer before = screen;
+    const FrameBuffer offscreen = offscreen_buffer;
+    std::string note;
+    ASSERT_TRUE(export_start(ExportKind::mp4, HEADLESS_HOME, 12, false, note));
+    EXPECT_EQ(note, "writing the MP4 of 3 frames");
+    EXPECT_EQ(raster.draw_target, &screen);
+    EXPECT_EQ(raster.xor_mode, 1);
+    EXPECT_EQ(std::memcmp(screen.bytes, before.bytes, FRAME_BUFFER_SIZE), 0);
+    EXPECT_EQ(std::memcmp(offscreen_buffer.bytes, offscreen.bytes, FRAME_BUFFER_SIZE), 0);
+    EXPECT_EQ(doc.frames.frame_count, 3);
+    // A second export waits until the first one's end has been told.
+    EXPECT_FALSE(export_start(ExportKind::gif, HEADLESS_HOME, 12, false, note));
+    EXPECT_EQ(note, "GIF not started: the last export is still being written");
+    export_wait();
+    EXPECT_TRUE(export_poll(note));
+    EXPECT_TRUE(export_start(ExportKind::gif, HEADLESS_HOME, 12, false, note));
+}
+
+TEST_F(ExportTest, WhatCannotBeExportedIsSaid) {
+    headless_make_directory("/locked/");
+    headless_set_read_only("/locked/", true);
+    set_display_mode(DISPLAY_COLOUR);
+    EXPECT_EQ(run_export(ExportKind::mp4, "/locked/"), "MP4 not saved: cannot write in /locked/");
+    EXPECT_EQ(run_export(ExportKind::gif, "/nowhere/"), "GIF not saved: cannot write in /nowhere/");
+    doc.frames.frame_count = 0;
+    EXPECT_EQ(run_export(ExportKind::gif), "GIF not saved: there are no frames");
+}
+
+} // namespace
