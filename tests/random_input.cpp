@@ -20,7 +20,7 @@
 #include "editor/ui/menus.h"
 #include "engine/document/history.h"
 #include "hosts/headless/headless.h"
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "tests/document_check.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "editor/objects/redraw.h"
 #include "editor/shell/shell.h"
 #include "hosts/headless/headless.h"
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "tests/document_check.h"
 #include "tests/fixture.h"
 #include "tests/helpers.h"

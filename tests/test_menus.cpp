@@ -17,7 +17,7 @@
 #include "editor/ui/line_entry.h"
 #include "editor/ui/menus.h"
 #include "hosts/headless/headless.h"
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "tests/fixture.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "engine/devices/pointer.h"
 #include "hosts/headless/headless.h"
 #include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "editor/shell/shell.h"
 #include "tests/fixture.h"
 #include "tests/random_input.h"

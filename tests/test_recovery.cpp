@@ -9,7 +9,7 @@
 #include "editor/files/store_recall.h"
 #include "editor/shell/shell.h"
 #include "hosts/headless/headless.h"
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "tests/document_check.h"
 #include "tests/fixture.h"
 #include "tests/helpers.h"

@@ -12,7 +12,7 @@
 #include "editor/ui/console.h"
 #include "editor/ui/line_entry.h"
 #include "hosts/headless/headless.h"
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"
 

@@ -7,6 +7,7 @@
 #include "engine/document/history.h"
 #include "engine/document/pool.h"
 #include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "engine/storage/animation_file.h"
 #include "engine/storage/file_io.h"
 

@@ -17,7 +17,7 @@
 #include "editor/frames/frame_commands.h"
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "engine/storage/animation_file.h"
 #include "engine/storage/file_io.h"
 

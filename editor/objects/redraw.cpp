@@ -17,7 +17,7 @@
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
 #include "editor/ui/shell_state.h"
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/document/history.h"
 #include "editor/objects/redraw.h"
 #include "editor/ui/shell_state.h"
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "editor/ui/menus.h"
 #include "editor/ui/messages.h"
 #include "engine/engine.h"
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 
 #include <cstdio>
 

@@ -7,6 +7,7 @@
 #include "engine/devices/pointer.h"
 #include "engine/devices/video.h"
 #include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 
 ConsoleState console;
 

@@ -1,21 +1,19 @@
-// The platform services the editor rests on. The core calls these plain functions; each host
-// (the SDL2 host that users run, the headless host that tests run) provides all of them. The
-// core reads the screen memory and the adapter registers itself (devices/video.h); a host only
-// shows them.
+// What the engine asks of its host: input polls, time spent waiting, tones, the frames of
+// playback shown, the mouse's byte stream, the joystick, files and directories. The engine calls
+// these plain functions; every host provides all of them (the null host of the tools does nothing
+// and never waits). The engine reads the screen memory and the adapter registers itself
+// (devices/video.h); a host only shows them. What the editor alone asks of a host is in
+// editor/port/editor_port.h.
 #pragma once
 
 #include <cstdint>
 
-// Called by every input poll of the core (key_available, read_pointer, waits for a key): takes in
+// Called by every input poll (read_pointer, Recall's long reads, the editor's key polls): takes in
 // what the devices sent since the last poll (mouse bytes go to mouse_receive_byte, keys into the
 // host's key queue), and shows the screen if it changed. The picture is consistent at a poll, so
 // this is the only moment besides the waits below at which a host takes it for showing. When
 // nothing happened for a while a host may sleep here briefly, until input arrives.
 void host_poll();
-
-// Called by key_available and read_key: the character of the oldest waiting key, taken from the
-// host's queue, or 0 when none is waiting. Never waits.
-int host_read_key();
 
 // Called by delay: waits `ms` milliseconds of the host's time; input keeps arriving meanwhile and
 // the screen is shown as it stands.
@@ -28,12 +26,6 @@ void host_tone(double hz, int ms);
 
 // Called by wait_retrace: waits for the host's next display refresh and shows the screen then.
 void host_wait_retrace();
-
-// Called by blinking and flashing loops whose on and off states would otherwise last only
-// microseconds (an object flashed by drawing it twice by XOR, a dragged copy): shows the screen as
-// it stands and holds it for up to `ms` milliseconds, returning as soon as a key or a button
-// change arrives, so the blink is visible without slowing the answer to the user.
-void host_hold_picture(int ms);
 
 // Called by playback, the in-between preview and the in-between run right after each frame is
 // copied to the screen: shows the screen now, whatever was shown lately (a frame is never
@@ -57,13 +49,6 @@ struct JoystickReading {
     bool button2;
 };
 JoystickReading host_read_joystick();
-
-// Called by quit_program: ends the program with `status`. Never returns; the host unwinds to its
-// entry (by throwing ProgramEnd) and stops there.
-struct ProgramEnd {
-    int status;
-};
-[[noreturn]] void host_end_program(int status);
 
 // Files. Paths are the host's own (directories end in '/' where the program builds them). A file
 // is a small handle number, valid until host_file_close. Called through the file helper
@@ -122,27 +107,9 @@ long long host_file_size(int file);
 // an error.
 long host_file_read(int file, void* data, long bytes);
 
-// What the user asked of the edit history with the host's keys (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y).
-constexpr int HOST_EDIT_NONE = 0;
-constexpr int HOST_EDIT_UNDO = 1;
-constexpr int HOST_EDIT_REDO = 2;
-// Called by the main loop between commands, and after each command to drop what was asked while
-// it ran: the latest undo or redo asked for since the last call (then forgotten), or
-// HOST_EDIT_NONE. Never waits.
-int host_take_edit_request();
-
-// Called by the recovery copy: the host's clock in milliseconds, from any start, never going back.
-uint64_t host_clock_ms();
-
-// Called by the recovery copy before it writes into `directory` (ending in '/'): makes it and the
+// Called by the editor's recovery copy before it writes into `directory` (ending in '/'): makes it and the
 // directories above it that are missing, readable by this user alone. 0, or -1 with the reason.
 int host_make_directories(const char* directory);
-
-// Called by the editor when a failure it reports on the screen has a reason the screen has no room
-// for (a file's path and the system's words): shows `text` for a few seconds where the user sees it
-// beside the picture (the SDL host: the window title) and writes it as a line to standard error.
-// The headless host records it for tests; the null host writes it to standard error.
-void host_note(const char* text);
 
 // One entry of a directory listing: the name within the directory, the size in bytes, the time
 // of the last change in local time, and whether it is a directory or a file this user may not

@@ -11,6 +11,7 @@
 #include "editor/window/overlays.h"
 #include "hosts/common/presentation.h"
 #include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "editor/window/overlays.h"
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "hosts/sdl/sdl_host.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/animation/playback_draw.h"
 #include "engine/document/pool.h"
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "hosts/sdl/sdl_host.h"
 #include "editor/files/recovery.h"
 #include "editor/shell/shell.h"

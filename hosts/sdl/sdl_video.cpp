@@ -26,6 +26,7 @@
 #include "engine/pictures/screen_image.h"
 #include "engine/pictures/screenshot.h"
 #include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "hosts/sdl/sdl_host.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "hosts/common/idle_wait.h"
 #include "hosts/common/presentation.h"
 #include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "hosts/sdl/sdl_host.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/devices/pointer.h"
 #include "hosts/common/mouse_feed.h"
 #include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "hosts/web/web_host.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "editor/shell/shell.h"
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "hosts/web/web_host.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/pictures/indexed_image.h"
 #include "hosts/common/picture_scale.h"
 #include "engine/pictures/screen_image.h"
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "hosts/web/web_host.h"
 
 namespace {

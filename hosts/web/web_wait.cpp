@@ -6,6 +6,7 @@
 #include "hosts/common/frame_pacing.h"
 #include "hosts/common/presentation.h"
 #include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 #include "hosts/web/web_host.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/port/engine_port.h"
+#include "editor/port/editor_port.h"
 
 namespace {
 std::string typed; // the keys still to be read
@@ -17,21 +17,11 @@ void script_keys(const char* keys) {
     typed_at = 0;
 }
 
-void host_poll() {}
 int host_read_key() {
     if (typed_at >= typed.size()) host_end_program(3);
     return static_cast<unsigned char>(typed[typed_at++]);
 }
-void host_delay(int) {}
-void host_tone(double, int) {}
-void host_wait_retrace() {}
 void host_hold_picture(int) {}
-void host_present_frame(int) {}
-void host_mouse_start() {}
-void host_mouse_stop() {}
-JoystickReading host_read_joystick() {
-    return {100, 100, false, false};
-}
 void host_end_program(int status) {
     std::fflush(stdout);
     std::_Exit(status);
