@@ -22,9 +22,9 @@ flags=(-std=c++20 -O2 -Wall -Wextra -Werror -I"$root" -DZAVOTEL_VERSION="\"$vers
     -DZAVOTEL_NO_PNG)
 
 # The page is made of the levels that scripts/levels names on its "page:" line (the engine, the
-# editor, the hosts' shared plumbing and the web host), less the sources that, compiled as the
-# page compiles them, reach a header of a library the browser build lacks ("page-lacks:"), less
-# the sources that include the header of one of those, less the few that "page-leaves:" names.
+# editor, the hosts' shared plumbing and the web host), less the sources that need a library the
+# browser build lacks and those that need them in turn; the rule and its few named exceptions,
+# each with its reason, are written there.
 levels="$root/scripts/levels"
 page_sources() {
     local candidates
@@ -68,6 +68,13 @@ page_sources() {
                     sub(/^page-leaves:[ \t]*[^ \t]+[ \t]*/, "", reason)
                     named[word[2]] = reason
                 }
+                if (word[1] == "page-stands-in:") {
+                    stand_in[word[2]] = word[3]
+                    replaced[word[3]] = word[2]
+                    header = word[3]
+                    sub(/\.cpp$/, ".h", header)
+                    provided[header] = 1
+                }
                 delete word
             }
         }
@@ -84,29 +91,51 @@ page_sources() {
             }
         }
         END {
-            for (source in out) {
-                header = source
-                sub(/\.cpp$/, ".h", header)
-                needs[header] = source
-            }
+            # The named sources, and those a stand-in takes the place of, go too.
             for (k = 1; k <= count; k++) {
                 source = order[k]
-                if (source in out) continue
-                if (source in named) {
-                    out[source] = named[source]
-                    continue
-                }
-                n = split(headers[source], list, " ")
-                for (i = 1; i <= n; i++)
-                    if ((list[i] in needs) && needs[list[i]] != source) {
-                        out[source] = "it includes " list[i] ", whose source the page leaves out"
-                        break
-                    }
+                if (!(source in out) && (source in named)) out[source] = named[source]
+                if (!(source in out) && (source in replaced))
+                    out[source] = replaced[source] " stands in for it"
             }
+            # Then, until nothing more goes, each source that includes (itself or through its
+            # headers) the header of a source left out, unless a stand-in provides that header.
+            do {
+                more = 0
+                for (source in out) {
+                    header = source
+                    sub(/\.cpp$/, ".h", header)
+                    if (!(header in provided)) gone[header] = source
+                }
+                for (k = 1; k <= count; k++) {
+                    source = order[k]
+                    if (source in out) continue
+                    n = split(headers[source], list, " ")
+                    for (i = 1; i <= n; i++)
+                        if ((list[i] in gone) && gone[list[i]] != source) {
+                            out[source] = "it includes " list[i] ", whose source the page leaves out"
+                            if (index(source, "hosts/") == 1) cascaded_host[source] = list[i]
+                            more = 1
+                            break
+                        }
+                }
+            } while (more)
             status = 0
             for (source in named)
                 if (!(source in headers)) {
                     printf "scripts/levels leaves out %s, which is no source of the page\n", source > "/dev/stderr"
+                    status = 1
+                }
+            # The page runs on its hosts: one of their sources is never dropped for a header.
+            for (source in cascaded_host) {
+                printf "%s includes %s, whose source the page leaves out: name a stand-in for that source (page-stands-in: in scripts/levels)\n",
+                    source, cascaded_host[source] > "/dev/stderr"
+                status = 1
+            }
+            for (source in stand_in)
+                if (!(source in headers) || !(stand_in[source] in headers) || (source in out)) {
+                    printf "scripts/levels: %s stands in for %s, but the page has not both, or leaves out the stand-in\n",
+                        source, stand_in[source] > "/dev/stderr"
                     status = 1
                 }
             for (k = 1; k <= count; k++) {
