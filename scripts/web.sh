@@ -18,14 +18,135 @@ objects="$out/obj"
 mkdir -p "$objects"
 cd "$root"
 
-# The engine without the renderer's pictures (they need libpng, giflib and the video libraries,
-# which have no browser build here), without the screenshot's file writer (the page downloads its
-# screenshots) and without the animation export (the video libraries again), the whole editor, the
-# POSIX file services and the web host.
-sources=$(find engine editor hosts/common hosts/web -name '*.cpp' | sort |
-    grep -v -E '^(engine/pictures/(screenshot|render_images|render_frames)|engine/video/.*|editor/window/animation_export)\.cpp$')
 flags=(-std=c++20 -O2 -Wall -Wextra -Werror -I"$root" -DZAVOTEL_VERSION="\"$version\""
     -DZAVOTEL_NO_PNG)
+
+# The page is made of the levels that scripts/levels names on its "page:" line (the engine, the
+# editor, the hosts' shared plumbing and the web host), less the sources that need a library the
+# browser build lacks and those that need them in turn; the rule and its few named exceptions,
+# each with its reason, are written there.
+levels="$root/scripts/levels"
+page_sources() {
+    local candidates
+    candidates=$(find . \( -path './build*' -o -path ./.git \) -prune -o -name '*.cpp' -print |
+        sed 's#^\./##' | sort | awk -v items="$(sed -n 's/^page:[[:space:]]*//p' "$levels")" '
+        BEGIN { n = split(items, item, " ") }
+        {
+            dir = $0
+            sub(/\/[^\/]*$/, "", dir)
+            for (i = 1; i <= n; i++) {
+                p = item[i]
+                if (p ~ /\/\*\*$/) {
+                    p = substr(p, 1, length(p) - 3)
+                    if (dir == p || index(dir, p "/") == 1) { print; next }
+                } else if (dir == p) { print; next }
+            }
+        }')
+    [ -n "$candidates" ] || { echo "scripts/levels names no sources for the page" >&2; return 1; }
+    # Each source's headers, as "object: source header..." with the lines joined.
+    # shellcheck disable=SC2086
+    em++ "${flags[@]}" -M -MG $candidates | sed -e ':a' -e '/\\$/N; s/\\\n//; ta' |
+        awk -v root="$root/" -v levels="$levels" '
+        # Whether a header is one of a library the browser build lacks: "png.h" names a header,
+        # "libavcodec/" every header of a folder.
+        function lacking(header, i, name) {
+            for (i = 1; i <= lacks; i++) {
+                name = lack[i]
+                if (name ~ /\/$/) {
+                    if (index(header, name) == 1 || index(header, "/" name) > 0) return 1
+                } else if (header == name || substr(header, length(header) - length(name)) == "/" name)
+                    return 1
+            }
+            return 0
+        }
+        BEGIN {
+            while ((getline line < levels) > 0) {
+                split(line, word, " ")
+                if (word[1] == "page-lacks:") for (i = 2; i in word; i++) lack[++lacks] = word[i]
+                if (word[1] == "page-leaves:") {
+                    reason = line
+                    sub(/^page-leaves:[ \t]*[^ \t]+[ \t]*/, "", reason)
+                    named[word[2]] = reason
+                }
+                if (word[1] == "page-stands-in:") {
+                    stand_in[word[2]] = word[3]
+                    replaced[word[3]] = word[2]
+                    header = word[3]
+                    sub(/\.cpp$/, ".h", header)
+                    provided[header] = 1
+                }
+                delete word
+            }
+        }
+        {
+            source = $2
+            order[++count] = source
+            headers[source] = ""
+            for (i = 3; i <= NF; i++) {
+                header = $i
+                if (index(header, root) == 1) header = substr(header, length(root) + 1)
+                headers[source] = headers[source] " " header
+                if (!(source in out) && lacking(header))
+                    out[source] = "it needs " header ", which the browser build lacks"
+            }
+        }
+        END {
+            # The named sources, and those a stand-in takes the place of, go too.
+            for (k = 1; k <= count; k++) {
+                source = order[k]
+                if (!(source in out) && (source in named)) out[source] = named[source]
+                if (!(source in out) && (source in replaced))
+                    out[source] = replaced[source] " stands in for it"
+            }
+            # Then, until nothing more goes, each source that includes (itself or through its
+            # headers) the header of a source left out, unless a stand-in provides that header.
+            do {
+                more = 0
+                for (source in out) {
+                    header = source
+                    sub(/\.cpp$/, ".h", header)
+                    if (!(header in provided)) gone[header] = source
+                }
+                for (k = 1; k <= count; k++) {
+                    source = order[k]
+                    if (source in out) continue
+                    n = split(headers[source], list, " ")
+                    for (i = 1; i <= n; i++)
+                        if ((list[i] in gone) && gone[list[i]] != source) {
+                            out[source] = "it includes " list[i] ", whose source the page leaves out"
+                            if (index(source, "hosts/") == 1) cascaded_host[source] = list[i]
+                            more = 1
+                            break
+                        }
+                }
+            } while (more)
+            status = 0
+            for (source in named)
+                if (!(source in headers)) {
+                    printf "scripts/levels leaves out %s, which is no source of the page\n", source > "/dev/stderr"
+                    status = 1
+                }
+            # The page runs on its hosts: one of their sources is never dropped for a header.
+            for (source in cascaded_host) {
+                printf "%s includes %s, whose source the page leaves out: name a stand-in for that source (page-stands-in: in scripts/levels)\n",
+                    source, cascaded_host[source] > "/dev/stderr"
+                status = 1
+            }
+            for (source in stand_in)
+                if (!(source in headers) || !(stand_in[source] in headers) || (source in out)) {
+                    printf "scripts/levels: %s stands in for %s, but the page has not both, or leaves out the stand-in\n",
+                        source, stand_in[source] > "/dev/stderr"
+                    status = 1
+                }
+            for (k = 1; k <= count; k++) {
+                source = order[k]
+                if (source in out) printf "Leaving out %s: %s\n", source, out[source] > "/dev/stderr"
+                else print source
+            }
+            exit status
+        }'
+}
+sources=$(page_sources)
 
 compile() {  # source, object, extra flags
     local source="$1" object="$2"
