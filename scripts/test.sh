@@ -24,8 +24,7 @@ echo "== ThreadSanitizer build"
 tsan_dir="$ZAVOTEL_ROOT/build/tsan"
 tsan_tests=(zavotel_thread_tests zavotel_posix_tests)
 cmake -S "$ZAVOTEL_ROOT" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAVOTEL_WERROR=ON \
-    -DZAVOTEL_TSAN=ON -DZAVOTEL_HARDENING=OFF -DZAVOTEL_BUILD_BENCHMARKS=OFF \
-    -DZAVOTEL_BUILD_SDL=OFF >/dev/null
+    -DZAVOTEL_TSAN=ON -DZAVOTEL_BUILD_BENCHMARKS=OFF -DZAVOTEL_BUILD_SDL=OFF >/dev/null
 cmake --build "$tsan_dir" -j"$jobs" --target "${tsan_tests[@]}"
 # A race the sanitizer reports fails its program (status 66) and so the run.
 for program in "${tsan_tests[@]}"; do
