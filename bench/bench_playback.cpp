@@ -74,7 +74,7 @@ void BM_DrawAndCopyHeaviestFrame(benchmark::State& state) {
     set_up_heavy_frames(static_cast<Shape>(state.range(0)));
     for (auto _ : state) {
         clear_draw_target();
-        draw_frame(0);
+        load_and_draw_frame(0);
         copy_to_screen();
         benchmark::ClobberMemory();
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test, then does the same
-# with AddressSanitizer and UndefinedBehaviorSanitizer, and runs the web page in a browser.
+# with AddressSanitizer and UndefinedBehaviorSanitizer, runs the tests that use threads with
+# ThreadSanitizer, and runs the web page in a browser.
 set -euo pipefail
 ZAVOTEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$ZAVOTEL_ROOT/scripts/setup.sh"
@@ -17,6 +18,19 @@ echo "== Sanitizer build"
 (cd "$ZAVOTEL_ROOT/build/sanitize" && ctest --output-on-failure -j"$jobs" -LE e2e) || status=1
 echo "== Release build"
 (cd "$ZAVOTEL_ROOT/build/test" && ctest --output-on-failure -j"$jobs") || status=1
+# ThreadSanitizer over the tests whose code runs on more than one thread: the editor's export
+# beside a Store, on the headless host and on the real file system. Only those are built.
+echo "== ThreadSanitizer build"
+tsan_dir="$ZAVOTEL_ROOT/build/tsan"
+tsan_tests=(zavotel_thread_tests zavotel_posix_tests)
+cmake -S "$ZAVOTEL_ROOT" -B "$tsan_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZAVOTEL_WERROR=ON \
+    -DZAVOTEL_TSAN=ON -DZAVOTEL_BUILD_BENCHMARKS=OFF -DZAVOTEL_BUILD_SDL=OFF >/dev/null
+cmake --build "$tsan_dir" -j"$jobs" --target "${tsan_tests[@]}"
+# A race the sanitizer reports fails its program (status 66) and so the run.
+for program in "${tsan_tests[@]}"; do
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$tsan_dir/$program" --gtest_brief=1 ||
+        status=1
+done
 # The web page in headless Chromium, alone so that its idle figure is not disturbed; skipped
 # (with a line saying why) where Chromium or emscripten cannot be installed.
 echo "== Browser test"

@@ -11,6 +11,7 @@
 #include "engine/devices/video.h"
 #include "engine/document/document.h"
 #include "engine/document/draw.h"
+#include "editor/files/store_recall.h"
 #include "editor/window/animation_export.h"
 #include "hosts/headless/headless.h"
 #include "engine/pictures/render_images.h"
@@ -156,6 +157,23 @@ TEST_F(ExportTest, WhatCannotBeExportedIsSaid) {
     EXPECT_EQ(run_export(ExportKind::gif, "/nowhere/"), "GIF not saved: cannot write in /nowhere/");
     doc.frames.frame_count = 0;
     EXPECT_EQ(run_export(ExportKind::gif), "GIF not saved: there are no frames");
+}
+
+// The export writes on a thread of its own while the editor goes on: an export that fails while a
+// Store fails tells its own failure, and the Store names its own reason.
+TEST_F(ExportTest, AnExportFailingWhileAStoreFailsEachTellTheirOwn) {
+    headless_put_file(std::string(HEADLESS_HOME) + "locked.zvt", {0, 0});
+    headless_set_writable(std::string(HEADLESS_HOME) + "locked.zvt", false);
+    set_display_mode(DISPLAY_COLOUR);
+    std::string note;
+    ASSERT_TRUE(export_start(ExportKind::gif, "/nowhere/", 12, false, note));
+    headless_keys("locked\r");
+    store_command();
+    export_wait();
+    ASSERT_TRUE(export_poll(note));
+    EXPECT_EQ(note, "GIF not saved: cannot write in /nowhere/");
+    EXPECT_EQ(headless_notes(), std::vector<std::string>{"locked.zvt: Permission denied"});
+    EXPECT_EQ(file_at("locked.zvt"), (Bytes{0, 0}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/animation/playback_draw.h"
 #include "engine/devices/display.h"
 #include "engine/devices/pointer.h"
 #include "engine/devices/raster.h"
@@ -161,12 +162,12 @@ TEST_F(RedrawTest, CloseAndRedrawWithAFullTableKeepsTheWorkspaceAndShowsIt) {
     EXPECT_TRUE(lit(screen, 48, 35));
 }
 
-TEST_F(RedrawTest, DrawFrameMakesTheFrameWorkingAndDrawsIntoTheTarget) {
+TEST_F(RedrawTest, LoadAndDrawFrameMakesTheFrameWorkingAndDrawsIntoTheTarget) {
     add_object({seg(10, 20, 200, 20)});
     ASSERT_EQ(store_frame(), 0);
     add_object({seg(10, 150, 200, 150)}); // the working table now differs from the frame
     raster.draw_target = &offscreen_buffer;
-    draw_frame(0);
+    load_and_draw_frame(0);
     raster.draw_target = &screen;
     EXPECT_EQ(doc.objects.object_count, 1);
     EXPECT_EQ(doc.current_frame, 0);
@@ -174,7 +175,7 @@ TEST_F(RedrawTest, DrawFrameMakesTheFrameWorkingAndDrawsIntoTheTarget) {
     EXPECT_TRUE(lit(offscreen_buffer, 100, 20));
     EXPECT_FALSE(lit(offscreen_buffer, 100, 150));
 
-    draw_frame(5); // no such frame: nothing changes
+    load_and_draw_frame(5); // no such frame: nothing changes
     EXPECT_EQ(doc.objects.object_count, 1);
 }
 

@@ -40,7 +40,7 @@ void preview_all(int n) {
     clear_screen();
     begin_playback_drawing();
     empty_working_table();
-    draw_frame(0);
+    load_and_draw_frame(0);
     doc.current_frame = 1;
     show_and_clear();
     wait_button_release();
@@ -51,11 +51,11 @@ void preview_all(int n) {
             break;
         }
         if (interpolate(n) != 0) break;
-        draw_frame(doc.current_frame);
+        load_and_draw_frame(doc.current_frame);
         show_and_clear();
         doc.current_frame++;
         if (doc.current_frame == doc.frames.frame_count) {
-            draw_frame(0);
+            load_and_draw_frame(0);
             show_and_clear();
             doc.current_frame = 1;
         }

@@ -56,7 +56,7 @@ int next_stepped_index(int i, int step) {
 
 // Shows frame `index` alone: drawn into the cleared buffer, copied and held.
 void show_frame_alone(int index) {
-    draw_playback_frame(index);
+    load_and_draw_frame(index);
     show_drawn_frame();
     clear_draw_target();
 }
@@ -82,7 +82,7 @@ int animate(int mode) {
             if (mode != ANIMATE_LOOP) break;
             i = 0;
         }
-        draw_playback_frame(i);
+        load_and_draw_frame(i);
         show_drawn_frame();
         if (!playback_keeps_picture(mode)) clear_draw_target();
         if (shell.step_mode != 0) {

@@ -12,7 +12,7 @@
 #include "engine/devices/speaker.h"
 #include "engine/devices/video.h"
 #include "engine/document/document.h"
-#include "engine/document/draw.h"
+#include "engine/animation/playback_draw.h"
 #include "editor/ui/console.h"
 #include "editor/ui/shell_state.h"
 
@@ -147,7 +147,7 @@ int prompt_number(const char* text, int max, int preview) {
             // The frame takes the working table's place; objects no frame lists go first, so
             // that their segments are given back.
             empty_working_table();
-            draw_frame(n - 1);
+            load_and_draw_frame(n - 1);
             show_message(text);
             show_preview_hint();
             draw_rule();

@@ -15,7 +15,6 @@ OverlayState overlays;
 
 namespace {
 
-constexpr int BANK_SIZE = 8192;
 constexpr int ROW_BYTES = 80;
 constexpr int CELL = 8;
 
@@ -56,7 +55,7 @@ constexpr uint32_t CARD_INK = 0xFFFFFF;
 constexpr uint32_t CARD_EDGE = 0x5555FF;
 
 const uint8_t* row_bytes(const FrameBuffer& memory, int y) {
-    return &memory.bytes[(y & 1) * BANK_SIZE + (y >> 1) * ROW_BYTES];
+    return &memory.bytes[row_offset(y)];
 }
 
 void put_pixel(ScreenImage& image, int x, int y, uint32_t colour) {

@@ -39,8 +39,11 @@ void begin_playback_drawing() {
     playback.drawing = true;
 }
 
-void draw_playback_frame(int index) {
-    draw_frame(index);
+void load_and_draw_frame(int index) {
+    if (index < 0 || index >= doc.frames.frame_count) return;
+    load_frame(index);
+    draw_frame_entry(doc.frames.entries[index], *raster.draw_target);
+    empty_workspace();
 }
 
 void show_drawn_frame() {

@@ -34,9 +34,12 @@ bool playback_keeps_picture(int mode);
 // Called at the start of playback, the in-between previews and the in-between run: drawing goes to
 // the off-screen buffer, by OR, which is cleared.
 void begin_playback_drawing();
-// Called for each frame shown: makes frame `index` the working table and current frame and draws
-// its objects into draw_target over what is there; the workspace ends empty.
-void draw_playback_frame(int index);
+// Called for each frame that playback, the in-between preview and run, and the value entry's frame
+// preview show: loads frame `index` into the working table as the current frame (load_frame,
+// which changes what the user edits) and draws its objects into draw_target over what is there;
+// the workspace ends empty. An index outside the frame table does nothing. What draws a frame
+// without loading it is draw_frame_entry (engine/document/draw.h).
+void load_and_draw_frame(int index);
 // Called after each frame of playback, the in-between preview and the in-between run is drawn:
 // copies draw_target to the screen, where it stays one frame period.
 void show_drawn_frame();

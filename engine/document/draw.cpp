@@ -1,5 +1,6 @@
 // Drawing the document. Objects and frames are drawn from their entries into a buffer the caller
-// names; only draw_frame, the frame commands' own drawing, also makes the frame the working one.
+// names; nothing here changes the document. Drawing a frame by loading it into the working table
+// is playback's (engine/animation/playback_draw.h).
 #include "engine/document/draw.h"
 
 #include <algorithm>
@@ -87,11 +88,4 @@ void draw_frame_aside(const FrameEntry& frame, FrameBuffer& target) {
     draw_frame_entry(frame, target);
     raster = raster_before;
     fill = fill_before;
-}
-
-void draw_frame(int index) {
-    if (index < 0 || index >= doc.frames.frame_count) return;
-    load_frame(index);
-    draw_frame_entry(doc.frames.entries[index], *raster.draw_target);
-    empty_workspace();
 }

@@ -27,7 +27,3 @@ int object_segment_count(const ObjectEntry& object);
 // command: clears `target` and draws `frame` into it by OR with its fills, as playback draws a
 // frame, leaving the raster's and the fill's state exactly as they were.
 void draw_frame_aside(const FrameEntry& frame, FrameBuffer& target);
-// Called by the frame commands, the frame preview of the value entry and playback: makes frame
-// `index` the working one (load_frame) and draws it into draw_target; the workspace ends empty.
-// An index outside the frame table does nothing.
-void draw_frame(int index);

@@ -6,17 +6,16 @@
 #include <png.h>
 #endif
 
+#include "engine/devices/raster.h"
 #include "engine/pictures/screen_image.h"
 
 namespace {
 
-constexpr int BANK_SIZE = 8192;
-constexpr int ROW_BYTES = 80;
 constexpr int SCREEN_HEIGHT = 200;
 
 // The bytes of pixel row y in the interleaved layout.
 const uint8_t* row_bytes(const FrameBuffer& memory, int y) {
-    return &memory.bytes[(y & 1) * BANK_SIZE + (y >> 1) * ROW_BYTES];
+    return &memory.bytes[row_offset(y)];
 }
 
 } // namespace

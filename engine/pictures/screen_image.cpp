@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "engine/devices/display.h"
+#include "engine/devices/raster.h"
 
 namespace {
 
-constexpr int BANK_SIZE = 8192;
-constexpr int ROW_BYTES = 80;
 constexpr int TEXT_COLUMNS = 80;
 constexpr int TEXT_ROWS = 25;
 constexpr int CELL_SIZE = 8;
@@ -22,7 +21,7 @@ void put_pixel(ScreenImage& image, int x, int y, uint32_t colour) {
 // The bytes of pixel row y in the interleaved layout: even rows in the first bank, odd rows in
 // the second.
 const uint8_t* row_bytes(const FrameBuffer& memory, int y) {
-    return &memory.bytes[(y & 1) * BANK_SIZE + (y >> 1) * ROW_BYTES];
+    return &memory.bytes[row_offset(y)];
 }
 
 void render_colour(const FrameBuffer& memory, uint8_t colour_register, ScreenImage& image) {

@@ -53,17 +53,19 @@ JoystickReading host_read_joystick();
 // Files. Paths are the host's own (directories end in '/' where the program builds them). A file
 // is a small handle number, valid until host_file_close. Called through the file helper
 // (storage/file_io.h) by Store and Recall and the tools, and by the directory listing, the picker,
-// Delete and the screenshot; every call that can fail says so by its result (0 or a handle for
-// success, -1 for failure), leaves its reason for host_file_reason and changes nothing else on
-// failure.
+// Delete and the screenshot, and from the editor's export thread as well as the main thread: every
+// call may come from any thread. Every call that can fail says so by its result (0 or a handle
+// for success, -1 for failure), leaves its reason for host_file_reason on the calling thread and
+// changes nothing else on failure.
 
 // The reason host_file_reason gives for a file that is there but is neither a regular file nor a
 // directory (a FIFO, a device): opening it could wait for ever or read what is no file's data.
 constexpr const char* HOST_NOT_REGULAR = "not a regular file";
 
-// Called right after a file service failed: the reason of that failure in the system's own words
-// ("Permission denied", or HOST_NOT_REGULAR), never null; "" when the host knows none. Valid
-// until the next file service call.
+// Called right after a file service failed, on the thread that called it: the reason of that
+// failure in the system's own words ("Permission denied", or HOST_NOT_REGULAR), never null; ""
+// when the host knows none. Each thread has its own, as with errno, so a failure on another
+// thread never changes it; it is valid until this thread's next file service call.
 const char* host_file_reason();
 
 // Called by the file helper before it writes `path` in place: the file that writing changes, which

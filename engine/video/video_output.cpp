@@ -184,7 +184,9 @@ bool open_encoder(VideoOutput& output, Encoder& e, const VideoFormat& format, in
                                SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr,
                                nullptr);
     if (e.convert == nullptr) return fail(output, "the pictures could not be converted");
-    e.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    // The conversion reads the colours in wide steps, past the last pixel's bytes: the padding the
+    // libraries ask of their input keeps those reads inside the buffer.
+    e.rgb.resize(static_cast<std::size_t>(width) * height * 3 + AV_INPUT_BUFFER_PADDING_SIZE);
     return true;
 }
 

@@ -1,9 +1,12 @@
 // The headless host's file system: files and directories in memory, with a clock-free time stamp
-// per file, and failures that a test injects into a given call or a write at a given byte.
+// per file, and failures that a test injects into a given call or a write at a given byte. Any
+// thread may call it, as the editor's export does: one lock guards the whole file system, and
+// each thread keeps its own failure reason.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "hosts/headless/headless.h"
@@ -29,10 +32,13 @@ struct FileSystemState {
     long fail_write_at = -1;                             // bytes written in all before a failure
     long written = 0;
     int calls[static_cast<int>(FileCall::count)] = {};
-    std::string reason; // of the latest failure
 };
 
 FileSystemState fs;
+// Held by every call below that reads or changes `fs`; the helpers in this namespace run under it.
+std::mutex fs_lock;
+// The reason of the calling thread's latest failure.
+thread_local std::string reason;
 
 std::string directory_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -52,7 +58,7 @@ constexpr const char* DENIED = "Permission denied";
 
 // Records `why` as the latest failure's reason and gives the failure's -1.
 int fail_because(const char* why) {
-    fs.reason = why;
+    reason = why;
     return -1;
 }
 
@@ -76,45 +82,62 @@ OpenFile* handle(int file) {
     return it == fs.open.end() ? nullptr : &it->second;
 }
 
-} // namespace
-
-void headless_files_reset() {
-    fs = FileSystemState{};
-    fs.directories = {"/", HEADLESS_HOME};
-}
-
-void headless_put_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+void put_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     HeadlessFile& f = fs.files[path];
     f.bytes = bytes;
     fs.directories.insert(directory_of(path));
 }
 
+void add_directory(const std::string& path) {
+    fs.directories.insert(path.empty() || path.back() == '/' ? path : path + '/');
+}
+
+} // namespace
+
+void headless_files_reset() {
+    const std::lock_guard lock(fs_lock);
+    fs = FileSystemState{};
+    reason.clear();
+    fs.directories = {"/", HEADLESS_HOME};
+}
+
+void headless_put_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::lock_guard lock(fs_lock);
+    put_file(path, bytes);
+}
+
 const HeadlessFile* headless_file(const std::string& path) {
+    const std::lock_guard lock(fs_lock);
     auto it = fs.files.find(path);
     return it == fs.files.end() ? nullptr : &it->second;
 }
 
 void headless_set_file_time(const std::string& path, const HeadlessTime& time) {
+    const std::lock_guard lock(fs_lock);
     auto it = fs.files.find(path);
     if (it != fs.files.end()) it->second.time = time;
 }
 
 void headless_set_readable(const std::string& path, bool readable) {
+    const std::lock_guard lock(fs_lock);
     auto it = fs.files.find(path);
     if (it != fs.files.end()) it->second.readable = readable;
 }
 
 void headless_set_writable(const std::string& path, bool writable) {
+    const std::lock_guard lock(fs_lock);
     auto it = fs.files.find(path);
     if (it != fs.files.end()) it->second.writable = writable;
 }
 
 void headless_put_special(const std::string& path) {
-    headless_put_file(path, {});
+    const std::lock_guard lock(fs_lock);
+    put_file(path, {});
     fs.files[path].regular = false;
 }
 
 std::vector<std::string> headless_file_paths() {
+    const std::lock_guard lock(fs_lock);
     std::vector<std::string> paths;
     for (const auto& [path, file] : fs.files)
         paths.push_back(path);
@@ -122,10 +145,12 @@ std::vector<std::string> headless_file_paths() {
 }
 
 void headless_make_directory(const std::string& path) {
-    fs.directories.insert(path.empty() || path.back() == '/' ? path : path + '/');
+    const std::lock_guard lock(fs_lock);
+    add_directory(path);
 }
 
 void headless_set_read_only(const std::string& directory, bool read_only) {
+    const std::lock_guard lock(fs_lock);
     if (read_only)
         fs.read_only.insert(directory);
     else
@@ -133,34 +158,40 @@ void headless_set_read_only(const std::string& directory, bool read_only) {
 }
 
 void headless_set_current_directory(const std::string& directory) {
+    const std::lock_guard lock(fs_lock);
     fs.current = directory;
-    headless_make_directory(directory);
+    add_directory(directory);
 }
 
 void headless_fail_call(FileCall call, int nth) {
+    const std::lock_guard lock(fs_lock);
     fs.failing[static_cast<int>(call)] = nth;
 }
 
 void headless_fail_write_at(long byte) {
+    const std::lock_guard lock(fs_lock);
     fs.fail_write_at = byte;
     fs.written = 0;
 }
 
 int headless_file_calls(FileCall call) {
+    const std::lock_guard lock(fs_lock);
     return fs.calls[static_cast<int>(call)];
 }
 
 int headless_open_files() {
+    const std::lock_guard lock(fs_lock);
     return static_cast<int>(fs.open.size());
 }
 
 // The platform's file services.
 
 const char* host_file_reason() {
-    return fs.reason.c_str();
+    return reason.c_str();
 }
 
 int host_file_resolve(const char* path, char* resolved, int size) {
+    const std::lock_guard lock(fs_lock);
     if (path == nullptr || static_cast<int>(std::strlen(path)) >= size)
         return fail_because(MISSING);
     std::memcpy(resolved, path, std::strlen(path) + 1);
@@ -168,6 +199,7 @@ int host_file_resolve(const char* path, char* resolved, int size) {
 }
 
 int host_file_create_beside(const char* target, char* temp_path, int size) {
+    const std::lock_guard lock(fs_lock);
     if (fails(FileCall::create)) return -1;
     if (target == nullptr || temp_path == nullptr) return fail_because(MISSING);
     const std::string directory = directory_of(full(target));
@@ -188,6 +220,7 @@ int host_file_create_beside(const char* target, char* temp_path, int size) {
 }
 
 int host_file_create_new(const char* path) {
+    const std::lock_guard lock(fs_lock);
     if (fails(FileCall::create)) return -1;
     if (path == nullptr) return fail_because(MISSING);
     const std::string p = full(path);
@@ -202,6 +235,7 @@ int host_file_create_new(const char* path) {
 }
 
 int host_file_write(int file, const void* data, long bytes) {
+    const std::lock_guard lock(fs_lock);
     OpenFile* f = handle(file);
     if (fails(FileCall::write)) return -1;
     if (f == nullptr || !f->writing || bytes < 0) return fail_because("Bad file descriptor");
@@ -215,17 +249,20 @@ int host_file_write(int file, const void* data, long bytes) {
 }
 
 int host_file_sync(int file) {
+    const std::lock_guard lock(fs_lock);
     if (fails(FileCall::sync)) return -1;
     return handle(file) == nullptr ? fail_because("Bad file descriptor") : 0;
 }
 
 int host_file_close(int file) {
+    const std::lock_guard lock(fs_lock);
     const bool failed = fails(FileCall::close);
     if (fs.open.erase(file) == 0) return fail_because("Bad file descriptor");
     return failed ? -1 : 0;
 }
 
 int host_file_rename(const char* from, const char* to) {
+    const std::lock_guard lock(fs_lock);
     if (fails(FileCall::rename)) return -1;
     auto it = fs.files.find(full(from));
     const std::string target = full(to);
@@ -239,6 +276,7 @@ int host_file_rename(const char* from, const char* to) {
 }
 
 int host_file_remove(const char* path) {
+    const std::lock_guard lock(fs_lock);
     if (fails(FileCall::remove)) return -1;
     const std::string p = full(path);
     if (fs.read_only.count(directory_of(p))) return fail_because(DENIED);
@@ -246,6 +284,7 @@ int host_file_remove(const char* path) {
 }
 
 void host_file_remove_leftovers(const char* target) {
+    const std::lock_guard lock(fs_lock);
     if (target == nullptr) return;
     // Only this process's own temporaries: those of another id belong to a running writer.
     const std::string prefix = directory_of(full(target)) + temp_prefix();
@@ -259,6 +298,7 @@ void host_file_remove_leftovers(const char* target) {
 }
 
 int host_file_open_read(const char* path) {
+    const std::lock_guard lock(fs_lock);
     if (fails(FileCall::open_read)) return -1;
     const std::string p = full(path);
     const auto file = fs.files.find(p);
@@ -273,12 +313,14 @@ int host_file_open_read(const char* path) {
 }
 
 long long host_file_size(int file) {
+    const std::lock_guard lock(fs_lock);
     const OpenFile* f = handle(file);
     if (f == nullptr) return fail_because("Bad file descriptor");
     return static_cast<long long>(fs.files[f->path].bytes.size());
 }
 
 long host_file_read(int file, void* data, long bytes) {
+    const std::lock_guard lock(fs_lock);
     OpenFile* f = handle(file);
     if (fails(FileCall::read)) return -1;
     if (f == nullptr || f->writing || bytes < 0) return fail_because("Bad file descriptor");
@@ -292,37 +334,45 @@ long host_file_read(int file, void* data, long bytes) {
 
 int host_list_directory(const char* directory,
                         void (*visit)(const HostDirEntry& entry, void* context), void* context) {
-    std::string d = full(directory);
-    if (d.empty() || d.back() != '/') d += '/';
-    if (fails(FileCall::list)) return -1;
-    if (!fs.directories.count(d)) return fail_because(MISSING);
-    for (const auto& [path, file] : fs.files) {
-        if (directory_of(path) != d) continue;
-        HostDirEntry entry{};
-        std::snprintf(entry.name, sizeof entry.name, "%s", path.substr(d.size()).c_str());
-        entry.size = static_cast<long long>(file.bytes.size());
-        entry.year = file.time.year;
-        entry.month = file.time.month;
-        entry.day = file.time.day;
-        entry.hour = file.time.hour;
-        entry.minute = file.time.minute;
-        entry.second = file.time.second;
-        entry.unreadable = !file.readable;
-        visit(entry, context);
+    // The entries are taken under the lock and handed out after it, so that `visit` may call the
+    // file services itself.
+    std::vector<HostDirEntry> entries;
+    {
+        const std::lock_guard lock(fs_lock);
+        std::string d = full(directory);
+        if (d.empty() || d.back() != '/') d += '/';
+        if (fails(FileCall::list)) return -1;
+        if (!fs.directories.count(d)) return fail_because(MISSING);
+        for (const auto& [path, file] : fs.files) {
+            if (directory_of(path) != d) continue;
+            HostDirEntry& entry = entries.emplace_back();
+            std::snprintf(entry.name, sizeof entry.name, "%s", path.substr(d.size()).c_str());
+            entry.size = static_cast<long long>(file.bytes.size());
+            entry.year = file.time.year;
+            entry.month = file.time.month;
+            entry.day = file.time.day;
+            entry.hour = file.time.hour;
+            entry.minute = file.time.minute;
+            entry.second = file.time.second;
+            entry.unreadable = !file.readable;
+        }
+        for (const std::string& sub : fs.directories) {
+            if (sub.size() <= d.size() || sub.compare(0, d.size(), d) != 0) continue;
+            const std::string rest = sub.substr(d.size());
+            if (rest.find('/') != rest.size() - 1) continue;
+            HostDirEntry& entry = entries.emplace_back();
+            std::snprintf(entry.name, sizeof entry.name, "%s",
+                          rest.substr(0, rest.size() - 1).c_str());
+            entry.directory = true;
+        }
     }
-    for (const std::string& sub : fs.directories) {
-        if (sub.size() <= d.size() || sub.compare(0, d.size(), d) != 0) continue;
-        const std::string rest = sub.substr(d.size());
-        if (rest.find('/') != rest.size() - 1) continue;
-        HostDirEntry entry{};
-        std::snprintf(entry.name, sizeof entry.name, "%s", rest.substr(0, rest.size() - 1).c_str());
-        entry.directory = true;
+    for (const HostDirEntry& entry : entries)
         visit(entry, context);
-    }
     return 0;
 }
 
 int host_current_directory(char* path, int size) {
+    const std::lock_guard lock(fs_lock);
     if (path == nullptr || static_cast<int>(fs.current.size()) >= size)
         return fail_because("Numerical result out of range");
     std::memcpy(path, fs.current.c_str(), fs.current.size() + 1);
@@ -330,11 +380,12 @@ int host_current_directory(char* path, int size) {
 }
 
 int host_make_directories(const char* directory) {
+    const std::lock_guard lock(fs_lock);
     std::string path = directory ? directory : "";
     if (path.empty()) return -1;
     if (path.back() != '/') path += '/';
     for (std::size_t end = path.find('/', 1); end != std::string::npos;
          end = path.find('/', end + 1))
-        headless_make_directory(path.substr(0, end + 1));
+        add_directory(path.substr(0, end + 1));
     return 0;
 }

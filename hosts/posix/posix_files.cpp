@@ -1,6 +1,10 @@
-// The host's file services on a POSIX file system, for the SDL host and the null host.
+// The host's file services on a POSIX file system, for the SDL host and the null host. Any thread
+// may call them: each keeps its failure's reason for the thread that called it, and none changes
+// what the process shares (the umask, the current directory).
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -20,11 +24,14 @@ namespace {
 // whether the program that made one is still running.
 constexpr const char* TEMP_START = ".zvt-";
 constexpr std::size_t TEMP_UNIQUE = 6;
+// Names tried for a temporary file before the directory is taken to refuse new ones.
+constexpr int TEMP_TRIES = 100;
 // Symbolic links followed before a chain is taken for a loop (as the system's own limit).
 constexpr int LINKS_FOLLOWED = 40;
 
-// The reason of the latest failure.
-std::string reason;
+// The reason of the calling thread's latest failure: the export's thread and the main thread each
+// read their own, as with errno.
+thread_local std::string reason;
 
 // Records the reason `text` and gives the failure's -1.
 int fail_because(const char* text) {
@@ -57,6 +64,26 @@ long temp_writer(const std::string& name) {
         pid = pid * 10 + (name[i] - '0');
     }
     return pid;
+}
+
+// The six characters that make a temporary file's name unique: a count of this process's names
+// mixed with the clock, so that two threads, or two processes that had the same id one after the
+// other, try different names.
+std::string unique_part() {
+    static std::atomic<std::uint64_t> names_made{0};
+    std::uint64_t x = names_made.fetch_add(1) * 0x9E3779B97F4A7C15ull +
+                      static_cast<std::uint64_t>(std::time(nullptr)) +
+                      static_cast<std::uint64_t>(std::clock());
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string part(TEMP_UNIQUE, 'X');
+    for (char& c : part) {
+        c = LETTERS[x % (sizeof LETTERS - 1)];
+        x /= sizeof LETTERS - 1;
+    }
+    return part;
 }
 
 // Whether process `pid` has ended: only a process that is surely gone counts.
@@ -101,29 +128,31 @@ int host_file_resolve(const char* path, char* resolved, int size) {
 int host_file_create_beside(const char* target, char* temp_path, int size) {
     if (target == nullptr || temp_path == nullptr || size <= 0) return fail_because("no name");
     // An existing file keeps its permissions when the new one takes its place; a new file gets
-    // the usual ones for the user's umask. What the user may not write is not replaced.
+    // the usual ones for the user's umask, which the system applies as it creates the file (so
+    // the umask is never read, which would change it for a moment for every thread). What the
+    // user may not write is not replaced.
     struct stat old {};
-    mode_t mode;
-    if (::stat(target, &old) == 0) {
+    const bool replacing = ::stat(target, &old) == 0;
+    if (replacing) {
         if (!S_ISREG(old.st_mode)) return fail_because(HOST_NOT_REGULAR);
         if (::access(target, W_OK) != 0) return fail();
         // The superuser may write any file, but one without a single write permission was made
         // read-only on purpose, and stays as it is.
         if ((old.st_mode & 0222) == 0) return fail_because(std::strerror(EACCES));
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
     }
-    std::string pattern = directory_of(target) + TEMP_START + std::to_string(::getpid()) + '-' +
-                          std::string(TEMP_UNIQUE, 'X');
-    if (static_cast<int>(pattern.size()) >= size) return fail_because(std::strerror(ENAMETOOLONG));
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return fail();
-    ::fchmod(fd, mode);
-    std::memcpy(temp_path, pattern.c_str(), pattern.size() + 1);
-    return fd;
+    const std::string start = directory_of(target) + TEMP_START + std::to_string(::getpid()) + '-';
+    if (static_cast<int>(start.size() + TEMP_UNIQUE) >= size)
+        return fail_because(std::strerror(ENAMETOOLONG));
+    for (int tries = 0; tries < TEMP_TRIES; tries++) {
+        const std::string path = start + unique_part();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return fail();
+        if (replacing) ::fchmod(fd, old.st_mode & 07777);
+        std::memcpy(temp_path, path.c_str(), path.size() + 1);
+        return fd;
+    }
+    return fail_because(std::strerror(EEXIST));
 }
 
 int host_file_create_new(const char* path) {

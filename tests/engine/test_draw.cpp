@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/animation/interpolate.h"
+#include "engine/animation/playback_draw.h"
 #include "engine/devices/display.h"
 #include "engine/devices/raster.h"
 #include "engine/devices/video.h"
@@ -120,10 +121,10 @@ TEST_F(DrawTest, AFrameFromItsEntryHasThePixelsOfTheFrameDrawnThroughTheWorkspac
     raster.xor_mode = 0;
 }
 
-TEST_F(DrawTest, DrawFrameStillMakesTheFrameTheWorkingOneWithAnEmptyWorkspace) {
+TEST_F(DrawTest, LoadAndDrawFrameMakesTheFrameTheWorkingOneWithAnEmptyWorkspace) {
     make_document();
     raster.draw_target = &offscreen_buffer;
-    draw_frame(2);
+    load_and_draw_frame(2);
     raster.draw_target = &screen;
     EXPECT_EQ(doc.current_frame, 2);
     EXPECT_EQ(doc.objects.object_count, 2);

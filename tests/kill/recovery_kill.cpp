@@ -4,22 +4,18 @@
 // states whole, never a mix, and a copy that was damaged afterwards must be kept aside.
 //
 // Usage: zavotel_recovery_kill DIRECTORY [SEED] [ROUNDS].
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include "engine/document/document.h"
 #include "editor/files/recovery.h"
 #include "editor/shell/shell.h"
+#include "engine/document/document.h"
 #include "engine/storage/file_io.h"
 #include "tests/document_check.h"
+#include "tests/kill/kill_loop.h"
 
 namespace {
 
@@ -71,56 +67,38 @@ int recovered(std::string& contents) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: zavotel_recovery_kill DIRECTORY [SEED] [ROUNDS]\n");
+    KillTestArguments arguments;
+    if (!read_kill_arguments(argc, argv, "zavotel_recovery_kill", 20261225u, 60, arguments))
         return 2;
-    }
-    std::string directory = argv[1];
-    if (directory.back() != '/') directory += '/';
-    const unsigned seed =
-        argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 20261225u;
-    const int rounds = argc > 3 ? std::atoi(argv[3]) : 60;
-    std::printf("recovery kill test: seed %u, %d rounds, in %s\n", seed, rounds,
-                directory.c_str());
-    std::mt19937 random(seed);
-    recovery_set_directory(directory.c_str());
+    std::mt19937 random(arguments.seed);
+    recovery_set_directory(arguments.directory.c_str());
     const std::string copy = recovery_path();
     std::remove(copy.c_str());
     std::remove((copy + ".damaged").c_str());
     reset_program_state();
 
-    std::uniform_int_distribution<int> wait_us(2000, 60000);
     int taken = 0;
-    for (int round = 0; round < rounds; round++) {
-        std::fflush(stdout);
-        const pid_t child = fork();
-        if (child < 0) {
-            std::perror("fork");
-            return 1;
-        }
-        if (child == 0) editing_forever();
-        const timespec pause{0, 1000L * wait_us(random)};
-        nanosleep(&pause, nullptr);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        std::string contents;
-        const int k = recovered(contents);
-        if (k < 0) {
-            // The child may have been killed before its first copy was whole.
-            if (std::FILE* f = std::fopen(copy.c_str(), "rb")) {
-                std::fclose(f);
-                std::printf("FAIL: round %d: the copy there could not be taken\n", round);
-                return 1;
+    const bool passed =
+        run_kill_rounds(arguments.rounds, random, 2000, 60000, editing_forever, [&](int round) {
+            std::string contents;
+            const int k = recovered(contents);
+            if (k < 0) {
+                // The child may have been killed before its first copy was whole.
+                if (std::FILE* f = std::fopen(copy.c_str(), "rb")) {
+                    std::fclose(f);
+                    std::printf("FAIL: round %d: the copy there could not be taken\n", round);
+                    return false;
+                }
+                return true;
             }
-            continue;
-        }
-        if (contents != contents_of(k)) {
-            std::printf("FAIL: round %d: the copy of state %d is not that state\n", round, k);
-            return 1;
-        }
-        taken++;
-    }
+            if (contents != contents_of(k)) {
+                std::printf("FAIL: round %d: the copy of state %d is not that state\n", round, k);
+                return false;
+            }
+            taken++;
+            return true;
+        });
+    if (!passed) return 1;
 
     // A copy damaged afterwards is kept aside, never taken and never dropped.
     make_state(5);
@@ -144,7 +122,7 @@ int main(int argc, char** argv) {
         std::printf("FAIL: the damaged copy was not kept aside\n");
         return 1;
     }
-    std::printf("%d kills, %d whole states taken back\n", rounds, taken);
+    std::printf("%d kills, %d whole states taken back\n", arguments.rounds, taken);
     std::printf(taken > 0 ? "PASS\n" : "FAIL: no kill left a copy\n");
     return taken > 0 ? 0 : 1;
 }

@@ -6,26 +6,23 @@
 // Usage: zavotel_store_kill DIRECTORY [SEED] [ROUNDS]. The seed is printed, so a failing run can
 // be repeated. The host is the script host (keys from a script, no screen, no waiting) with the
 // POSIX file services.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include "engine/document/document.h"
-#include "engine/port/engine_port.h"
-#include "editor/shell/shell.h"
-#include "engine/storage/animation_file.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"
+#include "editor/shell/shell.h"
+#include "engine/document/document.h"
+#include "engine/port/engine_port.h"
+#include "engine/storage/animation_file.h"
+#include "tests/kill/kill_loop.h"
 #include "tests/kill/script_host.h"
 
 namespace {
@@ -100,17 +97,10 @@ std::vector<std::string> directory_names(const std::string& directory) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: zavotel_store_kill DIRECTORY [SEED] [ROUNDS]\n");
-        return 2;
-    }
-    std::string directory = argv[1];
-    if (directory.back() != '/') directory += '/';
-    const unsigned seed =
-        argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 20260101u;
-    const int rounds = argc > 3 ? std::atoi(argv[3]) : 100;
-    std::printf("store kill test: seed %u, %d rounds, in %s\n", seed, rounds, directory.c_str());
-    std::mt19937 random(seed);
+    KillTestArguments arguments;
+    if (!read_kill_arguments(argc, argv, "zavotel_store_kill", 20260101u, 100, arguments)) return 2;
+    const std::string& directory = arguments.directory;
+    std::mt19937 random(arguments.seed);
 
     reset_program_state();
     std::snprintf(storage_path.path, sizeof storage_path.path, "%s", directory.c_str());
@@ -128,46 +118,32 @@ int main(int argc, char** argv) {
     const std::string target = directory + "walk.zvt";
     chmod(target.c_str(), 0604);
 
-    std::uniform_int_distribution<int> wait_us(0, 40000);
     int cut_while_storing = 0; // kills that left a temporary file: the store was under way
     int as_a = 0, as_b = 0;
-    for (int round = 0; round < rounds; round++) {
-        std::fflush(stdout);
-        const pid_t child = fork();
-        if (child < 0) {
-            std::perror("fork");
-            return 1;
-        }
-        if (child == 0) storing_forever(a, b);
-        const timespec pause{0, 1000L * wait_us(random)};
-        nanosleep(&pause, nullptr);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFSIGNALED(status)) {
-            std::printf("FAIL: round %d: the storing child ended by itself (status %d)\n", round,
-                        status);
-            return 1;
-        }
-        const Bytes file = recalled("walk");
-        if (file == a) {
-            as_a++;
-        } else if (file == b) {
-            as_b++;
-        } else {
-            std::printf("FAIL: round %d: the file recalls as neither animation (%zu bytes)\n",
-                        round, file.size());
-            return 1;
-        }
-        cut_while_storing += directory_names(directory).size() > 1;
-    }
+    const bool passed = run_kill_rounds(
+        arguments.rounds, random, 0, 40000, [&] { storing_forever(a, b); },
+        [&](int round) {
+            const Bytes file = recalled("walk");
+            if (file == a) {
+                as_a++;
+            } else if (file == b) {
+                as_b++;
+            } else {
+                std::printf("FAIL: round %d: the file recalls as neither animation (%zu bytes)\n",
+                            round, file.size());
+                return false;
+            }
+            cut_while_storing += directory_names(directory).size() > 1;
+            return true;
+        });
+    if (!passed) return 1;
 
     decode_animation(b.data(), b.size(), false);
     store_as("walk");
     const std::vector<std::string> left = directory_names(directory);
     std::printf("%d kills: the file held the first animation %d times and the second %d times; "
                 "%d kills cut a store short\n",
-                rounds, as_a, as_b, cut_while_storing);
+                arguments.rounds, as_a, as_b, cut_while_storing);
     if (left.size() != 1 || left[0] != "walk.zvt" || recalled("walk") != b) {
         std::printf("FAIL: after a whole store the directory holds %zu files:", left.size());
         for (const std::string& name : left)

@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "editor/window/animation_export.h"
+#include "engine/devices/display.h"
 #include "engine/document/document.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"
@@ -140,6 +142,42 @@ TEST_F(PosixFilesTest, StoreRefusesAReadOnlyFileAndLeavesItAsItWas) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0444u);
     EXPECT_EQ(names(dir), std::vector<std::string>{"kept.zvt"});
+}
+
+// A stored file that is new gets the permissions the umask leaves; one it replaces keeps its own.
+TEST_F(PosixFilesTest, StoreGivesANewFileTheUmasksPermissionsAndAReplacedOneItsOwn) {
+    put(dir + "shared.zvt", OLD);
+    ASSERT_EQ(::chmod((dir + "shared.zvt").c_str(), 0664), 0);
+    const mode_t user_mask = ::umask(027);
+
+    EXPECT_EQ(store_as("fresh"), "");
+    EXPECT_EQ(store_as("shared"), "");
+    ::umask(user_mask);
+
+    struct stat info {};
+    ASSERT_EQ(::stat((dir + "fresh.zvt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    ASSERT_EQ(::stat((dir + "shared.zvt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(contents(dir + "shared.zvt"), ONE_FRAME);
+}
+
+// The export writes on a thread of its own while the editor goes on: an export that fails while
+// a Store fails tells its own failure, and the Store its own reason.
+TEST_F(PosixFilesTest, AnExportFailingWhileAStoreFailsEachTellTheirOwn) {
+    set_display_mode(DISPLAY_COLOUR);
+    ASSERT_EQ(::mkdir((dir + "taken.zvt").c_str(), 0755), 0);
+    const std::string nowhere = dir + "nowhere/";
+    std::string note;
+    for (const ExportKind kind : {ExportKind::gif, ExportKind::mp4}) {
+        ASSERT_TRUE(export_start(kind, nowhere.c_str(), 12, false, note));
+        EXPECT_EQ(store_as("taken"), dir + "taken.zvt: " + HOST_NOT_REGULAR + "\n");
+        export_wait();
+        ASSERT_TRUE(export_poll(note));
+        EXPECT_EQ(note, std::string(kind == ExportKind::gif ? "GIF" : "MP4") +
+                            " not saved: cannot write in " + nowhere);
+    }
+    EXPECT_EQ(names(dir), std::vector<std::string>{"taken.zvt"});
 }
 
 // The temporary file's name is short whatever the target's: a name of 255 characters, the most a
