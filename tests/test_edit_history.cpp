@@ -10,9 +10,11 @@
 #include "editor/objects/object_commands.h"
 #include "editor/objects/redraw.h"
 #include "editor/shell/shell.h"
+#include "editor/ui/shell_state.h"
 #include "hosts/headless/headless.h"
 #include "editor/port/editor_port.h"
 #include "tests/document_check.h"
+#include "tests/drive.h"
 #include "tests/fixture.h"
 #include "tests/helpers.h"
 
@@ -149,6 +151,52 @@ TEST_F(EditHistoryTest, AnUndoAskedForInAPromptIsDropped) {
     EXPECT_EQ(history.steps.size(), steps);
     for (const std::string& note : headless_notes())
         EXPECT_EQ(note.rfind("undo", 0), std::string::npos) << note;
+}
+
+// With Auto obj on, ending a line closes it into an object. An undo or redo asked while the line
+// is open ends it first, as a step of its own: the undo gives the segment back open in the
+// workspace and the redo the object, with no block that nothing lists.
+TEST_F(EditHistoryTest, AnUndoWhileALineIsOpenUnderAutoObjUndoesTheLinesEnd) {
+    key('O');
+    ASSERT_EQ(shell.manual_objects, 0);
+    shell.line_mode = BUTTON_RIGHT;
+    pass_with_click_at(10, 10);
+    pass_with_click_at(60, 40);
+    ASSERT_EQ(shell.line_open, 1);
+    const std::string open = document_contents();
+    ASSERT_EQ(doc.workspace.seg_count, 1);
+
+    edit(HOST_EDIT_UNDO);
+    EXPECT_EQ(last_note(), "undo: End of line");
+    EXPECT_EQ(shell.line_open, 0);
+    EXPECT_EQ(document_contents(), open);
+    EXPECT_EQ(document_fault(), "");
+
+    edit(HOST_EDIT_REDO);
+    EXPECT_EQ(last_note(), "redo: End of line");
+    EXPECT_EQ(doc.workspace.seg_count, 0);
+    ASSERT_EQ(doc.objects.object_count, 1);
+    EXPECT_EQ(doc.objects.entries[0].seg_count, 1);
+    EXPECT_EQ(document_fault(), "");
+
+    // Redo asked while the line is open: the object it makes is the step there is to redo, so
+    // there is nothing further.
+    edit(HOST_EDIT_UNDO);
+    edit(HOST_EDIT_UNDO);
+    EXPECT_EQ(doc.workspace.seg_count, 0);
+    pass_with_click_at(100, 100);
+    pass_with_click_at(150, 120);
+    ASSERT_EQ(shell.line_open, 1);
+    edit(HOST_EDIT_REDO);
+    EXPECT_EQ(last_note(), "nothing to redo");
+    EXPECT_EQ(shell.line_open, 0);
+    ASSERT_EQ(doc.objects.object_count, 1);
+    EXPECT_EQ(doc.workspace.seg_count, 0);
+    edit(HOST_EDIT_UNDO);
+    EXPECT_EQ(last_note(), "undo: End of line");
+    EXPECT_EQ(doc.objects.object_count, 0);
+    EXPECT_EQ(doc.workspace.seg_count, 1);
+    EXPECT_EQ(document_fault(), "");
 }
 
 // Settings are no steps, and nothing that leaves the drawing as it was is one.

@@ -51,5 +51,11 @@ void run_edit_request(int request) {
     history_record("Line");
     shell.stroke_waiting = 0;
     request_now = request;
-    run_bracketed(move_in_history);
+    // The bracket ends an open line, and with Auto obj on that closes the workspace into an
+    // object. Ending it is a step of its own, recorded before the history moves, so that the
+    // state the undo or redo starts from is the document as it stands.
+    begin_bracket();
+    history_record("End of line");
+    move_in_history();
+    end_bracket();
 }
