@@ -146,10 +146,9 @@ std::string document_fault() {
     if (bytes > pool_in_use()) return "the listed blocks are larger than the pool holds";
     // A block the pool holds that no table lists is storage lost until the next Initialize.
     for (const void* block : held)
-        if (!std::binary_search(listed.begin(), listed.end(), block,
-                                [](const auto& a, const auto& b) {
-                                    return block_of(a) < block_of(b);
-                                }))
+        if (!std::binary_search(
+                listed.begin(), listed.end(), block,
+                [](const auto& a, const auto& b) { return block_of(a) < block_of(b); }))
             return "the pool holds a block no table lists";
     return {};
 }
