@@ -1,5 +1,5 @@
 // The edit history on the 20 MB benchmark animation: recording a step that changed one object of
-// the working table, and undoing it.
+// the working table, recording after a command that rewrote one unchanged, and undoing a step.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -40,6 +40,13 @@ void change_one_object() {
     empty_workspace();
 }
 
+// What a command that rewrites one object unchanged does: a new block with the same records.
+void rewrite_one_object() {
+    load_object(0);
+    replace_object(0);
+    empty_workspace();
+}
+
 void BM_RecordEditStep(benchmark::State& state) {
     if (!load_animation()) state.SkipWithError("not loaded");
     const std::size_t bytes_before = history_bytes();
@@ -59,6 +66,23 @@ void BM_RecordEditStep(benchmark::State& state) {
     forget_animation();
 }
 BENCHMARK(BM_RecordEditStep)->Unit(benchmark::kMicrosecond);
+
+// Recording after a command whose drawing equals the step's: the new block is compared with the
+// one the step lists, and no step is made.
+void BM_RecordUnchangedStep(benchmark::State& state) {
+    if (!load_animation()) state.SkipWithError("not loaded");
+    // The first rewrite leaves the object's colours in the workspace: a step of its own.
+    rewrite_one_object();
+    history_record("Update");
+    for (auto _ : state) {
+        state.PauseTiming();
+        rewrite_one_object();
+        state.ResumeTiming();
+        if (history_record("Update")) state.SkipWithError("a step was made");
+    }
+    forget_animation();
+}
+BENCHMARK(BM_RecordUnchangedStep)->Unit(benchmark::kMicrosecond);
 
 void BM_UndoEditStep(benchmark::State& state) {
     if (!load_animation()) state.SkipWithError("not loaded");

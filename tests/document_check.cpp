@@ -66,6 +66,13 @@ int listed_twice(std::vector<std::pair<const void*, int>>& items) {
     return -1;
 }
 
+const void* block_of(const Listing& l) {
+    return l.block;
+}
+const void* block_of(const void* block) {
+    return block;
+}
+
 } // namespace
 
 std::string document_fault() {
@@ -137,6 +144,12 @@ std::string document_fault() {
         if (listed[i].records) sum = sum + touch(listed[i].records, listed[i].count);
     }
     if (bytes > pool_in_use()) return "the listed blocks are larger than the pool holds";
+    // A block the pool holds that no table lists is storage lost until the next Initialize.
+    for (const void* block : held)
+        if (!std::binary_search(
+                listed.begin(), listed.end(), block,
+                [](const auto& a, const auto& b) { return block_of(a) < block_of(b); }))
+            return "the pool holds a block no table lists";
     return {};
 }
 

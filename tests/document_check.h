@@ -8,8 +8,8 @@
 // Called at any moment between commands: an empty string when every rule holds, else the first
 // broken one. Rules: counts within their limits (500 records, 49 objects, 500 frames), the
 // workspace's seed count and colours, every listed object with 1 to 500 records in a block and
-// colours 0 to 3, every listed block one the pool holds, every frame with an object list of its
-// own, the working table listing no block twice, the temp buffer sharing no block, the listed
+// colours 0 to 3, every listed block one the pool holds and every block the pool holds a listed
+// one, every frame with an object list of its own, the working table listing no block twice, the temp buffer sharing no block, the listed
 // blocks together no larger than what the pool holds, and the pool within its budget.
 std::string document_fault();
 

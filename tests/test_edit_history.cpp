@@ -1,5 +1,6 @@
 // Undo and redo through the main loop on the headless host: a step per command, the whole drawing
 // given back with the pool's blocks, the redo steps dropped by a new change, the title's note.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,11 +9,14 @@
 #include "engine/document/history.h"
 #include "engine/document/pool.h"
 #include "editor/objects/object_commands.h"
+#include "editor/frames/frame_commands.h"
 #include "editor/objects/redraw.h"
 #include "editor/shell/shell.h"
+#include "editor/ui/shell_state.h"
 #include "hosts/headless/headless.h"
 #include "editor/port/editor_port.h"
 #include "tests/document_check.h"
+#include "tests/drive.h"
 #include "tests/fixture.h"
 #include "tests/helpers.h"
 
@@ -151,6 +155,52 @@ TEST_F(EditHistoryTest, AnUndoAskedForInAPromptIsDropped) {
         EXPECT_EQ(note.rfind("undo", 0), std::string::npos) << note;
 }
 
+// With Auto obj on, ending a line closes it into an object. An undo or redo asked while the line
+// is open ends it first, as a step of its own: the undo gives the segment back open in the
+// workspace and the redo the object, with no block that nothing lists.
+TEST_F(EditHistoryTest, AnUndoWhileALineIsOpenUnderAutoObjUndoesTheLinesEnd) {
+    key('O');
+    ASSERT_EQ(shell.manual_objects, 0);
+    shell.line_mode = BUTTON_RIGHT;
+    pass_with_click_at(10, 10);
+    pass_with_click_at(60, 40);
+    ASSERT_EQ(shell.line_open, 1);
+    const std::string open = document_contents();
+    ASSERT_EQ(doc.workspace.seg_count, 1);
+
+    edit(HOST_EDIT_UNDO);
+    EXPECT_EQ(last_note(), "undo: End of line");
+    EXPECT_EQ(shell.line_open, 0);
+    EXPECT_EQ(document_contents(), open);
+    EXPECT_EQ(document_fault(), "");
+
+    edit(HOST_EDIT_REDO);
+    EXPECT_EQ(last_note(), "redo: End of line");
+    EXPECT_EQ(doc.workspace.seg_count, 0);
+    ASSERT_EQ(doc.objects.object_count, 1);
+    EXPECT_EQ(doc.objects.entries[0].seg_count, 1);
+    EXPECT_EQ(document_fault(), "");
+
+    // Redo asked while the line is open: the object it makes is the step there is to redo, so
+    // there is nothing further.
+    edit(HOST_EDIT_UNDO);
+    edit(HOST_EDIT_UNDO);
+    EXPECT_EQ(doc.workspace.seg_count, 0);
+    pass_with_click_at(100, 100);
+    pass_with_click_at(150, 120);
+    ASSERT_EQ(shell.line_open, 1);
+    edit(HOST_EDIT_REDO);
+    EXPECT_EQ(last_note(), "nothing to redo");
+    EXPECT_EQ(shell.line_open, 0);
+    ASSERT_EQ(doc.objects.object_count, 1);
+    EXPECT_EQ(doc.workspace.seg_count, 0);
+    edit(HOST_EDIT_UNDO);
+    EXPECT_EQ(last_note(), "undo: End of line");
+    EXPECT_EQ(doc.objects.object_count, 0);
+    EXPECT_EQ(doc.workspace.seg_count, 1);
+    EXPECT_EQ(document_fault(), "");
+}
+
 // Settings are no steps, and nothing that leaves the drawing as it was is one.
 TEST_F(EditHistoryTest, CommandsThatChangeNoDrawingMakeNoStep) {
     add_object({{1, 2, 3, 4}});
@@ -160,6 +210,81 @@ TEST_F(EditHistoryTest, CommandsThatChangeNoDrawingMakeNoStep) {
     EXPECT_EQ(history.steps.size(), 1u);
     edit(HOST_EDIT_UNDO);
     EXPECT_EQ(last_note(), "nothing to undo");
+}
+
+// Commands that make the blocks they work on again, unchanged, change nothing: no step, and the
+// step an undo left to redo stays.
+TEST_F(EditHistoryTest, ACommandThatChangesNothingKeepsTheRedoStep) {
+    const auto answer = [](uint64_t at, const char* typed) {
+        const std::string text = typed;
+        headless_after(at, [text] { headless_keys(text.c_str()); });
+    };
+    const auto click = [](uint64_t at, int x, int y, uint8_t button, uint64_t hold) {
+        headless_after(at, [x, y] { headless_mouse_to(x, y, BUTTON_NONE); });
+        headless_after(at + 50, [button] { headless_mouse_packet(button); });
+        headless_after(at + 50 + hold, [] { headless_mouse_packet(BUTTON_NONE); });
+    };
+    const struct {
+        const char* what;
+        bool painted; // the object has both its seeds
+        std::function<void()> run;
+    } cases[] = {
+        {"l, right button at once: nothing deleted", false,
+         [&] {
+             // The only object is taken without a choice; the right button ends the deleting.
+             click(300, 80, 80, BUTTON_RIGHT, 140);
+             key('l');
+         }},
+        {"P on an object with both seeds", true,
+         [&] {
+             answer(60, "1\r");
+             click(120, 60, 60, BUTTON_LEFT, 50); // the seed
+             key('P');
+         }},
+        {"Rotate by 0", true,
+         [&] {
+             answer(30, "0\r");
+             click(120, 60, 60, BUTTON_LEFT, 50); // the focal point
+             key('t');
+         }},
+        {"Update with the frame's own objects", true,
+         [] {
+             frame_update();
+             history_record("Update");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.painted)
+            add_object({{40, 40, 120, 90}, {120, 90, 60, 150}, {70, 80, 90, 100}}, 1, 2);
+        else
+            add_object({{40, 40, 120, 90}, {120, 90, 60, 150}});
+        ASSERT_EQ(store_frame(), 0);
+        doc.current_frame = 0;
+        history_reset();
+        set_workspace({{200, 20, 250, 60}});
+        ASSERT_TRUE(history_record("Line"));
+        const std::string drawn = document_contents();
+        edit(HOST_EDIT_UNDO);
+        const std::string undone = document_contents();
+        const std::size_t steps = history.steps.size();
+
+        c.run();
+        EXPECT_EQ(document_contents(), undone);
+        EXPECT_EQ(history.steps.size(), steps);
+        EXPECT_EQ(history.at, 0);
+        EXPECT_EQ(document_fault(), "");
+        edit(HOST_EDIT_REDO);
+        EXPECT_EQ(last_note(), "redo: Line");
+        EXPECT_EQ(document_contents(), drawn);
+        EXPECT_EQ(document_fault(), "");
+        // The undo starts from the blocks the command made.
+        edit(HOST_EDIT_UNDO);
+        EXPECT_EQ(document_contents(), undone);
+        EXPECT_EQ(document_fault(), "");
+        TearDown();
+    }
 }
 
 } // namespace

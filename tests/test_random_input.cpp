@@ -45,6 +45,13 @@ TEST_F(ZavotelTest, RandomInputSeedsThatFoundFaults) {
          "a storing interpolation's gap kept frame lists an earlier Recall had "
          "released (seen by the sanitizer build)"},
         {51, 175000, "a first frame Add without memory left the current frame at -1"},
+        {4000000015, 27788,
+         "an undo asked while a line was open under Auto obj started from a state without the "
+         "object that ending the line made"},
+        {4000000000, 79579, "the same, with the segments left open in the workspace"},
+        {3000000012, 31507,
+         "Play all stopped with the left button in pen mode waited as a pen stroke and became "
+         "part of the next stroke's step"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.found);
@@ -61,14 +68,14 @@ TEST_F(ZavotelTest, RandomInputSeedsThatFoundFaults) {
 TEST_F(ZavotelTest, ASeedReplaysTheSameRunWithEveryCompiler) {
     const RandomRunReport report = run_random_input(1, 20000);
     EXPECT_EQ(report.fault, "");
-    EXPECT_EQ(report.events, 22113);
-    EXPECT_EQ(report.passes, 2075);
-    EXPECT_EQ(report.checks, 1885);
+    EXPECT_EQ(report.events, 21713);
+    EXPECT_EQ(report.passes, 2900);
+    EXPECT_EQ(report.checks, 2670);
     EXPECT_EQ(report.restarts, 0);
     EXPECT_EQ(report.most_records, 20);
     EXPECT_EQ(report.most_objects, 4);
     EXPECT_GT(report.undo_checks, 0);
-    EXPECT_EQ(report.most_frames, 3);
+    EXPECT_EQ(report.most_frames, 8);
 }
 
 // A hold shows a blink; it must end as soon as the user answers, or a click shorter than the

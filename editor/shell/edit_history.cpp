@@ -10,6 +10,9 @@
 
 namespace {
 
+constexpr int16_t COMMAND_ADD = 32;
+constexpr int16_t COMMAND_END_ENTRY = 'p';
+
 bool pen_stroke_open() {
     return shell.line_mode == BUTTON_NONE && pointer.button_state == BUTTON_LEFT;
 }
@@ -36,20 +39,31 @@ void move_in_history() {
 } // namespace
 
 void record_edit_step() {
-    if (pen_stroke_open()) {
-        shell.stroke_waiting = 1;
+    // The passes of a pen stroke after its first step, the one that ends it among them, amend
+    // that step; any other command is a step of its own, even one run with the left button held.
+    const bool stroke_pass = shell.line_mode == BUTTON_NONE &&
+                             (shell.command == COMMAND_ADD || shell.command == COMMAND_END_ENTRY);
+    if (shell.stroke_waiting && stroke_pass) {
+        history_amend("Line");
+        shell.stroke_waiting = pen_stroke_open();
         return;
     }
-    // The pass that ends a pen stroke records the stroke, under the stroke's name.
-    history_record(shell.stroke_waiting ? "Line" : shell.step_name);
-    shell.stroke_waiting = 0;
+    const bool made = history_record(shell.step_name);
+    shell.stroke_waiting = made && shell.command == COMMAND_ADD && pen_stroke_open();
 }
 
 void run_edit_request(int request) {
     if (request != HOST_EDIT_UNDO && request != HOST_EDIT_REDO) return;
-    // Whatever the pass before left (a pen stroke in progress) is a step of its own first.
+    // Whatever the pass before left unrecorded is a step of its own first; a pen stroke in
+    // progress ends its step here.
     history_record("Line");
     shell.stroke_waiting = 0;
     request_now = request;
-    run_bracketed(move_in_history);
+    // The bracket ends an open line, and with Auto obj on that closes the workspace into an
+    // object. Ending it is a step of its own, recorded before the history moves, so that the
+    // state the undo or redo starts from is the document as it stands.
+    begin_bracket();
+    history_record("End of line");
+    move_in_history();
+    end_bracket();
 }

@@ -3,8 +3,9 @@
 #pragma once
 
 // Called by the main loop after each pass: records the drawing as a step named after the pass's
-// command when it changed. While a pen stroke is drawn (pen mode, left button down) the stroke's
-// segments wait, so that the whole stroke becomes one step.
+// command when it changed. A pen stroke (pen mode, left button down) is one step: the pass that
+// adds its first segment makes it, and the stroke's later passes, to the one that ends it, amend
+// it.
 void record_edit_step();
 // Called by the main loop between commands with what the host's keys asked for
 // (HOST_EDIT_UNDO or HOST_EDIT_REDO): puts the drawing back a step or forward one, redraws the

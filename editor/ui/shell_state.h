@@ -26,7 +26,7 @@ struct ShellState {
     const char* step_name;    // the command of this pass, as undo names it
     char key_name[8];         // the name of a key command without a menu item
     int16_t edit_request_held; // an undo or redo asked for just before a command, done after it
-    int16_t stroke_waiting;    // 1 while a pen stroke's segments wait to become one undo step
+    int16_t stroke_waiting;    // 1 while the undo step stood at is an open pen stroke's
 };
 
 extern ShellState shell;

@@ -112,6 +112,17 @@ struct DocumentState {
     int16_t current_frame;
     std::size_t bytes = 0;
     ~DocumentState() { held_bytes -= bytes; }
+    void swap(DocumentState& o) noexcept {
+        frames.swap(o.frames);
+        working.swap(o.working);
+        records.swap(o.records);
+        std::swap(seg_count, o.seg_count);
+        std::swap(fill_color1, o.fill_color1);
+        std::swap(fill_color2, o.fill_color2);
+        std::swap(seed_count, o.seed_count);
+        std::swap(current_frame, o.current_frame);
+        std::swap(bytes, o.bytes);
+    }
 };
 
 std::shared_ptr<const DocumentState> capture_document(const DocumentState* previous) {
@@ -154,15 +165,53 @@ std::shared_ptr<const DocumentState> capture_document(const DocumentState* previ
     return state;
 }
 
+namespace {
+
+bool same_segment(const Segment& x, const Segment& y) {
+    return x.x1 == y.x1 && x.y1 == y.y1 && x.x2 == y.x2 && x.y2 == y.y2;
+}
+
+bool same_records(const std::vector<Segment>& a, const std::vector<Segment>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_segment);
+}
+
+// The workspace, the counters and the current frame: what a state holds by value.
+bool same_values(const DocumentState& a, const DocumentState& b) {
+    return a.seg_count == b.seg_count && a.fill_color1 == b.fill_color1 &&
+           a.fill_color2 == b.fill_color2 && a.seed_count == b.seed_count &&
+           a.current_frame == b.current_frame && same_records(a.records, b.records);
+}
+
+// Two references to equal objects: the same copy, or copies of blocks with equal records. Only
+// the blocks made since the step before are told apart by their records, so the comparison costs
+// what the command changed.
+bool same_object(const ObjectRef& a, const ObjectRef& b) {
+    if (a.seg_count != b.seg_count || a.fill_color1 != b.fill_color1 ||
+        a.fill_color2 != b.fill_color2)
+        return false;
+    if (a.segments == b.segments) return true;
+    return a.segments && b.segments && same_records(a.segments->records, b.segments->records);
+}
+
+bool same_objects(const std::vector<ObjectRef>& a, const std::vector<ObjectRef>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_object);
+}
+
+bool same_frame(const std::shared_ptr<FrameCopy>& a, const std::shared_ptr<FrameCopy>& b) {
+    return a == b || same_objects(a->objects, b->objects);
+}
+
+// True when both states show the same drawing, whether or not in the same blocks.
+bool same_drawing(const DocumentState& a, const DocumentState& b) {
+    return same_values(a, b) && a.frames.size() == b.frames.size() &&
+           std::equal(a.frames.begin(), a.frames.end(), b.frames.begin(), same_frame) &&
+           same_objects(a.working, b.working);
+}
+
+} // namespace
+
 bool same_document(const DocumentState& a, const DocumentState& b) {
-    return a.frames == b.frames && a.working == b.working && a.seg_count == b.seg_count &&
-           a.fill_color1 == b.fill_color1 && a.fill_color2 == b.fill_color2 &&
-           a.seed_count == b.seed_count && a.current_frame == b.current_frame &&
-           a.records.size() == b.records.size() &&
-           std::equal(a.records.begin(), a.records.end(), b.records.begin(),
-                      [](const Segment& x, const Segment& y) {
-                          return x.x1 == y.x1 && x.y1 == y.y1 && x.x2 == y.x2 && x.y2 == y.y2;
-                      });
+    return a.frames == b.frames && a.working == b.working && same_values(a, b);
 }
 
 namespace {
@@ -325,14 +374,42 @@ int move_to(int index, const char** name) {
 
 } // namespace
 
+namespace {
+
+// The document as it stands now, for the step the document stands at; null when that step
+// already holds it. A drawing equal to the step's in other blocks (a command that made its
+// blocks again unchanged) is no change: the step takes over the new blocks in place, so that a
+// restore from it gives back the blocks the document holds, and it stays the same state for
+// whoever knows it by its address (the recovery copy).
+std::shared_ptr<DocumentState> changed_document(HistoryStep& here) {
+    auto state = capture_document(here.state.get());
+    if (same_document(*state, *here.state)) return nullptr;
+    // Every state is made by capture_document, as a state that may change.
+    if (!same_drawing(*state, *here.state)) return std::const_pointer_cast<DocumentState>(state);
+    std::const_pointer_cast<DocumentState>(here.state)->swap(
+        *std::const_pointer_cast<DocumentState>(state));
+    return nullptr;
+}
+
+} // namespace
+
 bool history_record(const char* name) {
     if (history.steps.empty()) history_reset();
-    const HistoryStep& here = history.steps[static_cast<std::size_t>(history.at)];
-    auto state = capture_document(here.state.get());
-    if (same_document(*state, *here.state)) return false;
+    auto state = changed_document(history.steps[static_cast<std::size_t>(history.at)]);
+    if (!state) return false;
     history.steps.resize(static_cast<std::size_t>(history.at) + 1);
     history.steps.push_back(HistoryStep{std::move(state), name ? name : ""});
     history.at++;
+    keep_within_bound();
+    return true;
+}
+
+bool history_amend(const char* name) {
+    if (history.steps.empty() || history.at == 0) return history_record(name);
+    HistoryStep& here = history.steps[static_cast<std::size_t>(history.at)];
+    auto state = changed_document(here);
+    if (!state) return false;
+    here.state = std::move(state);
     keep_within_bound();
     return true;
 }

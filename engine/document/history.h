@@ -37,8 +37,14 @@ extern HistoryState history;
 // commands (a recovered copy): forgets every step and takes the document as the first state.
 void history_reset();
 // Called between commands: when the document differs from the step it stands at, adds a step
-// named `name` after it (the steps that redo would give back are dropped) and true.
+// named `name` after it (the steps that redo would give back are dropped) and true. A document
+// equal to the step's, block for block or record for record, is no change: no step, and the
+// redo steps stay.
 bool history_record(const char* name);
+// Called by the editor after each later pass of a pen stroke, so that the whole stroke is one
+// step: when the document differs from the step it stands at, that step becomes the document as
+// it stands now, keeping its name, and true. At the first state, as history_record.
+bool history_amend(const char* name);
 // What history_undo and history_redo did.
 constexpr int HISTORY_MOVED = 1;
 constexpr int HISTORY_NONE = 0;    // no step to go to
@@ -54,7 +60,8 @@ std::size_t history_bytes();
 // Called by the history and the recovery copy: the document as it stands now, as a state that
 // shares the blocks `previous` already copied (null: copies everything).
 std::shared_ptr<const DocumentState> capture_document(const DocumentState* previous);
-// True when both states hold the same drawing block for block.
+// True when both states hold the same drawing block for block (an equal drawing in other blocks
+// is not the same).
 bool same_document(const DocumentState& a, const DocumentState& b);
 // Makes the document `target`, `current` being the state the document stands at now. 0, or -1
 // (nothing changed) when the pool's budget has no room for the blocks to be made again.
