@@ -23,7 +23,7 @@ cd "$root"
 # screenshots) and without the animation export (the video libraries again), the whole editor, the
 # POSIX file services and the web host.
 sources=$(find engine editor hosts/common hosts/web -name '*.cpp' | sort |
-    grep -v -E '^(engine/pictures/(screenshot|render_images|render_frames)|engine/video/.*|editor/window/animation_export)\.cpp$')
+    grep -v -E '^(engine/pictures/(screenshot|render_images|render_frames|frame_sequence)|engine/video/.*|editor/window/animation_export)\.cpp$')
 flags=(-std=c++20 -O2 -Wall -Wextra -Werror -I"$root" -DZAVOTEL_VERSION="\"$version\""
     -DZAVOTEL_NO_PNG)
 
