@@ -1,12 +1,17 @@
 #include "engine/video/video_module.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifndef ZAVOTEL_VIDEO_MODULE_DIR
+#error "the build gives the module's installed directory relative to the programs' directory"
+#endif
 
 namespace {
 
@@ -43,7 +48,10 @@ std::string joined(std::string directory, std::string tail) {
 // The files the module may be in, in the order they are tried.
 std::vector<std::string> candidates() {
     const char* named = std::getenv(VIDEO_MODULE_VARIABLE);
-    if (named != nullptr && named[0] != '\0') return {named};
+    // A name without a directory is a file in the working directory, as the loader would not
+    // take it (it would search the system's library path).
+    if (named != nullptr && named[0] != '\0')
+        return {std::strchr(named, '/') != nullptr ? named : std::string("./") + named};
     const std::string here = program_directory();
     if (here.empty()) return {VIDEO_MODULE_FILE};
     return {here + "/" + VIDEO_MODULE_FILE,

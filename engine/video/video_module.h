@@ -8,12 +8,10 @@
 
 #include "engine/pictures/video_encoder.h"
 
-// The module's file, and the directory it is installed in relative to the programs' directory:
-// the editor looks beside its own program first (the build tree), then there.
+// The module's file. The editor looks for it beside its own program first (the build tree), then
+// in the directory the package installs it in (ZAVOTEL_VIDEO_MODULE_DIR, given by the build
+// relative to the programs' directory: ../lib/x86_64-linux-gnu/zavotel).
 constexpr const char* VIDEO_MODULE_FILE = "zavotel-video.so";
-#ifndef ZAVOTEL_VIDEO_MODULE_DIR
-#define ZAVOTEL_VIDEO_MODULE_DIR "../lib/zavotel"
-#endif
 // The environment variable that names the module's file instead, for the tests and for trying
 // another build's module.
 constexpr const char* VIDEO_MODULE_VARIABLE = "ZAVOTEL_VIDEO_MODULE";
