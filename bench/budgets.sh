@@ -7,7 +7,10 @@
 # Recall against one read(), the frame of long chords per pixel against a replay of its pixel
 # writes. The whole-process figures are the 100-frame GIF and MP4 renders (timed here) and the editor's CPU
 # use and wake-ups under Xvfb: idle without sound, idle with sound after a beep, while the pointer
-# moves, and playing at 12 fps (read from /proc over 10 s each).
+# moves, and playing at 12 fps (read from /proc over 10 s each). The editor's start-up is judged
+# against yardsticks of the same run: the shared libraries it maps once its window is up against a
+# bare SDL window's (bench/programs/bare_sdl_window.cpp), its peak memory then, and the time of
+# `zavotel --version` against /bin/true's.
 #
 # Usage: bash bench/budgets.sh [BUILD_DIR]
 # BUILD_DIR defaults to build/bench, which is configured as a release build when it is missing.
@@ -103,6 +106,23 @@ for form in ('gif', 'mp4'):
 EOF
 fi
 
+# --- The time `zavotel --version` takes and /bin/true's, the fastest of 100 runs each, taken in
+# turn: noise only ever adds to a start-up time.
+if [ -x "$BUILD/zavotel" ]; then
+    python3 - "$BUILD/zavotel" >>"$EXTRA" <<'EOF'
+import subprocess, sys, time
+runs = {'true': ['/bin/true'], 'editor_version': [sys.argv[1], '--version']}
+best = {name: float('inf') for name in runs}
+for _ in range(100):
+    for name, command in runs.items():
+        start = time.perf_counter()
+        subprocess.run(command, stdout=subprocess.DEVNULL)
+        best[name] = min(best[name], time.perf_counter() - start)
+for name, seconds in best.items():
+    print(name + '_start', seconds, 's')
+EOF
+fi
+
 # --- CPU of the editor under Xvfb, in a 1280x960 window.
 source "$ROOT/scripts/xvfb.sh"
 source "$ROOT/bench/cpu_measure.sh" # cpu_ticks
@@ -150,9 +170,32 @@ stop_editor() {
     APP_PID=""
 }
 
+# Records "NAME_libraries COUNT count" and "NAME_peak_rss KB kB" for process $2: the shared
+# libraries it maps and its peak resident memory so far.
+start_figures() {
+    local name=$1 pid=$2
+    awk '$6 ~ /\.so($|\.)/ { print $6 }' /proc/"$pid"/maps 2>/dev/null | sort -u | wc -l |
+        awk -v n="$name" '{ print n "_libraries", $1, "count" }' >>"$EXTRA"
+    awk -v n="$name" '/^VmHWM:/ { print n "_peak_rss", $2, "kB" }' /proc/"$pid"/status >>"$EXTRA"
+}
+
 if [ -x "$BUILD/zavotel" ] && command -v xdotool >/dev/null && start_xvfb "$WORK/xvfb.log"; then
     export LC_ALL=C.UTF-8
+    # The bare SDL window of the editor's size, as the yardstick of the editor's start-up.
+    if [ -x "$BUILD/zavotel-bench-bare-window" ]; then
+        "$BUILD/zavotel-bench-bare-window" >"$WORK/bare.log" 2>&1 &
+        APP_PID=$!
+        for _ in $(seq 100); do
+            xdotool search --name '^bare$' >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        sleep 2
+        kill -0 "$APP_PID" 2>/dev/null && start_figures bare_window "$APP_PID"
+        stop_editor
+    fi
+    # The editor's figures once its window is up and the title banner has gone.
     if start_editor; then
+        start_figures editor "$APP_PID"
         sample idle
         # The pointer captured and moved about 100 times a second.
         xdotool windowfocus --sync "$WID" 2>/dev/null
@@ -252,6 +295,21 @@ BUDGETS = [
     ('playback at 12 fps under Xvfb', 'playback_cpu', 'percent', 5.0),
 ]
 
+# The editor's start-up, from the figures measured outside Google Benchmark: (what, figure, the
+# budget as a function of this run's figures, unit), then the yardsticks shown beside them.
+START_BUDGETS = [
+    ('shared libraries the editor maps at start (1.3 x a bare SDL window)', 'editor_libraries',
+     lambda f: 1.3 * f['bare_window_libraries'], 'count'),
+    ('peak memory of the editor at start', 'editor_peak_rss', lambda f: 24 * 1024, 'kB'),
+    ('zavotel --version (3 x /bin/true + 5 ms)', 'editor_version_start',
+     lambda f: 3 * f['true_start'] + 5e-3, 's'),
+]
+YARDSTICKS = [
+    ('shared libraries of a bare SDL window', 'bare_window_libraries', 'count'),
+    ('peak memory of a bare SDL window', 'bare_window_peak_rss', 'kB'),
+    ('/bin/true', 'true_start', 's'),
+]
+
 # (what, measured, yardstick, target, at_least, per): the ratio of the two real times measured
 # in this run, yardstick over measured when `at_least` (how many times faster, or what share of
 # the floor's speed it reaches), else measured over yardstick (how many times the floor's time).
@@ -311,6 +369,24 @@ for what, pattern, kind, budget in BUDGETS:
             over = v > budget
         label = what if len(found) == 1 else '%s (%s)' % (what, b['name'].split('/', 1)[-1])
         rows.append((label, show(kind, v), show(kind, budget), 'over' if over else ''))
+def show_start(unit, v):
+    if unit == 'count':
+        return '%.0f' % v
+    if unit == 'kB':
+        return '%.1f MB' % (v / 1024)
+    return show_time(v)
+
+for what, figure, budget_of, unit in START_BUDGETS:
+    try:
+        v, budget = extra[figure], budget_of(extra)
+    except KeyError:
+        rows.append((what, 'missing', '-', ''))
+        continue
+    rows.append((what, show_start(unit, v), show_start(unit, budget), 'over' if v > budget else ''))
+for what, figure, unit in YARDSTICKS:
+    if figure in extra:
+        rows.append(('yardstick: ' + what, show_start(unit, extra[figure]), '-', ''))
+
 def real_seconds(b):
     return b['real_time'] * SCALE[b.get('time_unit', 'ns')]
 

@@ -44,6 +44,9 @@ for f in "${expected[@]}"; do
 done
 
 if [ "$editor" = yes ]; then
+    # The video module, in the editor's private directory of the architecture's library directory.
+    [ -n "$(find "$prefix/lib" -path '*/zavotel/zavotel-video.so' 2>/dev/null)" ] ||
+        fail "not installed: lib/.../zavotel/zavotel-video.so (the video module)"
     samples=$(find "$prefix/share/zavotel/samples" -name '*.zvt' | wc -l)
     [ "$samples" -ge 3 ] || fail "only $samples samples installed"
     metainfo=$(find "$prefix/share/metainfo" -name '*.metainfo.xml' 2>/dev/null | head -n 1)
@@ -108,7 +111,12 @@ if [ "$editor" = yes ]; then
             /usr/share/applications/zavotel.desktop; do
             contents "$editor_deb" | grep -qx "$f" || fail "zavotel lacks $f"
         done
+        contents "$editor_deb" | grep -qE '^/usr/lib/[^/]+/zavotel/zavotel-video\.so$' ||
+            fail "zavotel lacks its video module"
         contents "$editor_deb" | grep -qx /usr/bin/zavotel-render && fail "zavotel holds the renderer"
+        # The module's FFmpeg libraries come with the editor, so that its video export works.
+        dpkg-deb -f "$editor_deb" Depends | grep -q libavcodec ||
+            fail "zavotel does not depend on the libraries of its video module"
         dpkg-deb -f "$editor_deb" Depends | grep -q libsdl2 || fail "zavotel does not depend on SDL2"
     fi
 fi

@@ -2,6 +2,7 @@
 // on a thread of its own, with nothing of the document, the screen or the raster state changed.
 #include <gif_lib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "hosts/headless/headless.h"
 #include "engine/pictures/render_images.h"
 #include "engine/storage/animation_file.h"
+#include "engine/video/video_module.h"
 #include "tests/fixture.h"
 #include "tests/file_bytes.h"
 #include "tests/video_decode.h"
@@ -174,6 +176,63 @@ TEST_F(ExportTest, AnExportFailingWhileAStoreFailsEachTellTheirOwn) {
     EXPECT_EQ(note, "GIF not saved: cannot write in /nowhere/");
     EXPECT_EQ(headless_notes(), std::vector<std::string>{"locked.zvt: Permission denied"});
     EXPECT_EQ(file_at("locked.zvt"), (Bytes{0, 0}));
+}
+
+// The environment variable that points the export at another video module, set for one case and
+// given back its old value afterwards.
+class ModulePath {
+  public:
+    explicit ModulePath(const std::string& path) {
+        const char* old = std::getenv(VIDEO_MODULE_VARIABLE);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv(VIDEO_MODULE_VARIABLE, path.c_str(), 1);
+    }
+    ~ModulePath() {
+        if (had_) {
+            setenv(VIDEO_MODULE_VARIABLE, old_.c_str(), 1);
+        } else {
+            unsetenv(VIDEO_MODULE_VARIABLE);
+        }
+    }
+
+  private:
+    bool had_ = false;
+    std::string old_;
+};
+
+// Without a working video module an MP4 export says which file it needs and why it cannot use it,
+// and starts nothing; the GIF export does not need the module. A working module is found again.
+TEST_F(ExportTest, AMissingOrBrokenVideoModuleIsNamedAndTheGifStillWorks) {
+    set_display_mode(DISPLAY_COLOUR);
+    const std::string not_elf = std::string(ZAVOTEL_TEST_DATA_DIR) + "/start_colour.png";
+    const struct {
+        std::string module;
+        std::string note;
+    } cases[] = {
+        {"/nowhere/zavotel-video.so",
+         "MP4 not saved: video export needs the module /nowhere/zavotel-video.so: not found"},
+        {not_elf, "MP4 not saved: the module " + not_elf + " cannot be loaded: "},
+        {ZAVOTEL_OTHER_VIDEO_MODULE, std::string("MP4 not saved: the module ") +
+                                         ZAVOTEL_OTHER_VIDEO_MODULE +
+                                         " cannot be loaded: it is version 2, the editor needs "
+                                         "version 1"},
+    };
+    int gifs = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        const ModulePath path(c.module);
+        std::string note;
+        EXPECT_FALSE(export_start(ExportKind::mp4, HEADLESS_HOME, 12, false, note));
+        // A file the system's loader refuses is followed by the loader's reason.
+        const bool loader_reason = c.note.back() == ' ';
+        EXPECT_EQ(note.substr(0, c.note.size()), c.note);
+        EXPECT_EQ(note.size() > c.note.size(), loader_reason) << note;
+        EXPECT_FALSE(export_poll(note));
+        EXPECT_EQ(run_export(ExportKind::gif),
+                  "saved /home/user/zavotel-000" + std::to_string(++gifs) + ".gif");
+    }
+    EXPECT_EQ(run_export(ExportKind::mp4), "saved /home/user/zavotel-0001.mp4");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "engine/document/document.h"
 #include "engine/engine.h"
 #include "engine/port/engine_port.h"
+#include "engine/pictures/frame_sequence.h"
 #include "engine/pictures/render_frames.h"
 #include "engine/pictures/render_images.h"
 #include "engine/storage/animation_file.h"
@@ -194,7 +195,7 @@ bool animation_gif(const std::vector<uint8_t>& animation, std::vector<uint8_t>& 
     settings.interp = INTERP;
     int first_written = 0;
     const std::vector<Picture> pictures = plan_pictures(settings, &first_written);
-    GifOutput gif{nullptr, {}, false};
+    FrameSequence gif;
     bool good = true;
     begin_render(settings);
     for (int p = 0; p < static_cast<int>(pictures.size()) && good; p++) {
@@ -202,12 +203,18 @@ bool animation_gif(const std::vector<uint8_t>& animation, std::vector<uint8_t>& 
         const IndexedImage image =
             enlarged_image(picture_image(offscreen_buffer, settings.mono, settings.colour_register),
                            SCALE, ASPECT);
-        good = (p > 0 || gif_begin(gif, image)) &&
-               gif_add_frame(gif, image, gif_frame_delay(p, FRAMES_PER_SECOND_DEFAULT));
+        if (p == 0) {
+            SequenceSettings gif_settings;
+            gif_settings.width = image.width;
+            gif_settings.height = image.height;
+            gif_settings.fps = FRAMES_PER_SECOND_DEFAULT;
+            good = gif.begin(gif_settings);
+        }
+        good = good && gif.add_frame(image);
     }
     end_render();
-    good = gif_finish(gif) && good;
-    gif_bytes = std::move(gif.bytes);
+    good = gif.finish() && good;
+    gif_bytes = gif.bytes();
     return good;
 }
 

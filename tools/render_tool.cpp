@@ -21,11 +21,12 @@
 #include "engine/document/pool.h"
 #include "engine/engine.h"
 #include "engine/port/engine_port.h"
+#include "engine/pictures/frame_sequence.h"
 #include "engine/pictures/render_frames.h"
 #include "engine/pictures/render_images.h"
-#include "engine/video/video_output.h"
 #include "engine/storage/animation_file.h"
 #include "engine/storage/file_io.h"
+#include "engine/video/video_output.h"
 
 namespace {
 
@@ -284,39 +285,42 @@ void add_svg_parts(const Job& job, const Picture& picture, SvgParts& parts) {
     raster.draw_target = &offscreen_buffer;
 }
 
-// Puts the picture that the off-screen buffer holds into its file form: appended to the GIF, or
-// as the bytes of its own file. False when the encoder fails.
-bool encode_picture(const Job& job, int index, const SvgParts& svg, GifOutput& gif,
-                    VideoOutput& video, std::vector<uint8_t>& bytes) {
-    const bool mono = job.settings.mono;
-    const uint8_t colour_register = job.settings.colour_register;
+// The picture that the off-screen buffer holds as the indexed image of the PNG, GIF and video
+// forms.
+IndexedImage indexed_picture(const Job& job) {
+    return enlarged_image(
+        picture_image(offscreen_buffer, job.settings.mono, job.settings.colour_register),
+        job.options.scale, job.options.aspect);
+}
+
+// Puts the picture that the off-screen buffer holds into its file form: appended to the animated
+// file (begun with the first picture), or as the bytes of its own file. False when the encoder
+// fails.
+bool encode_picture(const Job& job, int index, const SvgParts& svg, FrameSequence& sequence,
+                    std::vector<uint8_t>& bytes) {
     switch (job.format) {
     case Format::mp4:
-    case Format::webm: {
-        const IndexedImage image =
-            enlarged_image(picture_image(offscreen_buffer, mono, colour_register),
-                           job.options.scale, job.options.aspect);
-        if (index == 0 && !video_begin(video, job.format == Format::mp4 ? VIDEO_MP4 : VIDEO_WEBM,
-                                       image.width, image.height, job.options.fps))
-            return false;
-        return video_add_frame(video, image);
-    }
+    case Format::webm:
     case Format::gif: {
-        const IndexedImage image =
-            enlarged_image(picture_image(offscreen_buffer, mono, colour_register),
-                           job.options.scale, job.options.aspect);
-        if (index == 0 && !gif_begin(gif, image)) return false;
-        return gif_add_frame(gif, image, gif_frame_delay(index, job.options.fps));
+        const IndexedImage image = indexed_picture(job);
+        if (index == 0) {
+            SequenceSettings settings;
+            settings.kind = job.format == Format::gif   ? SequenceKind::gif
+                            : job.format == Format::mp4 ? SequenceKind::mp4
+                                                        : SequenceKind::webm;
+            settings.width = image.width;
+            settings.height = image.height;
+            settings.fps = job.options.fps;
+            settings.video = video_encoder();
+            if (!sequence.begin(settings)) return false;
+        }
+        return sequence.add_frame(image);
     }
-    case Format::png: {
-        const IndexedImage image =
-            enlarged_image(picture_image(offscreen_buffer, mono, colour_register),
-                           job.options.scale, job.options.aspect);
-        return encode_png(image, bytes);
-    }
+    case Format::png:
+        return encode_png(indexed_picture(job), bytes);
     case Format::svg: {
-        const std::string text =
-            svg_picture(svg.segments, offscreen_buffer, svg.outline, mono, job.palette);
+        const std::string text = svg_picture(svg.segments, offscreen_buffer, svg.outline,
+                                             job.settings.mono, job.palette);
         bytes.assign(text.begin(), text.end());
         return true;
     }
@@ -335,8 +339,7 @@ int render(const Job& job, const std::vector<Picture>& pictures, int first_writt
     Progress progress;
     progress.wanted = !job.options.quiet && written_count > 1 && ::isatty(STDERR_FILENO) != 0;
     progress.start = std::chrono::steady_clock::now();
-    GifOutput gif{nullptr, {}, false};
-    VideoOutput video;
+    FrameSequence sequence;
     SvgParts svg{};
     std::string failed_path;
     FileFailure failure{};
@@ -353,11 +356,10 @@ int render(const Job& job, const std::vector<Picture>& pictures, int first_writt
         const std::string path =
             pattern_path(job.pattern, job.options.frame > 0 ? job.options.frame : p + 1);
         std::vector<uint8_t> bytes;
-        if (!encode_picture(job, index, svg, gif, video, bytes)) {
+        if (!encode_picture(job, index, svg, sequence, bytes)) {
             std::snprintf(failure.reason, sizeof failure.reason, "%s",
-                          video.why.empty() ? NOT_ENCODED : video.why.c_str());
-            failed_path = job.pattern.before;
-            if (!is_video(job.format)) failed_path = path;
+                          sequence.why().empty() ? NOT_ENCODED : sequence.why().c_str());
+            failed_path = is_animated(job.format) ? job.pattern.before : path;
         } else if (!is_animated(job.format) &&
                    file_write_whole(path.c_str(), bytes.data(), bytes.size(), failure) != 0) {
             failed_path = path;
@@ -365,26 +367,9 @@ int render(const Job& job, const std::vector<Picture>& pictures, int first_writt
         show_progress(progress, index + 1, written_count);
     }
     end_render();
-    if (job.format == Format::gif && failed_path.empty()) {
-        if (!gif_finish(gif)) {
-            std::snprintf(failure.reason, sizeof failure.reason, "%s", NOT_ENCODED);
-            failed_path = job.pattern.before;
-        } else if (file_write_whole(job.pattern.before.c_str(), gif.bytes.data(), gif.bytes.size(),
-                                    failure) != 0) {
-            failed_path = job.pattern.before;
-        }
-    }
-    if (is_video(job.format)) {
-        const bool encoded = video_finish(video);
-        if (failed_path.empty() && !encoded) {
-            std::snprintf(failure.reason, sizeof failure.reason, "%s", video.why.c_str());
-            failed_path = job.pattern.before;
-        } else if (failed_path.empty() &&
-                   file_write_whole(job.pattern.before.c_str(), video.bytes.data(),
-                                    video.bytes.size(), failure) != 0) {
-            failed_path = job.pattern.before;
-        }
-    }
+    if (is_animated(job.format) && failed_path.empty() &&
+        !sequence.finish_into(job.pattern.before.c_str(), failure))
+        failed_path = job.pattern.before;
     end_progress(progress);
     if (failed_path.empty()) return 0;
     print_error(failed_path + ": cannot be written (" + failure.reason + ")");

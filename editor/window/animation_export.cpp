@@ -9,10 +9,11 @@
 #include "engine/devices/video.h"
 #include "engine/document/document.h"
 #include "engine/document/draw.h"
+#include "engine/pictures/frame_sequence.h"
 #include "engine/pictures/indexed_image.h"
-#include "engine/pictures/screenshot.h"
 #include "engine/pictures/render_images.h"
-#include "engine/video/video_output.h"
+#include "engine/pictures/screenshot.h"
+#include "engine/video/video_module.h"
 
 namespace {
 
@@ -49,46 +50,26 @@ IndexedImage picture_at(const ExportPictures& pictures, std::size_t i) {
     return pictures.enlarge ? enlarged_image(exact, pictures.scale, true) : exact;
 }
 
-std::vector<uint8_t> encode_gif(const ExportPictures& pictures, int fps, bool& good) {
-    GifOutput gif{nullptr, {}, false};
-    good = true;
-    for (std::size_t i = 0; i < pictures.frames.size() && good; i++) {
-        const IndexedImage image = picture_at(pictures, i);
-        good = (i > 0 || gif_begin(gif, image)) &&
-               gif_add_frame(gif, image, gif_frame_delay(static_cast<int>(i), fps));
-        state.encoded = static_cast<int>(i + 1);
-    }
-    good = gif_finish(gif) && good;
-    return gif.bytes;
-}
-
-std::vector<uint8_t> encode_mp4(const ExportPictures& pictures, int fps, bool& good,
-                                std::string& why) {
-    VideoOutput video;
-    good = true;
-    for (std::size_t i = 0; i < pictures.frames.size() && good; i++) {
-        const IndexedImage image = picture_at(pictures, i);
-        good = (i > 0 || video_begin(video, VIDEO_MP4, image.width, image.height, fps)) &&
-               video_add_frame(video, image);
-        state.encoded = static_cast<int>(i + 1);
-    }
-    good = video_finish(video) && good;
-    why = video.why;
-    return video.bytes;
-}
-
 // The worker: encodes the pictures and saves them under the next free number.
-void write_export(ExportKind kind, std::string directory, int fps, ExportPictures pictures) {
-    bool good = false;
-    std::string why = "the pictures could not be encoded";
-    const std::vector<uint8_t> bytes = kind == ExportKind::gif
-                                           ? encode_gif(pictures, fps, good)
-                                           : encode_mp4(pictures, fps, good, why);
+void write_export(SequenceSettings settings, std::string directory, ExportPictures pictures) {
+    FrameSequence sequence;
+    bool good = true;
+    for (std::size_t i = 0; i < pictures.frames.size() && good; i++) {
+        const IndexedImage image = picture_at(pictures, i);
+        if (i == 0) {
+            settings.width = image.width;
+            settings.height = image.height;
+            good = sequence.begin(settings);
+        }
+        good = good && sequence.add_frame(image);
+        state.encoded = static_cast<int>(i + 1);
+    }
+    good = sequence.finish() && good;
     std::string path;
     if (!good) {
-        state.result = std::string(state.label) + " not saved: " + why;
-    } else if (save_numbered_file(directory.c_str(), kind == ExportKind::gif ? ".gif" : ".mp4",
-                                  bytes, path) != 0) {
+        state.result = std::string(state.label) + " not saved: " + sequence.why();
+    } else if (save_numbered_file(directory.c_str(), sequence_extension(settings.kind),
+                                  sequence.bytes(), path) != 0) {
         state.result = std::string(state.label) + " not saved: cannot write in " + directory;
     } else {
         state.result = "saved " + path;
@@ -100,7 +81,9 @@ void write_export(ExportKind kind, std::string directory, int fps, ExportPicture
 
 bool export_start(ExportKind kind, const char* directory, int fps, bool monitor_aspect,
                   std::string& note) {
-    const char* label = kind == ExportKind::gif ? "GIF" : "MP4";
+    const SequenceKind sequence_kind =
+        kind == ExportKind::gif ? SequenceKind::gif : SequenceKind::mp4;
+    const char* label = sequence_label(sequence_kind);
     if (state.untold) {
         note = std::string(label) + " not started: the last export is still being written";
         return false;
@@ -114,6 +97,18 @@ bool export_start(ExportKind kind, const char* directory, int fps, bool monitor_
     if (frames <= 0) {
         note = std::string(label) + " not saved: there are no frames";
         return false;
+    }
+    SequenceSettings settings;
+    settings.kind = sequence_kind;
+    settings.fps = fps;
+    // The video encoder is a module of its own, loaded at the first video export.
+    if (kind == ExportKind::mp4) {
+        std::string why;
+        settings.video = video_module_load(why);
+        if (settings.video == nullptr) {
+            note = std::string(label) + " not saved: " + why;
+            return false;
+        }
     }
     const bool mono = mode == VIDEO_MODE_MONO;
     // Videos are 640 x 480, as the renderer makes them by default.
@@ -130,8 +125,7 @@ bool export_start(ExportKind kind, const char* directory, int fps, bool monitor_
     state.result.clear();
     state.untold = true;
     state.last_note = std::chrono::steady_clock::now();
-    state.worker =
-        std::thread(write_export, kind, std::string(directory), fps, std::move(pictures));
+    state.worker = std::thread(write_export, settings, std::string(directory), std::move(pictures));
     note = std::string("writing the ") + label + " of " + std::to_string(frames) +
            (frames == 1 ? " frame" : " frames");
     return true;

@@ -13,8 +13,10 @@ enum class ExportKind { gif, mp4 };
 // by OR, fills painted), leaving the document, the screen and the raster state as they were, and
 // starts writing them into `directory` (ending in '/') at `fps` frames a second. The GIF holds the
 // exact pixels, or with `monitor_aspect` the 640 x 480 picture a monitor showed; the MP4 is
-// always 640 x 480. False with `note` saying why when nothing starts (no frames, the text
-// screen, an export still running); true with `note` saying that it started.
+// always 640 x 480 and needs the video module (engine/video/video_module.h), loaded here at the
+// first MP4. False with `note` saying why when nothing starts (no frames, the text screen, an
+// export still running, the video module missing or broken); true with `note` saying that it
+// started.
 bool export_start(ExportKind kind, const char* directory, int fps, bool monitor_aspect,
                   std::string& note);
 // Called by the host's loop on the main thread, often: true with `note` when the export has news

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <gif_lib.h>
 
 #include "engine/pictures/screen_image.h"
 
@@ -22,12 +21,6 @@ void put_units(std::string& out, int halves) {
     if (size % 2 != 0) out += ".5";
 }
 
-int gif_write(GifFileType* gif, const GifByteType* data, int length) {
-    auto* bytes = static_cast<std::vector<uint8_t>*>(gif->UserData);
-    bytes->insert(bytes->end(), data, data + length);
-    return length;
-}
-
 } // namespace
 
 IndexedImage picture_image(const FrameBuffer& memory, bool mono, uint8_t colour_register) {
@@ -41,74 +34,6 @@ IndexedImage enlarged_image(const IndexedImage& image, int scale, bool aspect) {
     if (scale <= 1 && !aspect) return image;
     const int width = image.width * scale;
     return stretched_image(image, width, aspect ? width * 3 / 4 : image.height * scale);
-}
-
-bool gif_begin(GifOutput& output, const IndexedImage& first) {
-    output.bytes.clear();
-    output.failed = false;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&output.bytes, gif_write, &error);
-    output.gif = gif;
-    if (gif == nullptr) {
-        output.failed = true;
-        return false;
-    }
-    const std::vector<uint32_t>& palette = first.palette;
-    std::vector<GifColorType> colours(palette.size());
-    for (std::size_t i = 0; i < palette.size(); i++) {
-        colours[i].Red = static_cast<GifByteType>(palette[i] >> 16);
-        colours[i].Green = static_cast<GifByteType>(palette[i] >> 8);
-        colours[i].Blue = static_cast<GifByteType>(palette[i]);
-    }
-    // A GIF colour table has a power of two entries: 2 in monochrome, 4 in colour.
-    ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
-    EGifSetGifVersion(gif, true);
-    bool good = map != nullptr && EGifPutScreenDesc(gif, first.width, first.height,
-                                                    map->BitsPerPixel, 0, map) == GIF_OK;
-    GifFreeMapObject(map);
-    // The application extension that tells viewers to loop forever (a loop count of 0).
-    static const char NETSCAPE[] = "NETSCAPE2.0";
-    static const uint8_t LOOP_FOREVER[] = {1, 0, 0};
-    good = good && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-           EGifPutExtensionBlock(gif, 11, NETSCAPE) == GIF_OK &&
-           EGifPutExtensionBlock(gif, 3, LOOP_FOREVER) == GIF_OK &&
-           EGifPutExtensionTrailer(gif) == GIF_OK;
-    output.failed = !good;
-    return good;
-}
-
-bool gif_add_frame(GifOutput& output, const IndexedImage& image, int delay_centiseconds) {
-    auto* gif = static_cast<GifFileType*>(output.gif);
-    if (gif == nullptr || output.failed) return false;
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = delay_centiseconds;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType extension[4];
-    EGifGCBToExtension(&control, extension);
-    // giflib takes the pixels as writable bytes but only reads them.
-    auto* pixels = const_cast<GifPixelType*>(image.pixels.data());
-    const bool good =
-        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
-        EGifPutImageDesc(gif, 0, 0, image.width, image.height, false, nullptr) == GIF_OK &&
-        EGifPutLine(gif, pixels, image.width * image.height) == GIF_OK;
-    output.failed = !good;
-    return good;
-}
-
-bool gif_finish(GifOutput& output) {
-    auto* gif = static_cast<GifFileType*>(output.gif);
-    output.gif = nullptr;
-    if (gif == nullptr) return false;
-    int error = 0;
-    const bool closed = EGifCloseFile(gif, &error) == GIF_OK;
-    return closed && !output.failed;
-}
-
-int gif_frame_delay(int index, int fps) {
-    const auto at = [fps](long i) { return static_cast<int>((200 * i + fps) / (2 * fps)); };
-    return at(index + 1L) - at(index);
 }
 
 std::string svg_picture(const std::vector<Segment>& segments, const FrameBuffer& picture,

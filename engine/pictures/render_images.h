@@ -1,6 +1,7 @@
-// The renderer's file forms of a picture besides the PNG (host/common/indexed_image.h): the
-// animated GIF whose pixel indices are the pixel values of the frame buffer, an SVG drawing of
-// the segments and fills, and the screen buffer in the BASIC BSAVE form.
+// The renderer's file forms of a picture besides the PNG (engine/pictures/indexed_image.h) and the
+// animated files (engine/pictures/frame_sequence.h): the frame buffer as an indexed image whose
+// pixel indices are its pixel values, an SVG drawing of the segments and fills, and the screen
+// buffer in the BASIC BSAVE form.
 #pragma once
 
 #include <cstdint>
@@ -18,26 +19,6 @@ IndexedImage picture_image(const FrameBuffer& memory, bool mono, uint8_t colour_
 // Called by the renderer for PNG and GIF output: `image` enlarged `scale` times by repeating
 // pixels, and with `aspect` stretched to 4:3 (3/4 as high as wide) as a monitor showed it.
 IndexedImage enlarged_image(const IndexedImage& image, int scale, bool aspect);
-
-// An animated GIF being written into memory: a global colour table, the NETSCAPE extension that
-// loops forever, then one whole image a frame, each with its own delay.
-struct GifOutput {
-    void* gif; // the encoder's handle; nullptr after gif_finish
-    std::vector<uint8_t> bytes;
-    bool failed;
-};
-// Called by the renderer before the first frame, with the first frame, whose size and colour
-// table (2 or 4 colours) the whole file takes; false when the encoder cannot start.
-bool gif_begin(GifOutput& output, const IndexedImage& first);
-// Called for each frame: appends `image` (of the size given to gif_begin) shown for
-// `delay_centiseconds`. False once the encoder has failed.
-bool gif_add_frame(GifOutput& output, const IndexedImage& image, int delay_centiseconds);
-// Called after the last frame, and on every way out: ends the file; false when the encoder failed
-// at any point.
-bool gif_finish(GifOutput& output);
-// Called for each GIF frame: the delay of frame `index` (0-based) in centiseconds at `fps` frames a
-// second. The delays are rounded so that their running sum never drifts from the true time.
-int gif_frame_delay(int index, int fps);
 
 // Called by the renderer for .svg output: a drawing at 320 x 200 user units of the background,
 // the filled pixels of `picture` as runs of <rect>s in their colours (the pixels that `picture`

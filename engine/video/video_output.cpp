@@ -203,24 +203,36 @@ bool video_begin(VideoOutput& output, const VideoFormat& format, int width, int 
     return open_encoder(output, *e, format, width, height, fps);
 }
 
-bool video_add_frame(VideoOutput& output, const IndexedImage& image) {
+namespace {
+
+// Appends one picture of indices into `palette`, one frame period long.
+bool add_pixels(VideoOutput& output, int width, int height, const uint8_t* pixels,
+                const uint32_t* palette, std::size_t colours) {
     auto* e = static_cast<Encoder*>(output.state);
     if (e == nullptr || !output.why.empty() || e->convert == nullptr) return false;
-    if (image.width != e->codec->width || image.height != e->codec->height)
+    if (width != e->codec->width || height != e->codec->height)
         return fail(output, "a picture has another size than the first");
-    const std::size_t count = image.pixels.size();
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t i = 0; i < count; i++) {
-        const uint32_t rgb = image.palette[image.pixels[i]];
+        // An index outside the colour table shows black rather than what lies past its end.
+        const uint32_t rgb = pixels[i] < colours ? palette[pixels[i]] : 0;
         e->rgb[3 * i] = static_cast<uint8_t>(rgb >> 16);
         e->rgb[3 * i + 1] = static_cast<uint8_t>(rgb >> 8);
         e->rgb[3 * i + 2] = static_cast<uint8_t>(rgb);
     }
     if (av_frame_make_writable(e->frame) < 0) return fail(output, "out of memory");
     const uint8_t* source[1] = {e->rgb.data()};
-    const int stride[1] = {3 * image.width};
-    sws_scale(e->convert, source, stride, 0, image.height, e->frame->data, e->frame->linesize);
+    const int stride[1] = {3 * width};
+    sws_scale(e->convert, source, stride, 0, height, e->frame->data, e->frame->linesize);
     e->frame->pts = e->next_pts++;
     return encode(output, *e, e->frame);
+}
+
+} // namespace
+
+bool video_add_frame(VideoOutput& output, const IndexedImage& image) {
+    return add_pixels(output, image.width, image.height, image.pixels.data(), image.palette.data(),
+                      image.palette.size());
 }
 
 bool video_finish(VideoOutput& output) {
@@ -241,4 +253,57 @@ bool video_finish(VideoOutput& output) {
     free_encoder(e);
     output.state = nullptr;
     return good;
+}
+
+namespace {
+
+// A video of the table.
+struct TableVideo {
+    VideoOutput output;
+};
+
+VideoEncoding* table_begin(int kind, int width, int height, int fps) {
+    auto* video = new TableVideo;
+    video_begin(video->output, kind == VIDEO_KIND_WEBM ? VIDEO_WEBM : VIDEO_MP4, width, height,
+                fps);
+    return reinterpret_cast<VideoEncoding*>(video);
+}
+
+int table_add_frame(VideoEncoding* encoding, int width, int height, const uint8_t* pixels,
+                    const uint32_t* palette, int colours) {
+    auto* video = reinterpret_cast<TableVideo*>(encoding);
+    return add_pixels(video->output, width, height, pixels, palette,
+                      static_cast<std::size_t>(colours > 0 ? colours : 0))
+               ? 1
+               : 0;
+}
+
+int table_finish(VideoEncoding* encoding) {
+    return video_finish(reinterpret_cast<TableVideo*>(encoding)->output) ? 1 : 0;
+}
+
+const uint8_t* table_bytes(const VideoEncoding* encoding, size_t* size) {
+    const auto* video = reinterpret_cast<const TableVideo*>(encoding);
+    *size = video->output.bytes.size();
+    return video->output.bytes.data();
+}
+
+const char* table_why(const VideoEncoding* encoding) {
+    return reinterpret_cast<const TableVideo*>(encoding)->output.why.c_str();
+}
+
+void table_end(VideoEncoding* encoding) {
+    auto* video = reinterpret_cast<TableVideo*>(encoding);
+    // An encoder still running is drained and freed; its file is not wanted.
+    if (video->output.state != nullptr) video_finish(video->output);
+    delete video;
+}
+
+const VideoEncoderTable TABLE{VIDEO_ENCODER_VERSION, table_begin, table_add_frame, table_finish,
+                              table_bytes,           table_why,   table_end};
+
+} // namespace
+
+const VideoEncoderTable* video_encoder() {
+    return &TABLE;
 }

@@ -1,7 +1,9 @@
-// Videos of the renderer's pictures: H.264 in MP4 and VP9 in WebM, encoded through the FFmpeg
-// libraries into memory, so that the file is then written whole by the host's file services
-// (beside the target and renamed into its place). Every picture lasts exactly one frame period:
-// the frame rate is constant and picture n starts at n / fps seconds.
+// The video library: H.264 in MP4 and VP9 in WebM, encoded through the FFmpeg libraries into
+// memory, so that the file is then written whole by the host's file services (beside the target
+// and renamed into its place). Every picture lasts exactly one frame period: the frame rate is
+// constant and picture n starts at n / fps seconds. This folder is the only code that links
+// FFmpeg: the renderer links it as a library, the editor loads it as a module
+// (engine/video/video_module.h) when a video is exported.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "engine/pictures/indexed_image.h"
+#include "engine/pictures/video_encoder.h"
 
 // A container and the encoder that fills it.
 struct VideoFormat {
@@ -39,3 +42,7 @@ bool video_add_frame(VideoOutput& output, const IndexedImage& image);
 // Called after the last picture, and on every way out: drains the encoder and ends the file into
 // `bytes`, then frees the encoder. False with `why` set when anything failed.
 bool video_finish(VideoOutput& output);
+
+// Called by the renderer, which links this library, and by the module's entry point: the encoder
+// above as the frame sequence's video encoder.
+const VideoEncoderTable* video_encoder();
