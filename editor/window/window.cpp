@@ -23,7 +23,7 @@ struct WindowState {
     std::string note;
     double note_until_ms = 0.0;
     uint64_t title_generation = 0; // counts every change of the title's text
-    uint64_t title_given = 0;      // the generation window_title last gave
+    uint64_t title_given = ~0ull;  // the generation window_title last gave
     uint64_t image_given = ~0ull;  // the overlays' generation window_compose last gave
 };
 
