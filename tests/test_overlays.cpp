@@ -2,21 +2,26 @@
 // They never reach the screen memory or a screenshot, and the window image holds them exactly
 // where they belong.
 #include <algorithm>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "editor/frames/playback.h"
+#include "editor/shell/shell.h"
+#include "editor/ui/commands.h"
+#include "editor/window/help_card.h"
+#include "editor/window/overlays.h"
 #include "engine/animation/playback_draw.h"
 #include "engine/devices/display.h"
 #include "engine/devices/fill.h"
 #include "engine/devices/raster.h"
 #include "engine/document/draw.h"
 #include "engine/document/pool.h"
-#include "editor/frames/playback.h"
-#include "editor/shell/shell.h"
-#include "editor/window/overlays.h"
-#include "hosts/common/presentation.h"
 #include "engine/pictures/screenshot.h"
+#include "hosts/common/presentation.h"
 #include "hosts/headless/headless.h"
+#include "hosts/headless/headless_window.h"
 #include "tests/animation_fixture.h"
 #include "tests/drive.h"
 
@@ -148,7 +153,7 @@ TEST_F(OverlayTest, ScreenMemoryAndScreenshotsAreTheSameWithTheOnionSkinOnOrOff)
         start_over();
         add_crossing_frames();
         for (int i = 0; i < f2_presses; ++i)
-            headless_host_key(HeadlessHostKey::onion_skin);
+            headless_window_key(window_function_key(2));
         Run result;
         for (char key : std::string(",,.]..,[e,")) {
             run_keys(std::string(1, key));
@@ -194,7 +199,7 @@ TEST_F(OverlayTest, GhostsLieOnTheBackgroundWhereTheNeighbouringFramesDraw) {
         start_over();
         add_crossing_frames();
         for (int i = 0; i < step.f2_presses; ++i)
-            headless_host_key(HeadlessHostKey::onion_skin);
+            headless_window_key(window_function_key(2));
         run_keys(step.keys);
         const Comparison c = compare_window(step.previous, step.next);
         EXPECT_EQ(c.differing, 0);
@@ -205,7 +210,7 @@ TEST_F(OverlayTest, GhostsLieOnTheBackgroundWhereTheNeighbouringFramesDraw) {
 // A frame changed in place (Update) or a table recalled with the same shape is drawn anew.
 TEST_F(OverlayTest, GhostsFollowAFrameChangedInPlace) {
     add_crossing_frames();
-    headless_host_key(HeadlessHostKey::onion_skin);
+    headless_window_key(window_function_key(2));
     run_keys(",");
     ASSERT_EQ(compare_window(0, -1).differing, 0);
     // Frame 0's line moves down in a block of its own: same counts, other records.
@@ -223,8 +228,8 @@ TEST_F(OverlayTest, GhostsFollowAFrameChangedInPlace) {
 // and fill colour stay as they were.
 TEST_F(OverlayTest, DrawingTheGhostsLeavesTheRasterAndTheFillAlone) {
     add_crossing_frames();
-    headless_host_key(HeadlessHostKey::onion_skin);
-    headless_host_key(HeadlessHostKey::onion_skin);
+    headless_window_key(window_function_key(2));
+    headless_window_key(window_function_key(2));
     raster.xor_mode = 1;
     set_fill_colour(1);
     const RasterState raster_before = raster;
@@ -241,8 +246,8 @@ TEST_F(OverlayTest, DrawingTheGhostsLeavesTheRasterAndTheFillAlone) {
 // ghosts come back around the frame playback ended on.
 TEST_F(OverlayTest, NoGhostsWhilePlaybackShowsFrames) {
     add_crossing_frames();
-    headless_host_key(HeadlessHostKey::onion_skin);
-    headless_host_key(HeadlessHostKey::onion_skin);
+    headless_window_key(window_function_key(2));
+    headless_window_key(window_function_key(2));
     settle();
     ASSERT_FALSE(window_shows_screen_alone());
     int looked = 0;
@@ -272,7 +277,7 @@ TEST_F(OverlayTest, TheHelpCardShowsUntilAKeyWhichRunsNothing) {
     run_keys(",");
     const std::vector<uint8_t> before(headless_shown_screen().bytes,
                                       headless_shown_screen().bytes + FRAME_BUFFER_SIZE);
-    headless_host_key(HeadlessHostKey::help);
+    headless_window_key(WINDOW_KEY_F1);
     ASSERT_TRUE(overlays.help_shown);
     EXPECT_FALSE(window_shows_screen_alone());
     // e would erase the workspace and the screen.
@@ -283,14 +288,64 @@ TEST_F(OverlayTest, TheHelpCardShowsUntilAKeyWhichRunsNothing) {
     EXPECT_TRUE(window_shows_screen_alone());
     EXPECT_EQ(before, std::vector<uint8_t>(headless_shown_screen().bytes,
                                            headless_shown_screen().bytes + FRAME_BUFFER_SIZE));
-    // The card's every line fits its box (76 cells of text) and names the host's keys.
-    int count = 0;
-    const char* const* lines = help_card_lines(&count);
-    std::string all;
-    for (int i = 0; i < count; ++i) {
-        EXPECT_LE(std::string(lines[i]).size(), 76u) << lines[i];
-        all += lines[i];
+}
+
+// Whether `entry` is drawn whole on one of the card's lines: its keys, two spaces or more, and
+// its words.
+bool drawn_whole(const std::vector<std::string>& lines, const HelpCardEntry& entry) {
+    for (const std::string& line : lines) {
+        for (std::size_t at = line.find(entry.keys + "  "); at != std::string::npos;
+             at = line.find(entry.keys + "  ", at + 1)) {
+            const std::size_t words = line.find_first_not_of(' ', at + entry.keys.size());
+            if (words != std::string::npos &&
+                line.compare(words, entry.words.size(), entry.words) == 0)
+                return true;
+        }
     }
-    for (const char* key : {"F1", "F2", "Ctrl+F10", "Ctrl+F5", "Alt+Enter", "*Rubberband"})
-        EXPECT_NE(all.find(key), std::string::npos) << key;
+    return false;
+}
+
+// Every key of the command table and of the window's own table is on the card, each entry is
+// drawn whole, and the text fits the image's 80 x 25 cells with the edge's cells free.
+TEST_F(OverlayTest, TheHelpCardNamesEveryKeyOfBothTables) {
+    // The keys the entries name: their words split at spaces, "x-y" naming every character from
+    // x to y.
+    std::set<std::string> named;
+    for (const HelpCardEntry& entry : help_card_entries()) {
+        EXPECT_FALSE(entry.words.empty()) << entry.keys;
+        std::istringstream in(entry.keys);
+        for (std::string key; in >> key;) {
+            if (key.size() == 3 && key[1] == '-') {
+                for (char c = key[0]; c <= key[2]; ++c)
+                    named.insert(std::string(1, c));
+            } else {
+                named.insert(key);
+            }
+        }
+    }
+    int count = 0;
+    const CommandRow* rows = command_rows(&count);
+    for (int i = 0; i < count; ++i) {
+        if (rows[i].key == 0) continue;
+        const std::string name =
+            rows[i].key == ' ' ? "space" : std::string(1, static_cast<char>(rows[i].key));
+        EXPECT_EQ(named.count(name), 1u) << "command key " << name;
+    }
+    const WindowKeyRow* window_rows = window_key_rows(&count);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = window_key_name(window_rows[i].key, window_rows[i].modifiers);
+        EXPECT_EQ(named.count(name), 1u) << "window key " << name;
+    }
+
+    const std::vector<std::string>& lines = help_card_lines();
+    ASSERT_LE(lines.size(), 25u);
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        const bool edge_row = row == 0 || row + 1 == lines.size();
+        EXPECT_LE(lines[row].size(), edge_row ? 80u : 79u) << lines[row];
+        if (!edge_row && !lines[row].empty()) {
+            EXPECT_EQ(lines[row][0], ' ') << lines[row];
+        }
+    }
+    for (const HelpCardEntry& entry : help_card_entries())
+        EXPECT_TRUE(drawn_whole(lines, entry)) << entry.keys << "  " << entry.words;
 }

@@ -1,7 +1,7 @@
 // What the editor asks of its host besides the engine's port (engine/port/engine_port.h): the
-// keys typed, held pictures, the program's end, undo and redo asked for with the host's keys, the
-// clock of the recovery copy, and notes beside the picture. Every host that runs the editor
-// provides them.
+// keys typed, held pictures, the program's end, the clock of the recovery copy, and notes beside
+// the picture. Every host that runs the editor provides them; undo and redo come from the window's
+// keys (editor/window/window.h).
 #pragma once
 
 #include <cstdint>
@@ -23,20 +23,18 @@ struct ProgramEnd {
 };
 [[noreturn]] void host_end_program(int status);
 
-// What the user asked of the edit history with the host's keys (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y).
+// What the user asked of the edit history with the window's keys (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y),
+// as window_take_edit_request gives it.
 constexpr int HOST_EDIT_NONE = 0;
 constexpr int HOST_EDIT_UNDO = 1;
 constexpr int HOST_EDIT_REDO = 2;
-// Called by the main loop between commands, and after each command to drop what was asked while
-// it ran: the latest undo or redo asked for since the last call (then forgotten), or
-// HOST_EDIT_NONE. Never waits.
-int host_take_edit_request();
 
 // Called by the recovery copy: the host's clock in milliseconds, from any start, never going back.
 uint64_t host_clock_ms();
 
 // Called by the editor when a failure it reports on the screen has a reason the screen has no room
 // for (a file's path and the system's words): shows `text` for a few seconds where the user sees it
-// beside the picture (the SDL host: the window title) and writes it as a line to standard error.
-// The headless host records it for tests; the null host writes it to standard error.
+// beside the picture and writes it as a line to standard error: the window hosts hand it to
+// window_note (editor/window/window.h), which shows it in the title. The headless host records it
+// for tests as well; the kill tests' scripted host writes it to standard error.
 void host_note(const char* text);

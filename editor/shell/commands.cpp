@@ -80,27 +80,29 @@ int manual_objects_on() {
 
 constexpr ToggleLabels NO_TOGGLE{nullptr, {nullptr, nullptr}};
 
+// A menu item, with its key and the help card's words for the key when it has one.
 constexpr CommandRow item(MenuIndex menu, const char* label, Command run, int key = 0,
-                          Mark mark = Mark::own, ToggleLabels toggle = NO_TOGGLE) {
-    return {key, mark, menu, label, run, toggle};
+                          Mark mark = Mark::own, const char* card = nullptr,
+                          ToggleLabels toggle = NO_TOGGLE) {
+    return {key, mark, menu, label, run, toggle, card};
 }
-constexpr CommandRow key(int key, Command run, Mark mark) {
-    return {key, mark, MENU_NONE, nullptr, run, NO_TOGGLE};
+constexpr CommandRow key(int key, Command run, Mark mark, const char* card) {
+    return {key, mark, MENU_NONE, nullptr, run, NO_TOGGLE, card};
 }
 
 const CommandRow rows[] = {
-    item(MENU_GENERAL, "Erase wrksp", erase_workspace, 'e', Mark::bracketed),
+    item(MENU_GENERAL, "Erase wrksp", erase_workspace, 'e', Mark::bracketed, "erase the workspace"),
     item(MENU_GENERAL, "Initialize", initialize),
     item(MENU_GENERAL, "Path name", set_path),
     item(MENU_GENERAL, "Recall", recall_menu),
-    item(MENU_GENERAL, "Store", store_command, 's', Mark::bracketed),
+    item(MENU_GENERAL, "Store", store_command, 's', Mark::bracketed, "store the animation"),
     item(MENU_GENERAL, "Delete", delete_file),
-    item(MENU_GENERAL, "Quit", quit_command, 'q', Mark::none),
+    item(MENU_GENERAL, "Quit", quit_command, 'q', Mark::none, "quit"),
 
     item(MENU_FRAME, "Add", frame_add),
     item(MENU_FRAME, "Redraw", frame_redraw),
-    item(MENU_FRAME, "Get Prev.", frame_get_prev, ',', Mark::bracketed),
-    item(MENU_FRAME, "Get Next", frame_get_next, '.', Mark::bracketed),
+    item(MENU_FRAME, "Get Prev.", frame_get_prev, ',', Mark::bracketed, "previous, next frame"),
+    item(MENU_FRAME, "Get Next", frame_get_next, '.', Mark::bracketed, ""),
     item(MENU_FRAME, "Get First", frame_get_first),
     item(MENU_FRAME, "Get Last", frame_get_last),
     item(MENU_FRAME, "Get # ?", frame_get_number),
@@ -112,8 +114,9 @@ const CommandRow rows[] = {
     item(MENU_OBJ, "Delete", object_delete),
     item(MENU_OBJ, "Move", object_move),
     item(MENU_OBJ, "Change", object_change),
-    item(MENU_OBJ, "Shrink/grow", shrink_grow_object, 'k', Mark::bracketed),
-    item(MENU_OBJ, "Rotate", rotate_object, 't', Mark::bracketed),
+    item(MENU_OBJ, "Shrink/grow", shrink_grow_object, 'k', Mark::bracketed,
+         "shrink or grow an object"),
+    item(MENU_OBJ, "Rotate", rotate_object, 't', Mark::bracketed, "rotate an object"),
     item(MENU_OBJ, "Reflect x", reflect_x),
     item(MENU_OBJ, "Reflect y", reflect_y),
     item(MENU_OBJ, "Paint", paint),
@@ -124,22 +127,23 @@ const CommandRow rows[] = {
 
     item(MENU_LINE, "Delete", line_delete),
     item(MENU_LINE, "Grid size", ask_grid_size),
-    item(MENU_LINE, "*Rubberband", toggle_line_mode, 0, Mark::own,
+    item(MENU_LINE, "*Rubberband", toggle_line_mode, 0, Mark::own, nullptr,
          {rubber_band_on, {"*Rubberband", "*Pen mode"}}),
-    item(MENU_LINE, "*Boxes", toggle_boxes, 'b', Mark::bracketed,
+    item(MENU_LINE, "*Boxes", toggle_boxes, 'b', Mark::bracketed, "boxes on or off",
          {boxes_on, {"*Boxes", "*No Boxes"}}),
 
-    item(MENU_SPECIAL, "Interp all", interp_all, 'J', Mark::bracketed),
-    item(MENU_SPECIAL, "Interpolate", interp_one, 'j', Mark::bracketed),
+    item(MENU_SPECIAL, "Interp all", interp_all, 'J', Mark::bracketed,
+         "in-betweens: all frames, one"),
+    item(MENU_SPECIAL, "Interpolate", interp_one, 'j', Mark::bracketed, ""),
     // Built with the label of the other display mode, so that it stays true when the menus are
     // built again in monochrome.
-    item(MENU_SPECIAL, nullptr, set_colour_mode, 0, Mark::own,
+    item(MENU_SPECIAL, nullptr, set_colour_mode, 0, Mark::own, nullptr,
          {colour_on, {"*Color mode", "*B & W mode"}}),
     item(MENU_SPECIAL, "Palette", choose_palette),
     item(MENU_SPECIAL, "*Save intrp", toggle_interp_saving, 'S', Mark::own,
-         {interp_shown_only, {"*Show Intrp", "*Save Intrp"}}),
+         "in-betweens stored or shown", {interp_shown_only, {"*Show Intrp", "*Save Intrp"}}),
     item(MENU_SPECIAL, "*Auto obj", toggle_manual_objects, 'O', Mark::own,
-         {manual_objects_on, {"*Manual obj", "*Auto obj"}}),
+         "each line an object, or not", {manual_objects_on, {"*Manual obj", "*Auto obj"}}),
 
     item(MENU_GO, "Animate", animate_command),
     item(MENU_GO, "Merge", merge_command),
@@ -149,31 +153,31 @@ const CommandRow rows[] = {
     item(MENU_SHRINK, "Shrink x", shrink_x_axis),
     item(MENU_SHRINK, "Shrink y", shrink_y_axis),
 
-    key('a', ask_angle, Mark::own),
-    key('K', ask_growth, Mark::own),
-    key('c', colour_register_white, Mark::own),
-    key('g', animate_key_command, Mark::bracketed),
-    key('A', play_all_files, Mark::own),
-    key('&', step_animate_command, Mark::bracketed),
-    key('+', frame_add_key, Mark::bracketed),
-    key('d', list_directory, Mark::own),
-    key('r', recall_key, Mark::bracketed),
-    key('1', fine_mode_command, Mark::own),
-    key('2', fine_mode_command, Mark::own),
-    key('3', fine_mode_command, Mark::own),
-    key('4', fine_mode_command, Mark::own),
-    key('5', fine_mode_command, Mark::own),
-    key('h', fine_mode_command, Mark::own),
-    key('i', toggle_step_mode, Mark::own),
-    key('l', line_delete_key, Mark::bracketed),
-    key('p', end_line_entry, Mark::own),
-    key('P', paint_key, Mark::bracketed),
-    key('z', close_and_redraw, Mark::bracketed),
-    key('^', toggle_xor_mode, Mark::own),
-    key('[', colour_mode_key, Mark::own),
-    key(']', mono_mode_key, Mark::own),
-    key('{', toggle_quick_status, Mark::own),
-    key(' ', add_segment_command, Mark::tail),
+    key('a', ask_angle, Mark::own, "the angle for rotating"),
+    key('K', ask_growth, Mark::own, "the percentage for shrinking"),
+    key('c', colour_register_white, Mark::own, "white background"),
+    key('g', animate_key_command, Mark::bracketed, "play until a key or a button"),
+    key('A', play_all_files, Mark::own, "play every file of the path"),
+    key('&', step_animate_command, Mark::bracketed, "play with a frame step"),
+    key('+', frame_add_key, Mark::bracketed, "store the drawing as a frame"),
+    key('d', list_directory, Mark::own, "list the files of the path"),
+    key('r', recall_key, Mark::bracketed, "recall a file"),
+    key('1', fine_mode_command, Mark::own, "fine mode; h asks its level"),
+    key('2', fine_mode_command, Mark::own, ""),
+    key('3', fine_mode_command, Mark::own, ""),
+    key('4', fine_mode_command, Mark::own, ""),
+    key('5', fine_mode_command, Mark::own, ""),
+    key('h', fine_mode_command, Mark::own, ""),
+    key('i', toggle_step_mode, Mark::own, "stepped playback on/off"),
+    key('l', line_delete_key, Mark::bracketed, "delete a line"),
+    key('p', end_line_entry, Mark::own, "end the line"),
+    key('P', paint_key, Mark::bracketed, "paint inside"),
+    key('z', close_and_redraw, Mark::bracketed, "drawing to an object"),
+    key('^', toggle_xor_mode, Mark::own, "XOR drawing on or off"),
+    key('[', colour_mode_key, Mark::own, "colour, black and white"),
+    key(']', mono_mode_key, Mark::own, ""),
+    key('{', toggle_quick_status, Mark::own, "status line each pass"),
+    key(' ', add_segment_command, Mark::tail, "add a segment"),
 };
 
 } // namespace

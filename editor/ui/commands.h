@@ -41,9 +41,12 @@ struct CommandRow {
     const char* label; // the item's label as the menus are built; nullptr: the toggle's label
     Command run;
     ToggleLabels toggle;
+    // What the help card says of the key; "": the key shares the card's line of the keyed row
+    // before it (as 1 to 5 and h). A keyed row without words is missing from the card.
+    const char* card;
 };
 
 // Called by the main loop: the row of `key`, or nullptr when no command has that key.
 const CommandRow* find_key_command(int key);
-// Called by build_menus: every row, in table order; `count` gets their number.
+// Called by build_menus and the help card: every row, in table order; `count` gets their number.
 const CommandRow* command_rows(int* count);

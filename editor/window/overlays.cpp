@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/window/help_card.h"
 #include "engine/animation/playback_draw.h"
 #include "engine/devices/display.h"
 #include "engine/devices/fill.h"
@@ -16,43 +17,6 @@ OverlayState overlays;
 namespace {
 
 constexpr int ROW_BYTES = 80;
-constexpr int CELL = 8;
-
-// clang-format off
-constexpr const char* HELP_LINES[] = {
-    "                         Zavotel: keys and buttons",
-    "",
-    "Drawing  Pen mode (the start, P on the status line): hold the left button",
-    "         and move; letting it go ends the line. A click alone is a dot.",
-    "         Rubber band (Line menu \"*Rubberband\", R): each left click adds a",
-    "         segment from the last point; the right button or p ends the line.",
-    "         space adds a segment   b boxes   l deletes a line   ^ XOR drawing",
-    "         z makes the drawing an object   e erases the workspace",
-    "Menus    the right button on the top row opens a menu; the left chooses",
-    "Objects  P paints inside   t rotates   k shrinks or grows",
-    "Frames   + stores the drawing as a new frame   , and . previous and next",
-    "Playing  g plays until a key or a button   & with a step   i stepped",
-    "         j and J make in-betweens   S stores or only shows them",
-    "         A plays every animation file of the path",
-    "Files    s stores   r recalls   d lists the path   q quits",
-    "Display  [ colour   ] black and white   c white background",
-    "Window   a click captures the mouse   Ctrl+F10 lets it go   Ctrl+Z undoes",
-    "         Ctrl+Shift+Z or Ctrl+Y redoes   Alt+Enter or F11 fullscreen",
-    "         Ctrl+F5 screenshot   Ctrl+F6 GIF, F7 MP4   F1 card   F2 onion skin",
-    "",
-    "                   Any key or click closes this card.",
-};
-// clang-format on
-constexpr int HELP_LINE_COUNT = sizeof HELP_LINES / sizeof HELP_LINES[0];
-
-// The card's box in text cells of the 640 x 200 image, with a cell of margin around the text.
-constexpr int CARD_LEFT = 1;
-constexpr int CARD_TOP = 1;
-constexpr int CARD_COLUMNS = 78;
-constexpr int CARD_ROWS = HELP_LINE_COUNT + 2;
-constexpr uint32_t CARD_PAPER = 0x000080;
-constexpr uint32_t CARD_INK = 0xFFFFFF;
-constexpr uint32_t CARD_EDGE = 0x5555FF;
 
 const uint8_t* row_bytes(const FrameBuffer& memory, int y) {
     return &memory.bytes[row_offset(y)];
@@ -252,30 +216,6 @@ void compose_ghosts(const FrameBuffer& memory, int video_mode, uint8_t colour_re
     }
 }
 
-void compose_help_card(ScreenImage& image) {
-    const int left = CARD_LEFT * CELL;
-    const int top = CARD_TOP * CELL;
-    const int right = left + CARD_COLUMNS * CELL - 1;
-    const int bottom = top + CARD_ROWS * CELL - 1;
-    for (int y = top; y <= bottom; y++) {
-        for (int x = left; x <= right; x++) {
-            const bool edge = y == top || y == bottom || x == left || x == right;
-            put_pixel(image, x, y, edge ? CARD_EDGE : CARD_PAPER);
-        }
-    }
-    for (int line = 0; line < HELP_LINE_COUNT; line++) {
-        const int y0 = top + (line + 1) * CELL;
-        const char* text = HELP_LINES[line];
-        for (int column = 0; text[column] != '\0' && column < CARD_COLUMNS - 2; column++) {
-            const uint8_t* glyph = font_glyph(static_cast<uint8_t>(text[column]));
-            const int x0 = left + (column + 1) * CELL;
-            for (int gy = 0; gy < CELL; gy++)
-                for (int gx = 0; gx < CELL; gx++)
-                    if ((glyph[gy] >> (7 - gx)) & 1) put_pixel(image, x0 + gx, y0 + gy, CARD_INK);
-        }
-    }
-}
-
 } // namespace
 
 void overlays_init() {
@@ -341,9 +281,4 @@ void compose_overlays(const FrameBuffer& memory, int video_mode, uint8_t colour_
                       ScreenImage& image) {
     compose_ghosts(memory, video_mode, colour_register, image);
     if (overlays.help_shown) compose_help_card(image);
-}
-
-const char* const* help_card_lines(int* count) {
-    *count = HELP_LINE_COUNT;
-    return HELP_LINES;
 }

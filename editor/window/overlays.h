@@ -1,8 +1,8 @@
-// What a host lays over the picture it shows, never into the screen memory: the onion skin (the
-// frames before and after the current one as faint ghosts on the background) and the help card.
-// The ghosts are drawn from the document's data into buffers of their own; screenshots and exports
-// take the screen memory and so never hold them. Every host composes its window image here, so the
-// headless host shows what the SDL host shows.
+// What the window lays over the picture a host shows, never into the screen memory: the onion skin
+// (the frames before and after the current one as faint ghosts on the background) and the help
+// card. The ghosts are drawn from the document's data into buffers of their own; screenshots and
+// exports take the screen memory and so never hold them. The window layer (window.h) drives them
+// for every host, so the headless host shows what the SDL host shows.
 #pragma once
 
 #include <cstdint>
@@ -51,32 +51,29 @@ struct OverlayState {
 
 extern OverlayState overlays;
 
-// Called by a host at its start and by the headless host's reset: onion skin off, no card.
+// Called by window_start: onion skin off, no card.
 void overlays_init();
 
-// Called by a host's onion-skin key: off, then the previous frame, then previous and next, then
-// off again. Returns the new state.
+// Called by the window's onion-skin key (F2): off, then the previous frame, then previous and next,
+// then off again. Returns the new state.
 OnionSkin cycle_onion_skin();
 // The state in words for the window title: "" when off.
 const char* onion_skin_label();
 
-// Called by a host's help key: shows the card.
+// Called by the window's help key (F1): shows the card.
 void show_help_card();
-// Called by a host for every key press and button press before it reaches the program: while the
+// Called by window_key and window_button for every press before it reaches the program: while the
 // card shows, the press closes it and true says that it goes no further.
 bool help_card_takes_input();
 
-// Called by a host each time it takes the screen for showing: brings the ghosts up to the
+// Called by window_tick each time a host takes the screen for showing: brings the ghosts up to the
 // document as it stands (none while playback, an in-between preview or the directory player shows
 // frames, and none in text mode). Redraws a ghost only when its frame's data or the mode changed.
 // True when what the ghosts add to the window changed.
 bool update_ghosts();
 
-// Called by a host after render_screen_image of the screen memory it shows: lays the ghosts over
-// its background pixels in the ghosts' tints, then the help card over everything. `memory`,
-// `video_mode` and `colour_register` are what the image was rendered from.
+// Called by window_compose after render_screen_image of the screen memory a host shows: lays the
+// ghosts over its background pixels in the ghosts' tints, then the help card over everything.
+// `memory`, `video_mode` and `colour_register` are what the image was rendered from.
 void compose_overlays(const FrameBuffer& memory, int video_mode, uint8_t colour_register,
                       ScreenImage& image);
-
-// The help card's text, one line per row, for the composition and for tests.
-const char* const* help_card_lines(int* count);

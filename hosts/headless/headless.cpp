@@ -1,5 +1,7 @@
-// The headless host: every platform service on a virtual clock. Scripted actions run when the
-// clock reaches their time; polls advance the clock by one millisecond, waits by their length.
+// The headless host's engine part: the engine's port on a virtual clock. Scripted actions run when
+// the clock reaches their time; polls advance the clock by one millisecond, waits by their length.
+// The editor's part (keys, the window) is headless_window.cpp; this file links with the engine
+// alone.
 #include "hosts/headless/headless.h"
 
 #include <algorithm>
@@ -8,10 +10,8 @@
 
 #include "engine/devices/pointer.h"
 #include "hosts/common/frame_pacing.h"
-#include "editor/window/overlays.h"
 #include "hosts/common/presentation.h"
 #include "engine/port/engine_port.h"
-#include "editor/port/editor_port.h"
 
 namespace {
 
@@ -26,14 +26,12 @@ struct HeadlessState {
     uint64_t limit = 600000; // ten virtual minutes
     uint64_t next_order = 0;
     std::vector<ScriptedAction> script;
-    std::deque<int> keys;
     std::deque<uint8_t> mouse_bytes;
     bool mouse_running = false;
     JoystickReading joystick{100, 100, false, false};
     std::vector<ToneRecord> tones;
     std::vector<DelayRecord> delays;
     int retrace_waits = 0;
-    int end_status = -1;
     // Motion not yet sent because it did not fit into a signed byte.
     int carry_x = 0;
     int carry_y = 0;
@@ -46,11 +44,12 @@ struct HeadlessState {
     uint8_t shown_register = 0;
     std::function<void()> when_idle;
     uint64_t last_feed = 0; // when a wait last fed the idle function
-    std::vector<std::string> notes;
-    int edit_request = HOST_EDIT_NONE;
 };
 
 HeadlessState host;
+// Installed by the editor's part when it is linked; constant-initialised, so that the part may
+// install them before this file's other state is constructed.
+HeadlessEditorHooks editor_hooks{};
 
 // Runs every scripted action whose time has come, in time order, then hands the waiting mouse
 // bytes to the receive handler.
@@ -105,13 +104,13 @@ int8_t take_signed_byte(int& motion) {
     return static_cast<int8_t>(part);
 }
 
-// Shows the screen as the SDL host does: the memory and the adapter's state, and the ghosts
-// brought up to the document at the same moment.
+// Shows the screen as a window host does: the memory and the adapter's state, and the window
+// (when the editor's part is linked) brought up to date at the same moment.
 void show_screen() {
     host.shown = screen;
     host.shown_mode = video.video_mode;
     host.shown_register = video.colour_register;
-    update_ghosts();
+    if (editor_hooks.shown != nullptr) editor_hooks.shown();
 }
 
 // A rest shows the picture as it stands at its start, and again at its end.
@@ -124,10 +123,14 @@ template <typename Wait> void rest(Wait wait) {
 
 } // namespace
 
+void headless_set_editor_hooks(const HeadlessEditorHooks& hooks) {
+    editor_hooks = hooks;
+}
+
 void headless_reset() {
     host = HeadlessState{};
     headless_files_reset();
-    overlays_init();
+    if (editor_hooks.reset != nullptr) editor_hooks.reset();
 }
 uint64_t headless_now() {
     return host.now;
@@ -138,25 +141,6 @@ void headless_set_limit(uint64_t ms) {
 
 void headless_after(uint64_t ms, std::function<void()> action) {
     host.script.push_back({host.now + ms, host.next_order++, std::move(action)});
-}
-
-void headless_key(int c) {
-    if (help_card_takes_input()) return;
-    host.keys.push_back(c);
-}
-void headless_keys(const char* text) {
-    for (; *text; ++text)
-        headless_key(static_cast<unsigned char>(*text));
-}
-
-void headless_host_key(HeadlessHostKey key) {
-    if (help_card_takes_input()) return;
-    if (key == HeadlessHostKey::help) show_help_card();
-    if (key == HeadlessHostKey::onion_skin) cycle_onion_skin();
-}
-
-int headless_keys_waiting() {
-    return static_cast<int>(host.keys.size());
 }
 
 void headless_when_idle(std::function<void()> feed) {
@@ -206,12 +190,6 @@ int headless_retrace_waits() {
 bool headless_mouse_running() {
     return host.mouse_running;
 }
-int headless_end_status() {
-    return host.end_status;
-}
-const std::vector<std::string>& headless_notes() {
-    return host.notes;
-}
 
 // The platform services.
 
@@ -225,16 +203,11 @@ const FrameBuffer& headless_shown_screen() {
     return host.shown;
 }
 
-void headless_window_image(ScreenImage& image) {
-    render_screen_image(host.shown, host.shown_mode, host.shown_register, image);
-    compose_overlays(host.shown, host.shown_mode, host.shown_register, image);
+uint8_t headless_shown_mode() {
+    return host.shown_mode;
 }
-
-int host_read_key() {
-    if (host.keys.empty()) return 0;
-    int c = host.keys.front();
-    host.keys.pop_front();
-    return c;
+uint8_t headless_shown_register() {
+    return host.shown_register;
 }
 
 void host_delay(int ms) {
@@ -269,14 +242,14 @@ void host_present_frame(int period_ms) {
     note_frame_end(host.pacer, static_cast<double>(host.now));
 }
 
-void host_hold_picture(int ms) {
+void headless_hold(int ms, const std::function<bool()>& key_waiting) {
     // A hold ends early when a key or a button change arrives, as on a real host; motion alone
     // does not end it.
     const uint64_t end = host.now + static_cast<uint64_t>(std::max(ms, 0));
     const uint8_t buttons = pointer.button_state;
     const JoystickReading stick = host.joystick;
     const auto changed = [&] {
-        return !host.keys.empty() || pointer.button_state != buttons ||
+        return key_waiting() || pointer.button_state != buttons ||
                host.joystick.button1 != stick.button1 || host.joystick.button2 != stick.button2;
     };
     rest([&] {
@@ -294,27 +267,4 @@ void host_mouse_stop() {
 
 JoystickReading host_read_joystick() {
     return host.joystick;
-}
-
-void host_end_program(int status) {
-    host.end_status = status;
-    throw ProgramEnd{status};
-}
-
-uint64_t host_clock_ms() {
-    return host.now;
-}
-
-int host_take_edit_request() {
-    const int request = host.edit_request;
-    host.edit_request = HOST_EDIT_NONE;
-    return request;
-}
-
-void headless_edit_request(int request) {
-    host.edit_request = request;
-}
-
-void host_note(const char* text) {
-    host.notes.emplace_back(text ? text : "");
 }

@@ -1,6 +1,12 @@
 // The headless host: the platform services on virtual time, for tests and tools. Input is
 // scripted, everything the program sends out (screen, tones, delays) is recorded, and no call
 // ever waits for real time. Each poll advances the clock by one millisecond.
+//
+// Two parts: the engine's (headless.cpp, headless_files.cpp: the clock, the script, the mouse and
+// the joystick, the records, the files), which links with the engine alone, and the editor's
+// (headless_window.cpp: the keys, the program's end, the notes and the window, driven through
+// editor/window/window.h), linked only with the editor. The functions of the editor's part are
+// marked so below; headless_window.h has the window's own.
 #pragma once
 
 #include <cstddef>
@@ -30,13 +36,14 @@ void headless_set_limit(uint64_t ms);
 // at the same time run in the order they were given.
 void headless_after(uint64_t ms, std::function<void()> action);
 
-// Keys typed: queued at once, read in order. While the help card shows, a key closes it instead
-// and is not queued.
+// The editor's part: keys typed, each a press of a key that is none of the window's: queued at
+// once, read in order. While the help card shows, a key closes it instead and is not queued.
 void headless_key(int c);
 void headless_keys(const char* text);
-// The host's undo or redo key pressed (HOST_EDIT_UNDO or HOST_EDIT_REDO).
+// The editor's part: the window's undo or redo key pressed (HOST_EDIT_UNDO: Ctrl+Z,
+// HOST_EDIT_REDO: Ctrl+Y).
 void headless_edit_request(int request);
-// Keys typed but not read yet.
+// The editor's part: keys typed but not read yet.
 int headless_keys_waiting();
 
 // Called at every poll at which no mouse byte is waiting, before the clock advances, and every
@@ -66,16 +73,14 @@ struct DelayRecord {
     int ms;
     uint64_t at;
 };
-// The screen as the host last showed it: taken at the moments a real host would take it for
-// showing (see host/common/presentation.h).
+// The screen as the host last showed it, with the mode and colour register of that moment: taken
+// at the moments a real host would take it for showing (see hosts/common/presentation.h).
 const FrameBuffer& headless_shown_screen();
-// The window's picture as the SDL host would show it now: the screen as last shown, in the mode
-// and colours of that moment, with the overlays (host/common/overlays.h) laid over it.
+uint8_t headless_shown_mode();
+uint8_t headless_shown_register();
+// The editor's part: the window's picture as a window host would show it now: the screen as last
+// shown, in the mode and colours of that moment, composed by window_compose.
 void headless_window_image(ScreenImage& image);
-
-// The host's own keys that have no character: F1 (the help card) and F2 (the onion skin).
-enum class HeadlessHostKey { help, onion_skin };
-void headless_host_key(HeadlessHostKey key);
 
 const std::vector<ToneRecord>& headless_tones();
 const std::vector<DelayRecord>& headless_delays();
@@ -93,10 +98,21 @@ constexpr std::size_t HEADLESS_PRESENTED_KEPT = 2048;
 const std::vector<PresentedFrame>& headless_presented_frames();
 uint64_t headless_presented_count();
 bool headless_mouse_running();
-// The status host_end_program was given, or -1.
+// The editor's part: the status host_end_program was given, or -1.
 int headless_end_status();
-// The texts given to host_note, in order.
+// The editor's part: the texts given to host_note, in order.
 const std::vector<std::string>& headless_notes();
+
+// For the editor's part. What it does at the engine part's moments: at headless_reset, and each
+// time the host takes the screen for showing. Installed once, before main.
+struct HeadlessEditorHooks {
+    void (*reset)();
+    void (*shown)();
+};
+void headless_set_editor_hooks(const HeadlessEditorHooks& hooks);
+// A hold of the picture (host_hold_picture) of up to `ms`: a rest that ends early when
+// `key_waiting` says a key arrived or a button changed.
+void headless_hold(int ms, const std::function<bool()>& key_waiting);
 
 // The in-memory file system. It starts with the directories "/" and HEADLESS_HOME, which is the
 // current directory; a path without a '/' lies in the current directory.

@@ -21,19 +21,23 @@ constexpr double RAMP_MS = 2.5;
 constexpr double AMPLITUDE = 0.2;
 constexpr double CLOSE_AFTER_MS = 2000.0; // a quiet device is closed after this long
 
-SDL_AudioDeviceID device = 0; // 0 while closed
-bool available = false;       // the sound system opened a device at start
-int rate = WANTED_RATE;
-double quiet_from_ms = 0.0;
+struct AudioState {
+    SDL_AudioDeviceID device = 0; // 0 while closed
+    bool available = false;       // the sound system opened a device at start
+    int rate = WANTED_RATE;
+    double quiet_from_ms = 0.0;
 
-// Shared with the callback; only touched under SDL_LockAudioDevice.
-double tone_hz = 0.0;
-long tone_samples_left = 0;
-double level = 0.0; // the envelope, 0 silent .. 1 full
+    // Shared with the callback; only touched under SDL_LockAudioDevice.
+    double tone_hz = 0.0;
+    long tone_samples_left = 0;
+    double level = 0.0; // the envelope, 0 silent .. 1 full
 
-// The callback's own state.
-double phase = 0.0;
-double playing_hz = 0.0;
+    // The callback's own.
+    double phase = 0.0;
+    double playing_hz = 0.0;
+};
+
+AudioState audio;
 
 // The correction that rounds off a step of the square wave near its edge at phase 0.
 double poly_blep(double t, double dt) {
@@ -51,27 +55,28 @@ double poly_blep(double t, double dt) {
 void fill(void*, Uint8* stream, int length) {
     auto* out = reinterpret_cast<float*>(stream);
     int count = length / static_cast<int>(sizeof(float));
-    double ramp_step = 1000.0 / (RAMP_MS * rate);
+    double ramp_step = 1000.0 / (RAMP_MS * audio.rate);
     for (int i = 0; i < count; ++i) {
-        bool on = tone_samples_left > 0;
+        bool on = audio.tone_samples_left > 0;
         if (on) {
-            playing_hz = tone_hz;
-            --tone_samples_left;
+            audio.playing_hz = audio.tone_hz;
+            --audio.tone_samples_left;
         }
-        level = on ? std::fmin(1.0, level + ramp_step) : std::fmax(0.0, level - ramp_step);
-        if (level <= 0.0) {
+        audio.level =
+            on ? std::fmin(1.0, audio.level + ramp_step) : std::fmax(0.0, audio.level - ramp_step);
+        if (audio.level <= 0.0) {
             out[i] = 0.0f;
-            phase = 0.0;
+            audio.phase = 0.0;
             continue;
         }
-        double dt = playing_hz / rate;
-        double v = phase < 0.5 ? 1.0 : -1.0;
-        v += poly_blep(phase, dt);
-        v -= poly_blep(std::fmod(phase + 0.5, 1.0), dt);
-        out[i] = static_cast<float>(AMPLITUDE * level * v);
-        phase += dt;
-        if (phase >= 1.0) {
-            phase -= 1.0;
+        double dt = audio.playing_hz / audio.rate;
+        double v = audio.phase < 0.5 ? 1.0 : -1.0;
+        v += poly_blep(audio.phase, dt);
+        v -= poly_blep(std::fmod(audio.phase + 0.5, 1.0), dt);
+        out[i] = static_cast<float>(AMPLITUDE * audio.level * v);
+        audio.phase += dt;
+        if (audio.phase >= 1.0) {
+            audio.phase -= 1.0;
         }
     }
 }
@@ -110,30 +115,31 @@ bool open_device() {
     SDL_AudioSpec obtained{};
     {
         const QuietStandardError quiet;
-        device =
+        audio.device =
             SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     }
-    if (device == 0) {
+    if (audio.device == 0) {
         return false;
     }
-    rate = obtained.freq;
-    level = 0.0;
-    phase = 0.0;
-    quiet_from_ms = host_now_ms();
-    SDL_PauseAudioDevice(device, 0);
+    audio.rate = obtained.freq;
+    audio.level = 0.0;
+    audio.phase = 0.0;
+    audio.quiet_from_ms = host_now_ms();
+    SDL_PauseAudioDevice(audio.device, 0);
     return true;
 }
 
 void close_device() {
-    if (device != 0) {
-        SDL_CloseAudioDevice(device);
+    if (audio.device != 0) {
+        SDL_CloseAudioDevice(audio.device);
     }
-    device = 0;
+    audio.device = 0;
 }
 
 } // namespace
 
 void audio_open() {
+    audio = AudioState{};
     bool started = false;
     {
         const QuietStandardError quiet;
@@ -143,52 +149,52 @@ void audio_open() {
         std::fprintf(stderr, "zavotel: no sound (%s); tones are silent\n", SDL_GetError());
         return;
     }
-    available = open_device();
-    if (!available) {
+    audio.available = open_device();
+    if (!audio.available) {
         std::fprintf(stderr, "zavotel: no sound device (%s); tones are silent\n", SDL_GetError());
     }
 }
 
 void audio_close() {
     close_device();
-    available = false;
+    audio.available = false;
 }
 
 void audio_start_tone(double hz, int ms) {
-    bool audible = hz > 0.0 && hz <= HIGHEST_AUDIBLE_HZ && hz < rate / 2.0;
-    if (!available || !audible) {
+    bool audible = hz > 0.0 && hz <= HIGHEST_AUDIBLE_HZ && hz < audio.rate / 2.0;
+    if (!audio.available || !audible) {
         // A silent tone still ends one that sounds.
-        if (device != 0) {
-            SDL_LockAudioDevice(device);
-            tone_samples_left = 0;
-            SDL_UnlockAudioDevice(device);
+        if (audio.device != 0) {
+            SDL_LockAudioDevice(audio.device);
+            audio.tone_samples_left = 0;
+            SDL_UnlockAudioDevice(audio.device);
         }
         return;
     }
-    if (device == 0 && !open_device()) {
+    if (audio.device == 0 && !open_device()) {
         return;
     }
-    SDL_LockAudioDevice(device);
-    tone_hz = hz;
-    tone_samples_left = static_cast<long>(static_cast<double>(ms) * rate / 1000.0);
-    SDL_UnlockAudioDevice(device);
-    quiet_from_ms = host_now_ms() + ms;
+    SDL_LockAudioDevice(audio.device);
+    audio.tone_hz = hz;
+    audio.tone_samples_left = static_cast<long>(static_cast<double>(ms) * audio.rate / 1000.0);
+    SDL_UnlockAudioDevice(audio.device);
+    audio.quiet_from_ms = host_now_ms() + ms;
 }
 
 double audio_due_ms() {
-    return device != 0 ? quiet_from_ms + CLOSE_AFTER_MS : NOTHING_DUE_MS;
+    return audio.device != 0 ? audio.quiet_from_ms + CLOSE_AFTER_MS : NOTHING_DUE_MS;
 }
 
 void audio_idle() {
-    if (device == 0 || host_now_ms() < audio_due_ms()) {
+    if (audio.device == 0 || host_now_ms() < audio_due_ms()) {
         return;
     }
-    SDL_LockAudioDevice(device);
-    bool quiet = tone_samples_left == 0 && level == 0.0;
-    SDL_UnlockAudioDevice(device);
+    SDL_LockAudioDevice(audio.device);
+    bool quiet = audio.tone_samples_left == 0 && audio.level == 0.0;
+    SDL_UnlockAudioDevice(audio.device);
     if (quiet) {
         close_device();
     } else {
-        quiet_from_ms = host_now_ms(); // still sounding: look again later
+        audio.quiet_from_ms = host_now_ms(); // still sounding: look again later
     }
 }

@@ -1,24 +1,26 @@
 // Shared declarations of the SDL2 host's parts: the entry (sdl_main.cpp) and its command line
 // (command_line.cpp), the window and its picture (sdl_video.cpp), input and the program's polls
-// (sdl_input.cpp), the keyboard (sdl_keyboard.cpp), the joystick (sdl_joystick.cpp), the waits
-// (sdl_wait.cpp) and the tone synthesis (sdl_audio.cpp). Everything runs on the main thread except
-// the audio callback.
+// (sdl_input.cpp), the keyboard (sdl_keyboard.cpp), the joystick (sdl_joystick.cpp), what the
+// shared waits ask of the host (sdl_wait.cpp) and the tone synthesis (sdl_audio.cpp). Each part
+// keeps its state in one record of its own, set up when the part opens. Everything runs on the
+// main thread except the audio callback. What the editor shows around the screen (the help card,
+// the onion skin, the title's notes, screenshots, the export, undo and redo) is the window
+// layer's (editor/window/window.h), which this host drives.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 #include "hosts/sdl/command_line.h"
-#include "editor/window/animation_export.h"
-
-extern HostOptions host_options;
 
 // The host's clock in milliseconds, fractional, from SDL's performance counter.
 double host_now_ms();
 
-// The window (sdl_video.cpp).
-bool video_open();
+// The window (sdl_video.cpp): opened with the options' scale, full screen and renderer;
+// `joystick_words` are the title's words in joystick mode.
+bool video_open(const HostOptions& options, const std::string& joystick_words);
 void video_close();
 // Shows the screen if it changed since the last presentation, or when `force`d (a window event
 // spoilt the picture, a wait asks for it). Without `force`, presentations come at most every 4 ms;
@@ -29,23 +31,19 @@ bool video_dirty();
 // A window event asks for the picture to be drawn again at the next presentation.
 void video_invalidate();
 void video_toggle_fullscreen();
+// Sets the title from the window layer's text and the host's state, when it changed.
 void video_update_title();
 // Called by the waits: when the window next has something to do by itself (a deferred picture to
 // show, a note in the title to take down), in host_now_ms time; NOTHING_DUE_MS when nothing is due.
 double video_due_ms();
-// Called by the polls and waits: puts the title back once a note in it has been shown long enough.
-void video_title_tick();
-// Ctrl+F5: saves the picture the window shows as the next zavotel-NNNN.png in the working
-// directory; the title says where it went, or why it did not.
-void video_save_screenshot();
-// Called by the keyboard on Ctrl+F6 / Ctrl+F7: starts writing the animation into the working
-// directory as the next zavotel-NNNN.gif / .mp4; the title tells of it.
-void video_export_animation(ExportKind kind);
+// Called by the polls and waits: ticks the window layer (its ghosts, the export's news, the
+// title's note) and puts its title up when it changed.
+void video_tick();
 // The size of the picture's rectangle in window coordinates (for the pointer's mapping).
 void video_picture_size(double* width, double* height);
 
-// Input (sdl_input.cpp).
-void input_open(bool joystick);
+// Input (sdl_input.cpp): the pointer's motion scaled by `mouse_speed` percent.
+void input_open(bool joystick, int mouse_speed);
 void input_close();
 // Takes in every waiting SDL event and handles what may be handled now; returns true when a key
 // or a button change reached the program.
@@ -64,10 +62,11 @@ void input_release_capture();
 bool input_captured();
 bool input_joystick_mode();
 
-// The keyboard (sdl_keyboard.cpp). Each returns true when a character reached the program.
+// The keyboard (sdl_keyboard.cpp). Each returns true when a character reached the program. A key
+// goes to the window layer first (window_key).
 bool keyboard_key_down(const SDL_Keysym& key);
 bool keyboard_text(const char* text);
-// A key was let go: the character of the key that closed the help card is no longer awaited.
+// A key was let go: the character of a key the window took is no longer awaited.
 void keyboard_key_up();
 void keyboard_clear();
 
@@ -76,10 +75,6 @@ void joystick_open();
 void joystick_close();
 // A joystick was plugged in or pulled out.
 void joystick_device_event(const SDL_Event& e);
-
-// The waits (sdl_wait.cpp). Whether a poll may show the screen now: not while a recent rest of
-// the program (a delay, tone, hold or refresh wait) has shown it.
-bool poll_may_show();
 
 // Sound (sdl_audio.cpp).
 void audio_open();

@@ -5,24 +5,32 @@
 #include <cmath>
 #include <deque>
 
-#include "engine/devices/pointer.h"
 #include "editor/shell/shell.h"
+#include "editor/window/window.h"
+#include "engine/devices/pointer.h"
+#include "engine/port/engine_port.h"
 #include "hosts/common/idle_wait.h"
 #include "hosts/common/mouse_feed.h"
-#include "editor/window/overlays.h"
-#include "engine/port/engine_port.h"
+#include "hosts/common/wait_loop.h"
 #include "hosts/sdl/sdl_host.h"
 
 namespace {
 
-// Input events in arrival order that the program has not been given yet.
-std::deque<SDL_Event> events;
+struct InputState {
+    // Input events in arrival order that the program has not been given yet.
+    std::deque<SDL_Event> events;
+    bool joystick_mode = false;
+    int mouse_speed = 100; // percent
+    bool captured = false;
+    MouseFeed mouse;               // the buttons and motion as the program's mouse sends them
+    uint8_t buttons_swallowed = 0; // the click that captured the pointer: its release is dropped
+    double last_activity_ms = 0.0;
+    // The last poll: when it returned and whether it found the program idle.
+    double last_return_ms = 0.0;
+    bool last_poll_idle = false;
+};
 
-bool joystick_mode = false;
-bool captured = false;
-MouseFeed mouse;               // the buttons and motion as the program's mouse sends them
-uint8_t buttons_swallowed = 0; // the click that captured the pointer: its release is dropped
-double last_activity_ms = 0.0;
+InputState input;
 
 uint8_t button_bit(Uint8 sdl_button) {
     switch (sdl_button) {
@@ -43,47 +51,47 @@ void set_capture(bool on) {
     }
     if (!on) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
-        if (mouse.buttons != 0) {
-            mouse.buttons = 0;
-            mouse_send_buttons(mouse, host_now_ms());
+        if (input.mouse.buttons != 0) {
+            input.mouse.buttons = 0;
+            mouse_send_buttons(input.mouse, host_now_ms());
         }
     }
-    captured = on;
-    mouse.motion_x = mouse.motion_y = 0.0;
+    input.captured = on;
+    input.mouse.motion_x = input.mouse.motion_y = 0.0;
     video_update_title();
 }
 
 bool mouse_button(const SDL_MouseButtonEvent& e, bool down) {
     uint8_t bit = button_bit(e.button);
-    if (joystick_mode || bit == 0 || e.which == SDL_TOUCH_MOUSEID) {
+    if (input.joystick_mode || bit == 0 || e.which == SDL_TOUCH_MOUSEID) {
         return false;
     }
-    if (!down && (buttons_swallowed & bit)) {
-        buttons_swallowed &= ~bit;
+    if (!down && (input.buttons_swallowed & bit)) {
+        input.buttons_swallowed &= ~bit;
         return false;
     }
     // A click on the help card closes it and goes no further; its release is dropped too.
-    if (down && help_card_takes_input()) {
-        buttons_swallowed |= bit;
+    if (down && window_button()) {
+        input.buttons_swallowed |= bit;
         return false;
     }
-    if (down && !captured) {
+    if (down && !input.captured) {
         set_capture(true);
-        if (captured) {
-            buttons_swallowed |= bit;
+        if (input.captured) {
+            input.buttons_swallowed |= bit;
         }
         return false;
     }
-    if (down == ((mouse.buttons & bit) != 0)) {
+    if (down == ((input.mouse.buttons & bit) != 0)) {
         return false;
     }
-    mouse.buttons = down ? (mouse.buttons | bit) : (mouse.buttons & ~bit);
-    mouse_send_buttons(mouse, host_now_ms());
+    input.mouse.buttons = down ? (input.mouse.buttons | bit) : (input.mouse.buttons & ~bit);
+    mouse_send_buttons(input.mouse, host_now_ms());
     return true;
 }
 
 void mouse_motion(const SDL_MouseMotionEvent& e) {
-    if (joystick_mode || !captured || e.which == SDL_TOUCH_MOUSEID) {
+    if (input.joystick_mode || !input.captured || e.which == SDL_TOUCH_MOUSEID) {
         return;
     }
     // One logical unit takes as many window pixels as a logical pixel is wide (320 across the
@@ -91,16 +99,16 @@ void mouse_motion(const SDL_MouseMotionEvent& e) {
     double width = 1.0;
     double height = 1.0;
     video_picture_size(&width, &height);
-    double speed = host_options.mouse_speed / 100.0;
-    mouse.motion_x += e.xrel * 320.0 / width * speed;
-    mouse.motion_y += e.yrel * 200.0 / height * speed;
+    double speed = input.mouse_speed / 100.0;
+    input.mouse.motion_x += e.xrel * 320.0 / width * speed;
+    input.mouse.motion_y += e.yrel * 200.0 / height * speed;
 }
 
 // Events that need no ordering against the program's input are handled as they come in.
 bool handle_at_once(const SDL_Event& e) {
     switch (e.type) {
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && captured) {
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input.captured) {
             set_capture(false);
         }
         video_invalidate();
@@ -143,9 +151,9 @@ bool handle(const SDL_Event& e) {
 }
 
 void take_in(const SDL_Event& e) {
-    last_activity_ms = host_now_ms();
+    input.last_activity_ms = host_now_ms();
     if (!handle_at_once(e)) {
-        events.push_back(e);
+        input.events.push_back(e);
     }
 }
 
@@ -157,23 +165,26 @@ bool is_button_event(const SDL_Event& e) {
 // the previous one to be seen; true when a key or a button change reached the program.
 bool hand_over() {
     bool reached = false;
-    while (!events.empty()) {
-        if (is_button_event(events.front()) && mouse_holding_buttons(mouse, host_now_ms())) {
+    while (!input.events.empty()) {
+        if (is_button_event(input.events.front()) &&
+            mouse_holding_buttons(input.mouse, host_now_ms())) {
             break;
         }
-        SDL_Event next = events.front();
-        events.pop_front();
+        SDL_Event next = input.events.front();
+        input.events.pop_front();
         reached = handle(next) || reached;
     }
-    mouse_flush_motion(mouse);
+    mouse_flush_motion(input.mouse);
     return reached;
 }
 
 } // namespace
 
-void input_open(bool joystick) {
-    joystick_mode = joystick;
-    last_activity_ms = host_now_ms();
+void input_open(bool joystick, int mouse_speed) {
+    input = InputState{};
+    input.joystick_mode = joystick;
+    input.mouse_speed = mouse_speed;
+    input.last_activity_ms = host_now_ms();
     if (!joystick) {
         return;
     }
@@ -183,11 +194,11 @@ void input_open(bool joystick) {
 
 void input_close() {
     joystick_close();
-    if (captured) {
+    if (input.captured) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
     }
-    captured = false;
-    events.clear();
+    input.captured = false;
+    input.events.clear();
     keyboard_clear();
 }
 
@@ -196,7 +207,7 @@ bool input_pump() {
     while (SDL_PollEvent(&e)) {
         take_in(e);
     }
-    video_title_tick();
+    video_tick();
     return hand_over();
 }
 
@@ -207,61 +218,64 @@ bool input_wait(int ms) {
         return input_pump();
     }
     // The wait has pumped SDL already: only what the host holds is left.
-    video_title_tick();
+    video_tick();
     return hand_over();
 }
 
 bool input_pending() {
-    return !events.empty();
+    return !input.events.empty();
 }
 
 double input_due_ms() {
-    return !events.empty() && host_now_ms() < mouse.hold_until_ms ? mouse.hold_until_ms
-                                                                  : NOTHING_DUE_MS;
+    return !input.events.empty() && host_now_ms() < input.mouse.hold_until_ms
+               ? input.mouse.hold_until_ms
+               : NOTHING_DUE_MS;
 }
 void input_note_activity() {
-    last_activity_ms = host_now_ms();
+    input.last_activity_ms = host_now_ms();
 }
 void input_release_capture() {
-    if (captured) {
+    if (input.captured) {
         set_capture(false);
     }
 }
 
+void host_window_release_pointer() {
+    input_release_capture();
+}
+
 bool input_captured() {
-    return captured;
+    return input.captured;
 }
 bool input_joystick_mode() {
-    return joystick_mode;
+    return input.joystick_mode;
 }
 
 void host_poll() {
-    static double last_return_ms = 0.0;
-    static bool last_poll_idle = false;
     double start = host_now_ms();
     // A program that worked for a while since its last poll is busy, not waiting for input.
-    bool spinning = start - last_return_ms < 2.0;
-    double activity_before = last_activity_ms;
-    mouse_count_poll(mouse);
-    if (spinning && last_poll_idle && !input_pending() && !video_dirty()) {
+    bool spinning = start - input.last_return_ms < 2.0;
+    double activity_before = input.last_activity_ms;
+    mouse_count_poll(input.mouse);
+    if (spinning && input.last_poll_idle && !input_pending() && !video_dirty()) {
         // Idle: sleep until input comes (any event ends the wait at once, so the pointer's
         // motion is taken as it comes) or until the window or the sound has something due.
         input_wait(sleep_until_due_ms(start, {video_due_ms(), audio_due_ms()}));
     } else {
         input_pump();
     }
-    if (poll_may_show()) video_present(false);
+    if (wait_poll_may_show()) video_present(false);
     audio_idle();
-    last_poll_idle =
-        spinning && last_activity_ms == activity_before && !input_pending() && !video_dirty();
-    last_return_ms = host_now_ms();
+    input.last_poll_idle =
+        spinning && input.last_activity_ms == activity_before && !input_pending() && !video_dirty();
+    input.last_return_ms = host_now_ms();
 }
 
 void host_mouse_start() {
-    mouse.running = true;
-    mouse.motion_x = mouse.motion_y = 0.0;
+    input.mouse.running = true;
+    input.mouse.motion_x = input.mouse.motion_y = 0.0;
 }
 
 void host_mouse_stop() {
-    mouse.running = false;
+    input.mouse.running = false;
 }

@@ -7,32 +7,41 @@
 
 namespace {
 
-SDL_GameController* controller = nullptr;
-SDL_Joystick* stick = nullptr;
+// The device read: a game controller, or a plain joystick, or neither.
+struct JoystickState {
+    SDL_GameController* controller = nullptr;
+    SDL_Joystick* stick = nullptr;
+};
+
+JoystickState joystick;
 
 void open_stick() {
-    for (int i = 0; i < SDL_NumJoysticks() && controller == nullptr && stick == nullptr; ++i) {
+    for (int i = 0;
+         i < SDL_NumJoysticks() && joystick.controller == nullptr && joystick.stick == nullptr;
+         ++i) {
         if (SDL_IsGameController(i)) {
-            controller = SDL_GameControllerOpen(i);
+            joystick.controller = SDL_GameControllerOpen(i);
         } else {
-            stick = SDL_JoystickOpen(i);
+            joystick.stick = SDL_JoystickOpen(i);
         }
     }
 }
 
 void close_stick() {
-    if (controller != nullptr) {
-        SDL_GameControllerClose(controller);
+    if (joystick.controller != nullptr) {
+        SDL_GameControllerClose(joystick.controller);
     }
-    if (stick != nullptr) {
-        SDL_JoystickClose(stick);
+    if (joystick.stick != nullptr) {
+        SDL_JoystickClose(joystick.stick);
     }
-    controller = nullptr;
-    stick = nullptr;
+    joystick.controller = nullptr;
+    joystick.stick = nullptr;
 }
 
 bool is_open(SDL_JoystickID id) {
-    SDL_Joystick* open = controller != nullptr ? SDL_GameControllerGetJoystick(controller) : stick;
+    SDL_Joystick* open = joystick.controller != nullptr
+                             ? SDL_GameControllerGetJoystick(joystick.controller)
+                             : joystick.stick;
     return open != nullptr && SDL_JoystickInstanceID(open) == id;
 }
 
@@ -42,7 +51,7 @@ void joystick_open() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         open_stick();
     }
-    if (controller == nullptr && stick == nullptr) {
+    if (joystick.controller == nullptr && joystick.stick == nullptr) {
         std::fprintf(stderr, "zavotel: no joystick found; the pointer stays at (100, 100)\n");
     }
 }
@@ -55,7 +64,8 @@ void joystick_device_event(const SDL_Event& e) {
     if (!input_joystick_mode()) {
         return;
     }
-    if (e.type == SDL_JOYDEVICEADDED && controller == nullptr && stick == nullptr) {
+    if (e.type == SDL_JOYDEVICEADDED && joystick.controller == nullptr &&
+        joystick.stick == nullptr) {
         open_stick();
     } else if (e.type == SDL_JOYDEVICEREMOVED && is_open(e.jdevice.which)) {
         close_stick();
@@ -68,16 +78,16 @@ JoystickReading host_read_joystick() {
     int ay = 0;
     bool b1 = false;
     bool b2 = false;
-    if (controller != nullptr) {
-        ax = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
-        ay = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
-        b1 = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_A) != 0;
-        b2 = SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_B) != 0;
-    } else if (stick != nullptr) {
-        ax = SDL_JoystickNumAxes(stick) > 0 ? SDL_JoystickGetAxis(stick, 0) : 0;
-        ay = SDL_JoystickNumAxes(stick) > 1 ? SDL_JoystickGetAxis(stick, 1) : 0;
-        b1 = SDL_JoystickGetButton(stick, 0) != 0;
-        b2 = SDL_JoystickGetButton(stick, 1) != 0;
+    if (joystick.controller != nullptr) {
+        ax = SDL_GameControllerGetAxis(joystick.controller, SDL_CONTROLLER_AXIS_LEFTX);
+        ay = SDL_GameControllerGetAxis(joystick.controller, SDL_CONTROLLER_AXIS_LEFTY);
+        b1 = SDL_GameControllerGetButton(joystick.controller, SDL_CONTROLLER_BUTTON_A) != 0;
+        b2 = SDL_GameControllerGetButton(joystick.controller, SDL_CONTROLLER_BUTTON_B) != 0;
+    } else if (joystick.stick != nullptr) {
+        ax = SDL_JoystickNumAxes(joystick.stick) > 0 ? SDL_JoystickGetAxis(joystick.stick, 0) : 0;
+        ay = SDL_JoystickNumAxes(joystick.stick) > 1 ? SDL_JoystickGetAxis(joystick.stick, 1) : 0;
+        b1 = SDL_JoystickGetButton(joystick.stick, 0) != 0;
+        b2 = SDL_JoystickGetButton(joystick.stick, 1) != 0;
     } else {
         return {100, 100, false, false};
     }

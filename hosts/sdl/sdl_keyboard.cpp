@@ -1,64 +1,46 @@
-// The keyboard: typed characters and the control keys the program knows go into a queue that
-// host_read_key empties oldest first; keys without a character never reach the program, and the
-// host's own functions live on them (full screen, releasing the mouse, the screenshot, the
-// animation exported as a GIF or an MP4, the help card and the onion skin).
+// The keyboard: every key press goes to the window layer first, whose own keys (the help card,
+// the onion skin, screenshots, the export, undo and redo, full screen, letting the mouse go) never
+// reach the program. Typed characters and the control keys the program knows go into a queue that
+// host_read_key empties oldest first; keys without a character never reach the program.
 #include <deque>
 
-#include "editor/window/overlays.h"
 #include "editor/port/editor_port.h"
+#include "editor/window/window.h"
 #include "hosts/sdl/sdl_host.h"
 
 namespace {
 
 constexpr std::size_t KEY_QUEUE_LIMIT = 256;
 
-std::deque<int> keys;
-// The key that closed the help card: its character is dropped too, until the key is let go.
-bool swallowing_text = false;
-int edit_request = HOST_EDIT_NONE;
+struct KeyboardState {
+    std::deque<int> keys;
+    // The key the window took (one that closed the help card): its character is dropped too,
+    // until the key is let go.
+    bool swallowing_text = false;
+};
+
+KeyboardState keyboard;
 
 void push_key(int c) {
-    if (keys.size() < KEY_QUEUE_LIMIT) {
-        keys.push_back(c);
+    if (keyboard.keys.size() < KEY_QUEUE_LIMIT) {
+        keyboard.keys.push_back(c);
     }
 }
 
-// The host's own keys; true when the key was one of them.
-bool host_key(const SDL_Keysym& key) {
-    bool alt = (key.mod & KMOD_ALT) != 0;
-    bool ctrl = (key.mod & KMOD_CTRL) != 0;
-    if (key.sym == SDLK_F11 || (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))) {
-        video_toggle_fullscreen();
-        return true;
-    }
-    if (ctrl && key.sym == SDLK_F10) {
-        input_release_capture();
-        return true;
-    }
-    if (ctrl && key.sym == SDLK_F5) {
-        video_save_screenshot();
-        return true;
-    }
-    if (ctrl && (key.sym == SDLK_F6 || key.sym == SDLK_F7)) {
-        video_export_animation(key.sym == SDLK_F6 ? ExportKind::gif : ExportKind::mp4);
-        return true;
-    }
-    if (key.sym == SDLK_F1) {
-        show_help_card();
-        return true;
-    }
-    if (key.sym == SDLK_F2) {
-        cycle_onion_skin();
-        video_update_title();
-        return true;
-    }
-    // Undo and redo: the editor takes them between commands only.
-    if (ctrl && !alt && (key.sym == SDLK_z || key.sym == SDLK_y)) {
-        const bool shift = (key.mod & KMOD_SHIFT) != 0;
-        edit_request = key.sym == SDLK_z && !shift ? HOST_EDIT_UNDO : HOST_EDIT_REDO;
-        return true;
-    }
-    return false;
+// The key in the window layer's terms.
+WindowKey window_key_of(SDL_Keycode sym) {
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return window_function_key(sym - SDLK_F1 + 1);
+    if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return WINDOW_KEY_ENTER;
+    if (sym >= SDLK_a && sym <= SDLK_z) return window_letter_key(static_cast<char>(sym));
+    return WINDOW_KEY_OTHER;
+}
+
+unsigned window_modifiers_of(Uint16 mod) {
+    unsigned modifiers = 0;
+    if ((mod & KMOD_CTRL) != 0) modifiers |= WINDOW_CTRL;
+    if ((mod & KMOD_SHIFT) != 0) modifiers |= WINDOW_SHIFT;
+    if ((mod & KMOD_ALT) != 0) modifiers |= WINDOW_ALT;
+    return modifiers;
 }
 
 // A modifier pressed alone is no key to the user: it leaves the help card open.
@@ -116,8 +98,8 @@ bool control_key(const SDL_Keysym& key) {
 // Typed characters: printable ASCII only, and none while Ctrl or the left Alt makes a shortcut of
 // the key (AltGr, which some layouts report as Ctrl with the right Alt, still types).
 bool typed_text(const char* text) {
-    if (swallowing_text) {
-        swallowing_text = false;
+    if (keyboard.swallowing_text) {
+        keyboard.swallowing_text = false;
         return false;
     }
     SDL_Keymod mod = SDL_GetModState();
@@ -139,16 +121,17 @@ bool typed_text(const char* text) {
 } // namespace
 
 bool keyboard_key_down(const SDL_Keysym& key) {
-    swallowing_text = false;
-    if (!modifier_alone(key.sym) && help_card_takes_input()) {
-        swallowing_text = true;
+    keyboard.swallowing_text = false;
+    if (modifier_alone(key.sym)) return false;
+    if (window_key(window_key_of(key.sym), window_modifiers_of(key.mod))) {
+        keyboard.swallowing_text = true;
         return false;
     }
-    return !host_key(key) && control_key(key);
+    return control_key(key);
 }
 
 void keyboard_key_up() {
-    swallowing_text = false;
+    keyboard.swallowing_text = false;
 }
 
 bool keyboard_text(const char* text) {
@@ -156,25 +139,19 @@ bool keyboard_text(const char* text) {
 }
 
 void keyboard_clear() {
-    keys.clear();
-    swallowing_text = false;
+    keyboard.keys.clear();
+    keyboard.swallowing_text = false;
 }
 
 uint64_t host_clock_ms() {
     return static_cast<uint64_t>(host_now_ms());
 }
 
-int host_take_edit_request() {
-    const int request = edit_request;
-    edit_request = HOST_EDIT_NONE;
-    return request;
-}
-
 int host_read_key() {
-    if (keys.empty()) {
+    if (keyboard.keys.empty()) {
         return 0;
     }
-    int c = keys.front();
-    keys.pop_front();
+    int c = keyboard.keys.front();
+    keyboard.keys.pop_front();
     return c;
 }

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "engine/animation/playback_draw.h"
-#include "engine/document/pool.h"
-#include "editor/port/editor_port.h"
-#include "hosts/sdl/sdl_host.h"
-#include "editor/files/recovery.h"
-#include "editor/shell/shell.h"
+#include <langinfo.h>
 
-HostOptions host_options;
+#include "editor/port/editor_port.h"
+#include "editor/shell/shell.h"
+#include "editor/window/animation_export.h"
+#include "editor/window/window.h"
+#include "engine/document/pool.h"
+#include "hosts/sdl/sdl_host.h"
 
 namespace {
 
@@ -57,6 +57,12 @@ bool open_display() {
     return true;
 }
 
+// Whether the locale's character set is UTF-8, so that the title may hold a dash.
+bool locale_is_utf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0;
+}
+
 void shut_down() {
     // An export still being written is finished first.
     export_wait();
@@ -81,6 +87,7 @@ void host_end_program(int status) {
 int main(int argc, char** argv) {
     // The character set of the user's locale, for the window title; numbers stay in the C form.
     std::setlocale(LC_CTYPE, "");
+    HostOptions host_options;
     const CommandLine command_line = parse_command_line(argc, argv, host_options);
     std::fputs(command_line.out.c_str(), stdout);
     std::fputs(command_line.err.c_str(), stderr);
@@ -92,23 +99,25 @@ int main(int argc, char** argv) {
                              "cannot be opened)\n");
         return 1;
     }
-    if (!video_open()) {
+    WindowSetup setup;
+    setup.state_directory = recovery_directory();
+    setup.recover = host_options.recover;
+    setup.screenshot_aspect = host_options.screenshot_aspect;
+    setup.fps = host_options.fps;
+    setup.utf8_title = locale_is_utf8();
+    window_start(setup);
+    const bool joystick = joystick_chosen(host_options);
+    if (!video_open(host_options, joystick_title(host_options))) {
         SDL_Quit();
         return 1;
     }
     if (host_options.pool_kb > 0) {
         pool_set_budget(static_cast<std::size_t>(host_options.pool_kb) * 1024u);
     }
-    if (host_options.fps > 0) {
-        playback.frames_per_second = host_options.fps;
-    }
-    const bool joystick = joystick_chosen(host_options);
-    input_open(joystick);
+    input_open(joystick, host_options.mouse_speed);
     if (host_options.sound) {
         audio_open();
     }
-    recovery_set_directory(recovery_directory().c_str());
-    recovery_request(host_options.recover);
     int status = 0;
     try {
         run_program(joystick ? 2 : 1,

@@ -15,53 +15,50 @@
 #include <string>
 
 #include <dirent.h>
-#include <langinfo.h>
 
-#include "engine/animation/playback_draw.h"
+#include "editor/port/editor_port.h"
+#include "editor/window/window.h"
 #include "engine/devices/video.h"
-#include "editor/window/animation_export.h"
-#include "editor/window/overlays.h"
+#include "engine/pictures/screen_image.h"
 #include "hosts/common/idle_wait.h"
 #include "hosts/common/picture_scale.h"
-#include "engine/pictures/screen_image.h"
-#include "engine/pictures/screenshot.h"
-#include "engine/port/engine_port.h"
-#include "editor/port/editor_port.h"
 #include "hosts/sdl/sdl_host.h"
 
 namespace {
 
 constexpr double MIN_PRESENT_INTERVAL_MS = 4.0; // at most 250 presentations a second
-constexpr double TITLE_NOTE_MS = 4000.0; // how long the title tells of a screenshot or a note
 
-SDL_Window* window = nullptr;
-SDL_Renderer* renderer = nullptr; // nullptr while the picture goes to the window's surface
-bool on_surface = false;
-SDL_Texture* source = nullptr;   // the 640 x 200 image
-SDL_Texture* enlarged = nullptr; // the whole-multiple enlargement
-int enlarged_width = 0;
-int enlarged_height = 0;
+// The window and what it shows.
+struct VideoState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr; // nullptr while the picture goes to the window's surface
+    bool on_surface = false;
+    SDL_Texture* source = nullptr;   // the 640 x 200 image
+    SDL_Texture* enlarged = nullptr; // the whole-multiple enlargement
+    int enlarged_width = 0;
+    int enlarged_height = 0;
 
-// What the window shows now.
-FrameBuffer shown_bytes;
-uint8_t shown_mode = 0;
-uint8_t shown_register = 0;
-bool shown_valid = false;
-uint64_t shown_overlays = 0; // the overlays' generation shown
-double last_present_ms = -1e9;
+    // What the window shows now.
+    FrameBuffer shown_bytes{};
+    uint8_t shown_mode = 0;
+    uint8_t shown_register = 0;
+    bool shown_valid = false;
+    bool window_changed = true; // the window layer's image changed since it was last composed
+    double last_present_ms = -1e9;
 
-// A note the title shows for a while after the usual text, and when it goes.
-std::string title_note;
-double title_note_until_ms = 0.0;
+    std::string joystick_words; // the title's words in joystick mode
+    std::string title;          // the title as last set
 
-ScreenImage image;
+    ScreenImage image{};
 
-// The picture scaled here for the window's surface, and where the surface shows it.
-ScaledPicture surface_picture;
-SDL_Rect surface_dest{};
-int surface_width = 0;
-int surface_height = 0;
+    // The picture scaled here for the window's surface, and where the surface shows it.
+    ScaledPicture surface_picture;
+    SDL_Rect surface_dest{};
+    int surface_width = 0;
+    int surface_height = 0;
+};
 
+VideoState view;
 // The largest 4:3 rectangle that fits a `width` x `height` area, centred in it.
 SDL_Rect picture_rect(int width, int height) {
     SDL_Rect r;
@@ -90,25 +87,25 @@ int default_scale() {
 }
 
 bool screen_differs() {
-    return !shown_valid || shown_mode != video.video_mode ||
-           shown_register != video.colour_register ||
-           std::memcmp(shown_bytes.bytes, screen.bytes, sizeof screen.bytes) != 0;
+    return !view.shown_valid || view.shown_mode != video.video_mode ||
+           view.shown_register != video.colour_register ||
+           std::memcmp(view.shown_bytes.bytes, screen.bytes, sizeof screen.bytes) != 0;
 }
 
 void upload_image() {
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) {
+    if (SDL_LockTexture(view.source, nullptr, &pixels, &pitch) != 0) {
         return;
     }
     for (int y = 0; y < SCREEN_IMAGE_HEIGHT; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        const uint8_t* rgb = &image.rgb[y * SCREEN_IMAGE_WIDTH * 3];
+        const uint8_t* rgb = &view.image.rgb[y * SCREEN_IMAGE_WIDTH * 3];
         for (int x = 0; x < SCREEN_IMAGE_WIDTH; ++x, rgb += 3) {
             row[x] = 0xFF000000u | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
         }
     }
-    SDL_UnlockTexture(source);
+    SDL_UnlockTexture(view.source);
 }
 
 // The enlargement for a picture of this size, or nullptr when the image is copied straight
@@ -118,69 +115,72 @@ SDL_Texture* enlargement_for(const SDL_Rect& dest) {
     int ky = (dest.h + SCREEN_IMAGE_HEIGHT - 1) / SCREEN_IMAGE_HEIGHT;
     int w = (kx < 1 ? 1 : kx) * SCREEN_IMAGE_WIDTH;
     int h = (ky < 1 ? 1 : ky) * SCREEN_IMAGE_HEIGHT;
-    if ((w == dest.w && h == dest.h) || !SDL_RenderTargetSupported(renderer)) {
+    if ((w == dest.w && h == dest.h) || !SDL_RenderTargetSupported(view.renderer)) {
         return nullptr;
     }
-    if (enlarged != nullptr && enlarged_width == w && enlarged_height == h) {
-        return enlarged;
+    if (view.enlarged != nullptr && view.enlarged_width == w && view.enlarged_height == h) {
+        return view.enlarged;
     }
-    if (enlarged != nullptr) {
-        SDL_DestroyTexture(enlarged);
+    if (view.enlarged != nullptr) {
+        SDL_DestroyTexture(view.enlarged);
     }
-    enlarged =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    enlarged_width = w;
-    enlarged_height = h;
-    if (enlarged != nullptr) {
-        SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+    view.enlarged =
+        SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    view.enlarged_width = w;
+    view.enlarged_height = h;
+    if (view.enlarged != nullptr) {
+        SDL_SetTextureScaleMode(view.enlarged, SDL_ScaleModeLinear);
     }
-    return enlarged;
+    return view.enlarged;
 }
 
 // Shows the image in the window's surface: the whole window after a window event or a resize,
 // otherwise only the part that changed.
 void draw_on_surface() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    SDL_Surface* surface = SDL_GetWindowSurface(view.window);
     if (surface == nullptr) return;
-    const bool whole =
-        !surface_picture.valid || surface_width != surface->w || surface_height != surface->h;
+    const bool whole = !view.surface_picture.valid || view.surface_width != surface->w ||
+                       view.surface_height != surface->h;
     if (whole) {
-        surface_width = surface->w;
-        surface_height = surface->h;
-        surface_dest = picture_rect(surface->w, surface->h);
-        scaled_picture_resize(surface_picture, surface_dest.w, surface_dest.h);
+        view.surface_width = surface->w;
+        view.surface_height = surface->h;
+        view.surface_dest = picture_rect(surface->w, surface->h);
+        scaled_picture_resize(view.surface_picture, view.surface_dest.w, view.surface_dest.h);
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
-    const PictureRect part = scaled_picture_update(surface_picture, image);
+    const PictureRect part = scaled_picture_update(view.surface_picture, view.image);
     if (part.w > 0 && part.h > 0 && SDL_LockSurface(surface) == 0) {
-        const SDL_Rect sent{surface_dest.x + part.x, surface_dest.y + part.y, part.w, part.h};
+        const SDL_Rect sent{view.surface_dest.x + part.x, view.surface_dest.y + part.y, part.w,
+                            part.h};
         const uint32_t* from =
-            &surface_picture.pixels[static_cast<size_t>(part.y) * surface_picture.width + part.x];
+            &view.surface_picture
+                 .pixels[static_cast<size_t>(part.y) * view.surface_picture.width + part.x];
         uint8_t* to = static_cast<uint8_t*>(surface->pixels) + sent.y * surface->pitch +
                       sent.x * surface->format->BytesPerPixel;
-        SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_RGB888, from, surface_picture.width * 4,
-                          surface->format->format, to, surface->pitch);
+        SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_RGB888, from,
+                          view.surface_picture.width * 4, surface->format->format, to,
+                          surface->pitch);
         SDL_UnlockSurface(surface);
-        if (!whole) SDL_UpdateWindowSurfaceRects(window, &sent, 1);
+        if (!whole) SDL_UpdateWindowSurfaceRects(view.window, &sent, 1);
     }
-    if (whole) SDL_UpdateWindowSurface(window);
+    if (whole) SDL_UpdateWindowSurface(view.window);
 }
 
 void draw_picture() {
     int out_w = 0;
     int out_h = 0;
-    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    SDL_GetRendererOutputSize(view.renderer, &out_w, &out_h);
     SDL_Rect dest = picture_rect(out_w, out_h);
     SDL_Texture* step = enlargement_for(dest);
     if (step != nullptr) {
-        SDL_SetRenderTarget(renderer, step);
-        SDL_RenderCopy(renderer, source, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetRenderTarget(view.renderer, step);
+        SDL_RenderCopy(view.renderer, view.source, nullptr, nullptr);
+        SDL_SetRenderTarget(view.renderer, nullptr);
     }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, step != nullptr ? step : source, nullptr, &dest);
-    SDL_RenderPresent(renderer);
+    SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(view.renderer);
+    SDL_RenderCopy(view.renderer, step != nullptr ? step : view.source, nullptr, &dest);
+    SDL_RenderPresent(view.renderer);
 }
 
 // Whether `r` draws on the host's processor: SDL's software renderer, or OpenGL through a software
@@ -246,221 +246,189 @@ RendererFacts renderer_facts() {
 
 // Draws into the window's surface; false when the window has none.
 bool use_surface() {
-    on_surface = SDL_GetWindowSurface(window) != nullptr;
-    return on_surface;
+    view.on_surface = SDL_GetWindowSurface(view.window) != nullptr;
+    return view.on_surface;
 }
 
 } // namespace
 
-bool video_open() {
+bool video_open(const HostOptions& options, const std::string& joystick_words) {
+    view.joystick_words = joystick_words;
+    view.title.clear();
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     // The window's surface goes to the display as it is, not through OpenGL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    int scale = host_options.scale > 0 ? host_options.scale : default_scale();
+    int scale = options.scale > 0 ? options.scale : default_scale();
     Uint32 flags = SDL_WINDOW_RESIZABLE;
-    if (host_options.fullscreen) {
+    if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window = SDL_CreateWindow("Zavotel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              320 * scale, 240 * scale, flags);
-    if (window == nullptr) {
+    view.window = SDL_CreateWindow("Zavotel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   320 * scale, 240 * scale, flags);
+    if (view.window == nullptr) {
         std::fprintf(stderr, "zavotel: cannot open the window (%s)\n", SDL_GetError());
         return false;
     }
-    SDL_SetWindowMinimumSize(window, 320, 240);
-    switch (choose_presentation(host_options.renderer, renderer_facts())) {
+    SDL_SetWindowMinimumSize(view.window, 320, 240);
+    switch (choose_presentation(options.renderer, renderer_facts())) {
     case PresentationPath::surface:
         // Without a surface a renderer draws after all, however slowly.
-        if (!use_surface()) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        if (!use_surface())
+            view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_TARGETTEXTURE);
         break;
     case PresentationPath::renderer_as_is:
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_TARGETTEXTURE);
         break;
     case PresentationPath::renderer_checked:
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
-        if (renderer == nullptr || draws_on_processor(renderer)) {
-            if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-            renderer = nullptr;
-            if (!use_surface()) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_TARGETTEXTURE);
+        if (view.renderer == nullptr || draws_on_processor(view.renderer)) {
+            if (view.renderer != nullptr) SDL_DestroyRenderer(view.renderer);
+            view.renderer = nullptr;
+            if (!use_surface())
+                view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_TARGETTEXTURE);
         }
         break;
     }
-    if (on_surface) {
+    if (view.on_surface) {
         video_update_title();
         return true;
     }
-    if (renderer == nullptr) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (view.renderer == nullptr) {
+        view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (renderer != nullptr) {
-        source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   SCREEN_IMAGE_WIDTH, SCREEN_IMAGE_HEIGHT);
+    if (view.renderer != nullptr) {
+        view.source =
+            SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              SCREEN_IMAGE_WIDTH, SCREEN_IMAGE_HEIGHT);
     }
-    if (source == nullptr) {
+    if (view.source == nullptr) {
         std::fprintf(stderr, "zavotel: cannot draw in the window (%s)\n", SDL_GetError());
         video_close();
         return false;
     }
-    SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(view.source, SDL_ScaleModeNearest);
     video_update_title();
     return true;
 }
 
 void video_close() {
-    if (enlarged != nullptr) {
-        SDL_DestroyTexture(enlarged);
+    if (view.enlarged != nullptr) {
+        SDL_DestroyTexture(view.enlarged);
     }
-    if (source != nullptr) {
-        SDL_DestroyTexture(source);
+    if (view.source != nullptr) {
+        SDL_DestroyTexture(view.source);
     }
-    if (renderer != nullptr) {
-        SDL_DestroyRenderer(renderer);
+    if (view.renderer != nullptr) {
+        SDL_DestroyRenderer(view.renderer);
     }
-    if (window != nullptr) {
-        SDL_DestroyWindow(window);
+    if (view.window != nullptr) {
+        SDL_DestroyWindow(view.window);
     }
-    enlarged = source = nullptr;
-    renderer = nullptr;
-    window = nullptr;
-    on_surface = false;
-    surface_picture.valid = false;
+    view.enlarged = view.source = nullptr;
+    view.renderer = nullptr;
+    view.window = nullptr;
+    view.on_surface = false;
+    view.surface_picture.valid = false;
 }
 
 double video_due_ms() {
-    double due = title_note.empty() ? NOTHING_DUE_MS : title_note_until_ms;
-    bool deferred = (renderer != nullptr || on_surface) && screen_differs();
-    if (deferred && last_present_ms + MIN_PRESENT_INTERVAL_MS < due) {
-        due = last_present_ms + MIN_PRESENT_INTERVAL_MS;
+    double due = window_due_ms();
+    bool deferred = (view.renderer != nullptr || view.on_surface) && screen_differs();
+    if (deferred && view.last_present_ms + MIN_PRESENT_INTERVAL_MS < due) {
+        due = view.last_present_ms + MIN_PRESENT_INTERVAL_MS;
     }
     return due;
 }
 
 bool video_dirty() {
-    return screen_differs() || shown_overlays != overlays.generation;
+    return screen_differs() || view.window_changed;
 }
 
 void video_invalidate() {
-    shown_valid = false;
-    surface_picture.valid = false;
+    view.shown_valid = false;
+    view.surface_picture.valid = false;
+}
+
+void video_tick() {
+    const WindowChanges changes = window_tick(host_now_ms());
+    view.window_changed = changes.image;
+    if (changes.title) video_update_title();
 }
 
 void video_present(bool force) {
-    if (renderer == nullptr && !on_surface) {
+    if (view.renderer == nullptr && !view.on_surface) {
         return;
     }
-    // The ghosts follow the document as it stands, whether or not the screen changed.
-    update_ghosts();
+    // The window's ghosts follow the document as it stands, whether or not the screen changed.
+    video_tick();
     if (!video_dirty()) {
         return;
     }
     double now = host_now_ms();
-    if (!force && now - last_present_ms < MIN_PRESENT_INTERVAL_MS) {
+    if (!force && now - view.last_present_ms < MIN_PRESENT_INTERVAL_MS) {
         return; // still pending: a later poll shows it
     }
-    std::memcpy(shown_bytes.bytes, screen.bytes, sizeof screen.bytes);
-    shown_mode = video.video_mode;
-    shown_register = video.colour_register;
-    shown_valid = true;
-    shown_overlays = overlays.generation;
-    render_screen_image(shown_bytes, shown_mode, shown_register, image);
-    compose_overlays(shown_bytes, shown_mode, shown_register, image);
-    if (on_surface) {
+    std::memcpy(view.shown_bytes.bytes, screen.bytes, sizeof screen.bytes);
+    view.shown_mode = video.video_mode;
+    view.shown_register = video.colour_register;
+    view.shown_valid = true;
+    window_compose(view.shown_bytes, view.shown_mode, view.shown_register, view.image);
+    view.window_changed = false;
+    if (view.on_surface) {
         draw_on_surface();
     } else {
         upload_image();
         draw_picture();
     }
-    last_present_ms = now;
+    view.last_present_ms = now;
     input_note_activity();
 }
 
 void video_toggle_fullscreen() {
-    Uint32 flags = SDL_GetWindowFlags(window);
+    Uint32 flags = SDL_GetWindowFlags(view.window);
     bool full = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(view.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     video_invalidate();
 }
 
 void video_update_title() {
-    // A dash the window manager can show: the locale's character set must hold it.
-    const char* codeset = nl_langinfo(CODESET);
-    bool utf8 = std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0;
-    std::string title = utf8 ? "Zavotel \u2014 " : "Zavotel - ";
+    if (view.window == nullptr) return;
+    std::string title;
     if (input_joystick_mode()) {
-        title += joystick_title(host_options) + "; F1 help";
+        title = window_title(view.joystick_words.c_str());
     } else if (input_captured()) {
-        title += "mouse captured; Ctrl+F10 releases it; F1 help";
+        title = window_title("mouse captured; Ctrl+F10 releases it");
     } else {
-        title += "click in the window to capture the mouse; F1 help";
+        title = window_title("click in the window to capture the mouse");
     }
-    const char* onion = onion_skin_label();
-    if (*onion != '\0') title += std::string(utf8 ? " \u2014 " : " - ") + onion;
-    if (!title_note.empty()) title += (utf8 ? " \u2014 " : " - ") + title_note;
-    SDL_SetWindowTitle(window, title.c_str());
+    if (title == view.title) return;
+    view.title = title;
+    SDL_SetWindowTitle(view.window, title.c_str());
 }
 
 void video_picture_size(double* width, double* height) {
     int w = 0;
     int h = 0;
-    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowSize(view.window, &w, &h);
     SDL_Rect r = picture_rect(w, h);
     *width = r.w > 0 ? r.w : 1;
     *height = r.h > 0 ? r.h : 1;
 }
 
-void video_title_tick() {
-    std::string news;
-    if (export_poll(news)) host_note(news.c_str());
-    if (title_note.empty() || host_now_ms() < title_note_until_ms) return;
-    title_note.clear();
-    video_update_title();
-}
-
-void video_save_screenshot() {
-    char directory[4096];
-    std::string path;
-    ShotResult result = ShotResult::not_written;
-    if (host_current_directory(directory, sizeof directory) == 0) {
-        // The picture the window shows; before the first presentation, the screen as it is.
-        const FrameBuffer& memory = shown_valid ? shown_bytes : screen;
-        const int mode = shown_valid ? shown_mode : video.video_mode;
-        const uint8_t colour_register = shown_valid ? shown_register : video.colour_register;
-        result = save_screenshot(directory, memory, mode, colour_register,
-                                 host_options.screenshot_aspect, path);
-    } else {
-        std::snprintf(directory, sizeof directory, "the working directory");
-    }
-    switch (result) {
-    case ShotResult::saved:
-        title_note = "saved " + path;
-        break;
-    case ShotResult::text_mode:
-        title_note = "no screenshot of the text screen";
-        break;
-    case ShotResult::not_encoded:
-        title_note = "screenshot not saved: the picture could not be encoded";
-        break;
-    case ShotResult::not_written:
-        title_note = std::string("screenshot not saved: cannot write in ") + directory;
-        break;
-    }
-    title_note_until_ms = host_now_ms() + TITLE_NOTE_MS;
-    video_update_title();
-}
-
-void video_export_animation(ExportKind kind) {
-    char directory[4096];
-    std::string note = "nothing exported: the working directory cannot be found";
-    if (host_current_directory(directory, sizeof directory) == 0)
-        export_start(kind, directory, playback.frames_per_second, host_options.screenshot_aspect,
-                     note);
-    host_note(note.c_str());
-}
-
 void host_note(const char* text) {
-    std::fprintf(stderr, "zavotel: %s\n", text);
-    title_note = text;
-    title_note_until_ms = host_now_ms() + TITLE_NOTE_MS;
     // A note before the window is open (the file named at start-up) shows once it opens.
-    if (window != nullptr) video_update_title();
+    window_note(text);
+}
+
+void host_window_toggle_fullscreen() {
+    video_toggle_fullscreen();
+}
+
+ShownPicture host_window_shown_picture() {
+    ShownPicture shown;
+    if (!view.shown_valid) return shown;
+    shown.memory = &view.shown_bytes;
+    shown.video_mode = view.shown_mode;
+    shown.colour_register = view.shown_register;
+    return shown;
 }

@@ -1,8 +1,10 @@
 // Shared declarations of the web host's parts: the entry and the files kept in the browser
 // (web_main.cpp, web_files.cpp), the canvas (web_video.cpp), input and the program's polls
-// (web_input.cpp) and the waits and tones (web_wait.cpp). The browser side of each is in
-// web_library.js; everything runs on the page's one thread, and the program's waits and polls
-// give the browser its turn (the build's asynchronous unwinding).
+// (web_input.cpp), what the shared waits ask of the host (web_wait.cpp), and what the browser
+// build has in place of the desktop's screenshot files and export (web_screenshot.cpp,
+// web_export.cpp). The window around the screen is the window layer's (editor/window/window.h). The
+// browser side of each is in web_library.js; everything runs on the page's one thread, and the
+// program's waits and polls give the browser its turn (the build's asynchronous unwinding).
 #pragma once
 
 #include <cstdint>
@@ -28,21 +30,25 @@ void web_js_canvas_size(WebCanvasSize* size);
 // Draws `w` x `h` RGBA pixels from `data`, rows `stride` pixels apart, at (x, y) of the canvas.
 void web_js_draw(const uint32_t* data, int stride, int x, int y, int w, int h);
 void web_js_tone(double hz, int ms);
-// Saves `w` x `h` RGBA pixels as a numbered PNG download.
-void web_js_screenshot(const uint32_t* data, int w, int h);
-void web_js_note(const char* text);
+// Offers `w` x `h` RGBA pixels as the PNG download `name`.
+void web_js_screenshot(const uint32_t* data, int w, int h, const char* name);
+// The window's title for the page's title, and its current note ("" when none) for the key line.
+void web_js_title(const char* title, const char* note);
+// Full screen on or off; the pointer let go.
+void web_js_toggle_fullscreen();
+void web_js_release_pointer();
+// Whether the page's address asks for the recovery copy (?recover).
+int web_js_recover_requested();
 void web_js_ended(int status);
 }
 
 // Event types as web_library.js queues them.
 enum WebEventType {
-    WEB_KEY = 1,        // a: the character
+    WEB_KEY = 1,        // a: the character (0: none), b: the WindowKey | the modifiers << 16
     WEB_BUTTON = 2,     // a: the button bit (1 left, 2 right, 4 middle), b: 1 down, 0 up
     WEB_MOTION = 3,     // a, b: the motion in 256ths of a page pixel, x right, y down
     WEB_CAPTURE = 4,    // a: 1 the pointer is captured, 0 it was let go
     WEB_INVALIDATE = 5, // the canvas needs the whole picture again
-    WEB_SCREENSHOT = 6, // the screenshot key or button
-    WEB_EDIT = 7,       // a: HOST_EDIT_UNDO or HOST_EDIT_REDO (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y)
 };
 
 struct WebEvent {
@@ -59,10 +65,12 @@ double host_now_ms();
 void video_present(bool force);
 bool video_dirty();
 void video_invalidate();
+// Ticks the window layer (its ghosts, its notes) and hands its title to the page when it changed.
+void video_tick();
+// The page's title and key line say whether the pointer is captured.
+void video_update_title();
 // The size of the picture on the page, for the pointer's mapping.
 void video_picture_size(double* width, double* height);
-// Saves the screen's exact pixels as a PNG download.
-void video_save_screenshot();
 
 // Input (web_input.cpp). Takes in every waiting event and hands the program what it may have now;
 // true when a key or a button change reached it.
@@ -71,6 +79,4 @@ bool input_pump();
 bool input_wait(int ms);
 // True while input is queued in the host but held back (a button change waits its turn).
 bool input_pending();
-
-// The waits (web_wait.cpp): whether a poll may show the screen now.
-bool poll_may_show();
+bool input_captured();

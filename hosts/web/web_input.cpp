@@ -1,14 +1,17 @@
 // Input in the browser: the page's events are taken in here and handed to the program in order.
-// The captured pointer's motion becomes the serial mouse's five-byte packets, keys arrive as the
-// characters web_library.js made of them. Every poll of the program lands in host_poll, which
-// also keeps the picture current, gives the browser its turn and lets an idle program sleep.
+// The captured pointer's motion becomes the serial mouse's five-byte packets; a key arrives as the
+// window layer's key and the character web_library.js made of it, and goes to window_key first.
+// Every poll of the program lands in host_poll, which also keeps the picture current, gives the
+// browser its turn and lets an idle program sleep.
 #include <cmath>
 #include <deque>
 
-#include "engine/devices/pointer.h"
-#include "hosts/common/mouse_feed.h"
-#include "engine/port/engine_port.h"
 #include "editor/port/editor_port.h"
+#include "editor/window/window.h"
+#include "engine/devices/pointer.h"
+#include "engine/port/engine_port.h"
+#include "hosts/common/mouse_feed.h"
+#include "hosts/common/wait_loop.h"
 #include "hosts/web/web_host.h"
 
 namespace {
@@ -18,70 +21,88 @@ namespace {
 constexpr double LONGEST_TURN_MS = 12.0;
 constexpr std::size_t KEY_QUEUE_LIMIT = 256;
 
-std::deque<WebEvent> events;
-std::deque<int> keys;
+struct InputState {
+    // Events in arrival order that the program has not been given yet, and its keys.
+    std::deque<WebEvent> events;
+    std::deque<int> keys;
+    bool captured = false;
+    MouseFeed mouse;               // the buttons and motion as the program's mouse sends them
+    uint8_t buttons_swallowed = 0; // the click that closed the help card: its release is dropped
+    double last_activity_ms = 0.0;
+    double last_turn_ms = 0.0;
+    // The last poll: when it returned and whether it found the program idle.
+    double last_return_ms = 0.0;
+    bool last_poll_idle = false;
+};
 
-bool captured = false;
-MouseFeed mouse; // the buttons and motion as the program's mouse sends them
-double last_activity_ms = 0.0;
-double last_turn_ms = 0.0;
+InputState input;
 
 // The pointer was captured or let go (Escape, another window): buttons the program saw down
 // are let go.
 void set_capture(bool on) {
-    if (!on && mouse.buttons != 0) {
-        mouse.buttons = 0;
-        mouse_send_buttons(mouse, host_now_ms());
+    if (!on && input.mouse.buttons != 0) {
+        input.mouse.buttons = 0;
+        mouse_send_buttons(input.mouse, host_now_ms());
     }
-    captured = on;
-    mouse.motion_x = mouse.motion_y = 0.0;
+    input.captured = on;
+    input.mouse.motion_x = input.mouse.motion_y = 0.0;
 }
 
 bool mouse_button(int bit, bool down) {
-    if (!captured || down == ((mouse.buttons & bit) != 0)) return false;
-    mouse.buttons = static_cast<uint8_t>(down ? (mouse.buttons | bit) : (mouse.buttons & ~bit));
-    mouse_send_buttons(mouse, host_now_ms());
+    if (!input.captured) return false;
+    if (!down && (input.buttons_swallowed & bit)) {
+        input.buttons_swallowed = static_cast<uint8_t>(input.buttons_swallowed & ~bit);
+        return false;
+    }
+    // A click on the help card closes it and goes no further; its release is dropped too.
+    if (down && window_button()) {
+        input.buttons_swallowed = static_cast<uint8_t>(input.buttons_swallowed | bit);
+        return false;
+    }
+    if (down == ((input.mouse.buttons & bit) != 0)) return false;
+    input.mouse.buttons =
+        static_cast<uint8_t>(down ? (input.mouse.buttons | bit) : (input.mouse.buttons & ~bit));
+    mouse_send_buttons(input.mouse, host_now_ms());
     return true;
 }
 
 // One logical unit takes as many page pixels as a logical pixel is wide (320 across the picture)
 // or tall (200 down it), so the arrow follows the hand at 100%.
 void mouse_motion(int x256, int y256) {
-    if (!captured) return;
+    if (!input.captured) return;
     double width = 1.0;
     double height = 1.0;
     video_picture_size(&width, &height);
-    mouse.motion_x += x256 / 256.0 * 320.0 / width;
-    mouse.motion_y += y256 / 256.0 * 200.0 / height;
+    input.mouse.motion_x += x256 / 256.0 * 320.0 / width;
+    input.mouse.motion_y += y256 / 256.0 * 200.0 / height;
 }
 
 // Events that need no ordering against the program's input are handled as they come in.
-// The latest undo or redo asked for, until the main loop takes it.
-int edit_request = HOST_EDIT_NONE;
-
 bool handle_at_once(const WebEvent& e) {
     switch (e.type) {
     case WEB_INVALIDATE:
         video_invalidate();
-        return true;
-    case WEB_SCREENSHOT:
-        video_save_screenshot();
-        return true;
-    case WEB_EDIT:
-        edit_request = e.a;
         return true;
     default:
         return false;
     }
 }
 
+// A key: the window's first, then its character (if it has one) the program's.
+bool key_press(int character, int key_and_modifiers) {
+    const auto key = static_cast<WindowKey>(key_and_modifiers & 0xFFFF);
+    const auto modifiers = static_cast<unsigned>(key_and_modifiers >> 16);
+    if (window_key(key, modifiers)) return false;
+    if (character == 0 || input.keys.size() >= KEY_QUEUE_LIMIT) return false;
+    input.keys.push_back(character);
+    return true;
+}
+
 // Gives the program one queued event; true when a key or a button change reached it.
 bool handle(const WebEvent& e) {
     switch (e.type) {
     case WEB_KEY:
-        if (keys.size() >= KEY_QUEUE_LIMIT) return false;
-        keys.push_back(e.a);
-        return true;
+        return key_press(e.a, e.b);
     case WEB_BUTTON:
         return mouse_button(e.a, e.b != 0);
     case WEB_MOTION:
@@ -89,6 +110,7 @@ bool handle(const WebEvent& e) {
         return false;
     case WEB_CAPTURE:
         set_capture(e.a != 0);
+        video_update_title();
         return false;
     default:
         return false;
@@ -98,8 +120,8 @@ bool handle(const WebEvent& e) {
 void take_in() {
     WebEvent e{};
     while (web_js_take_event(&e.type)) {
-        last_activity_ms = host_now_ms();
-        if (!handle_at_once(e)) events.push_back(e);
+        input.last_activity_ms = host_now_ms();
+        if (!handle_at_once(e)) input.events.push_back(e);
     }
 }
 
@@ -107,25 +129,28 @@ void take_in() {
 // the previous one to be seen.
 bool hand_over() {
     bool reached = false;
-    while (!events.empty()) {
-        if (events.front().type == WEB_BUTTON && mouse_holding_buttons(mouse, host_now_ms())) break;
-        const WebEvent next = events.front();
-        events.pop_front();
+    while (!input.events.empty()) {
+        if (input.events.front().type == WEB_BUTTON &&
+            mouse_holding_buttons(input.mouse, host_now_ms()))
+            break;
+        const WebEvent next = input.events.front();
+        input.events.pop_front();
         reached = handle(next) || reached;
     }
-    mouse_flush_motion(mouse);
+    mouse_flush_motion(input.mouse);
     return reached;
 }
 
 void sleep_for(int ms) {
     web_js_sleep(ms);
-    last_turn_ms = host_now_ms();
+    input.last_turn_ms = host_now_ms();
 }
 
 } // namespace
 
 bool input_pump() {
     take_in();
+    video_tick();
     return hand_over();
 }
 
@@ -135,57 +160,61 @@ bool input_wait(int ms) {
 }
 
 bool input_pending() {
-    return !events.empty();
+    return !input.events.empty();
+}
+
+bool input_captured() {
+    return input.captured;
+}
+
+void host_window_release_pointer() {
+    web_js_release_pointer();
 }
 
 void host_poll() {
-    static double last_return_ms = 0.0;
-    static bool last_poll_idle = false;
     const double start = host_now_ms();
     // A program that worked for a while since its last poll is busy, not waiting for input.
-    const bool spinning = start - last_return_ms < 2.0;
-    const double activity_before = last_activity_ms;
-    mouse_count_poll(mouse);
-    if (spinning && last_poll_idle && !input_pending() && !video_dirty()) {
+    const bool spinning = start - input.last_return_ms < 2.0;
+    const double activity_before = input.last_activity_ms;
+    mouse_count_poll(input.mouse);
+    if (spinning && input.last_poll_idle && !input_pending() && !video_dirty()) {
         // Idle: sleep until input. Any event ends the sleep at once, so the length only sets how
-        // often an idle program wakes: 1 ms at first, 10 ms after 100 ms, 1 s after 2 s.
-        const double quiet = start - last_activity_ms;
-        input_wait(quiet < 100.0 ? 1 : (quiet < 2000.0 ? 10 : 1000));
+        // often an idle program wakes: 1 ms at first, 10 ms after 100 ms, 1 s after 2 s; a note
+        // the title takes down wakes it too.
+        const double quiet = start - input.last_activity_ms;
+        double sleep = quiet < 100.0 ? 1 : (quiet < 2000.0 ? 10 : 1000);
+        const double due = window_due_ms() - start;
+        if (due < sleep) sleep = due > 0.0 ? std::ceil(due) : 0.0;
+        input_wait(static_cast<int>(sleep));
     } else {
-        if (start - last_turn_ms > LONGEST_TURN_MS) sleep_for(0);
+        if (start - input.last_turn_ms > LONGEST_TURN_MS) sleep_for(0);
         input_pump();
     }
-    if (poll_may_show()) video_present(false);
-    last_poll_idle =
-        spinning && last_activity_ms == activity_before && !input_pending() && !video_dirty();
-    last_return_ms = host_now_ms();
+    if (wait_poll_may_show()) video_present(false);
+    input.last_poll_idle =
+        spinning && input.last_activity_ms == activity_before && !input_pending() && !video_dirty();
+    input.last_return_ms = host_now_ms();
 }
 
 int host_read_key() {
-    if (keys.empty()) return 0;
-    const int c = keys.front();
-    keys.pop_front();
+    if (input.keys.empty()) return 0;
+    const int c = input.keys.front();
+    input.keys.pop_front();
     return c;
 }
 
 void host_mouse_start() {
-    mouse.running = true;
-    mouse.motion_x = mouse.motion_y = 0.0;
+    input.mouse.running = true;
+    input.mouse.motion_x = input.mouse.motion_y = 0.0;
 }
 
 void host_mouse_stop() {
-    mouse.running = false;
+    input.mouse.running = false;
 }
 
 // No joystick in the browser: the stick rests in the middle.
 JoystickReading host_read_joystick() {
     return JoystickReading{157, 95, false, false};
-}
-
-int host_take_edit_request() {
-    const int request = edit_request;
-    edit_request = HOST_EDIT_NONE;
-    return request;
 }
 
 uint64_t host_clock_ms() {

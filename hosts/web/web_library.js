@@ -16,11 +16,13 @@ mergeInto(LibraryManager.library, {
     quietFrom: 0,       // when the last tone started ends
     persisting: false,
     persistAgain: false,
-    shots: 0,
     noteTimer: 0,
+    windowNote: false,  // the key line shows the window's note
     canvas: null,
     // Event types, as web_host.h numbers them.
-    KEY: 1, BUTTON: 2, MOTION: 3, CAPTURE: 4, INVALIDATE: 5, SCREENSHOT: 6, EDIT: 7,
+    KEY: 1, BUTTON: 2, MOTION: 3, CAPTURE: 4, INVALIDATE: 5,
+    // The window layer's keys and modifiers, as editor/window/window.h numbers them.
+    F1: 0x101, ENTER: 13, CTRL: 1, SHIFT: 2, ALT: 4,
 
     push: function(type, a, b) {
       if (ZV.ended) return;
@@ -55,27 +57,20 @@ mergeInto(LibraryManager.library, {
       return c >= 32 && c <= 126 ? c : 0;
     },
 
-    // The host's own keys; true when the key was one of them. F11 is mostly the browser's own,
-    // and Ctrl+F5 its reload: Alt+Enter and Alt+P do the same.
-    hostKey: function(e) {
-      if (e.key === 'F11' || (e.altKey && e.key === 'Enter')) {
-        ZV.toggleFullscreen();
-        return true;
-      }
-      if (e.ctrlKey && e.key === 'F10') {
-        document.exitPointerLock();
-        return true;
-      }
-      if ((e.ctrlKey && e.key === 'F5') || (e.altKey && e.code === 'KeyP')) {
-        ZV.push(ZV.SCREENSHOT, 0, 0);
-        return true;
-      }
-      // Undo (1) and redo (2), as the window's host takes them.
-      if (e.ctrlKey && !e.altKey && (e.code === 'KeyZ' || e.code === 'KeyY')) {
-        ZV.push(ZV.EDIT, e.code === 'KeyZ' && !e.shiftKey ? 1 : 2, 0);
-        return true;
-      }
-      return false;
+    // The key in the window layer's terms: a function key, Enter, a letter, or 0 for any other.
+    windowKey: function(e) {
+      var f = /^F([1-9]|1[0-2])$/.exec(e.key);
+      if (f) return ZV.F1 + Number(f[1]) - 1;
+      if (e.key === 'Enter') return ZV.ENTER;
+      if (/^Key[A-Z]$/.test(e.code)) return e.code.charCodeAt(3) + 32;
+      return 0;
+    },
+    modifiers: function(e) {
+      return (e.ctrlKey ? ZV.CTRL : 0) | (e.shiftKey ? ZV.SHIFT : 0) | (e.altKey ? ZV.ALT : 0);
+    },
+    // A key press for the program: the window's key first, then the character.
+    pushKey: function(c, key, modifiers) {
+      ZV.push(ZV.KEY, c, key | (modifiers << 16));
     },
 
     toggleFullscreen: function() {
@@ -252,14 +247,23 @@ mergeInto(LibraryManager.library, {
         // Escape on the captured pointer is the browser's: it lets the pointer go, and the
         // program does not see it too (the key may arrive just after the release).
         if (e.key === 'Escape' && (ZV.captured || performance.now() - ZV.releasedAt < 250)) return;
-        if (ZV.hostKey(e)) {
+        // A modifier alone is no key.
+        if (/^(Shift|Control|Alt|AltGraph|Meta|OS|CapsLock|NumLock)$/.test(e.key)) return;
+        // Ctrl+F5 is the browser's reload on some systems: Alt+P is the screenshot too.
+        if (e.altKey && e.code === 'KeyP') {
           e.preventDefault();
+          ZV.pushKey(0, ZV.F1 + 4, ZV.CTRL);
           return;
         }
         var c = ZV.keyCharacter(e);
-        if (c === 0) return;
-        e.preventDefault();
-        ZV.push(ZV.KEY, c, 0);
+        var key = ZV.windowKey(e);
+        // The window's keys and the typed characters are the program's, not the browser's; F12
+        // (the browser's tools) stays the browser's.
+        if (c !== 0 || (key >= ZV.F1 && key < ZV.F1 + 11) || (e.altKey && key === ZV.ENTER) ||
+            (e.ctrlKey && key >= 97)) {
+          e.preventDefault();
+        }
+        ZV.pushKey(c, key, ZV.modifiers(e));
       });
       window.addEventListener('resize', ZV.fitCanvas);
       document.addEventListener('fullscreenchange', ZV.fitCanvas);
@@ -279,7 +283,7 @@ mergeInto(LibraryManager.library, {
       var save = document.getElementById('zavotel-download');
       if (save) save.addEventListener('click', ZV.downloadChosen);
       var shot = document.getElementById('zavotel-shot');
-      if (shot) shot.addEventListener('click', function() { ZV.push(ZV.SCREENSHOT, 0, 0); });
+      if (shot) shot.addEventListener('click', function() { ZV.pushKey(0, ZV.F1 + 4, ZV.CTRL); });
       ZV.status();
       ZV.fitCanvas();
     },
@@ -377,24 +381,45 @@ mergeInto(LibraryManager.library, {
     ZV.quietAfter(ms);
   },
 
-  // Saves `w` x `h` RGBA pixels as the next zavotel-NNNN.png download.
+  // Offers `w` x `h` RGBA pixels as the PNG download `name`.
   web_js_screenshot__deps: ['$ZV'],
-  web_js_screenshot: function(data, w, h) {
+  web_js_screenshot: function(data, w, h, name) {
     var canvas = document.createElement('canvas');
     canvas.width = w;
     canvas.height = h;
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, data, w * h * 4);
     canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(pixels), w, h), 0, 0);
-    var name = 'zavotel-' + String(++ZV.shots).padStart(4, '0') + '.png';
-    canvas.toBlob(function(blob) { ZV.download(name, blob); });
-    ZV.note('The screen went to ' + name + ' in your downloads.');
+    var file = UTF8ToString(name);
+    canvas.toBlob(function(blob) { ZV.download(file, blob); });
   },
 
-  web_js_note__deps: ['$ZV'],
-  web_js_note: function(text) {
-    var line = UTF8ToString(text);
-    console.error('zavotel: ' + line);
-    ZV.note(line);
+  // The window's title becomes the page's; its note shows in the key line while it lasts.
+  web_js_title__deps: ['$ZV'],
+  web_js_title: function(title, note) {
+    document.title = UTF8ToString(title);
+    var text = UTF8ToString(note);
+    var line = document.getElementById('zavotel-note');
+    if (!line) return;
+    if (text) {
+      clearTimeout(ZV.noteTimer);
+      line.textContent = text;
+      ZV.windowNote = true;
+    } else if (ZV.windowNote) {
+      line.textContent = '';
+      ZV.windowNote = false;
+    }
+  },
+
+  web_js_toggle_fullscreen__deps: ['$ZV'],
+  web_js_toggle_fullscreen: function() { ZV.toggleFullscreen(); },
+
+  web_js_release_pointer: function() {
+    if (document.pointerLockElement) document.exitPointerLock();
+  },
+
+  // Whether the page was opened as index.html?recover: the recovery copy is taken at start.
+  web_js_recover_requested: function() {
+    return /(^|[?&])recover(=|&|$)/.test(window.location.search) ? 1 : 0;
   },
 
   // The program has ended: the page says so.

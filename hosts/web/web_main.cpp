@@ -1,5 +1,6 @@
-// The editor's entry in the browser: mounts the kept files, puts the samples beside them, and
-// runs the program until it ends; the page then says so.
+// The editor's entry in the browser: starts the window (its recovery copy among the kept files),
+// mounts the kept files, puts the samples beside them, and runs the program until it ends; the
+// page then says so.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,8 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "editor/shell/shell.h"
 #include "editor/port/editor_port.h"
+#include "editor/shell/shell.h"
+#include "editor/window/window.h"
 #include "hosts/web/web_host.h"
 
 namespace {
@@ -19,6 +21,8 @@ namespace {
 // SAMPLES.
 constexpr const char* KEPT = "/zavotel";
 constexpr const char* SAMPLES = "/samples";
+// The editor's state (the recovery copy), kept with the files.
+constexpr const char* STATE = "/zavotel/.state/";
 
 bool exists(const std::string& path) {
     return ::access(path.c_str(), F_OK) == 0;
@@ -74,6 +78,10 @@ int main() {
     // The browser's file system starts with a mask that leaves new files unreadable; the
     // program's files get the usual permissions, as under a login shell.
     ::umask(022);
+    WindowSetup setup;
+    setup.state_directory = STATE;
+    setup.recover = web_js_recover_requested() != 0;
+    window_start(setup);
     if (web_js_mount() != 0) host_note("the files kept in this browser could not be read");
     put_samples_beside();
     ::chdir(KEPT);

@@ -682,11 +682,11 @@ check_overlays() {
     step "F1 shows the help card; a key closes it and runs nothing"
     title | grep -q 'F1 help' || fail "the title does not mention F1: '$(title)'"
     xdotool key F1
-    # An empty row near the card's foot: its paper, dark blue.
-    expect_area_colour "the help card" "0 0 128" 20 169 300 174
+    # The gap between the card's two columns of keys, near its foot: its paper, dark blue.
+    expect_area_colour "the help card" "0 0 128" 157 169 162 174
     xdotool key --clearmodifiers e
     sleep 0.5
-    expect_area_colour "where the card was" "0 0 0" 20 169 300 174
+    expect_area_colour "where the card was" "0 0 0" 157 169 162 174
     screenshot "card_closed"
     [ "$(frame_shown)" = B ] || fail "after the card the screen shows $(frame_shown): e was run"
 }

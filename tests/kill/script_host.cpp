@@ -31,9 +31,6 @@ uint64_t host_clock_ms() {
                                      std::chrono::steady_clock::now().time_since_epoch())
                                      .count());
 }
-int host_take_edit_request() {
-    return HOST_EDIT_NONE;
-}
 void host_note(const char* text) {
     std::fprintf(stderr, "%s\n", text);
 }

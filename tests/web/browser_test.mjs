@@ -1,5 +1,5 @@
-// The web page in headless Chromium: it loads and draws its first screen, a click captures the
-// pointer, a freehand line drawn with the mouse shows on the canvas and in the status line, a
+// The web page in headless Chromium: it loads and draws its first screen, F1 shows the help card
+// on the canvas and a key closes it, a click captures the pointer, a freehand line drawn with the mouse shows on the canvas and in the status line, a
 // stored animation is recalled after a reload, a recalled sample's first frame matches the
 // renderer's picture of it, the Screenshot and Download buttons save their files, and q ends the
 // program. Prints the page's start-up time and idle processor use beside their
@@ -111,6 +111,27 @@ async function expectSegment(page, x1, y1, x2, y2) {
                            .split(' ').map(Number);
   if (lit * 10 < total * 9) fail(`segment ${x1},${y1} ${x2},${y2} shows ${lit} of ${total} lit`);
   console.log(`   segment ${x1},${y1} ${x2},${y2}: ${lit} of ${total} pixels lit`);
+}
+
+// Waits up to 3 s for the canvas's mean colour over logical pixels x1..x2, y1..y2 to be within 24
+// of `want` in each channel.
+async function expectArea(page, what, want, x1, y1, x2, y2) {
+  let got = '';
+  for (let tries = 0; tries < 30; tries++) {
+    const shot = await screenshot(page, 'area');
+    const x = Math.ceil(x1 * shot.width / 320);
+    const y = Math.ceil(y1 * shot.height / 200);
+    const w = Math.floor((x2 + 1) * shot.width / 320) - x;
+    const h = Math.floor((y2 + 1) * shot.height / 200) - y;
+    got = ask('mean', shot.file, x, y, w, h);
+    const seen = got.split(' ').map(Number);
+    if (seen.length === 3 && seen.every((c, i) => Math.abs(c - want[i]) <= 24)) {
+      console.log(`   ${what}: mean colour ${got}`);
+      return;
+    }
+    await sleep(100);
+  }
+  fail(`${what}: mean colour '${got}', expected about '${want.join(' ')}'`);
 }
 
 // The pointer, captured: motion goes to the program in page pixels, so the test keeps its own
@@ -241,6 +262,16 @@ async function main() {
     const firstDraw = await page.evaluate(() => window.zavotelFirstDraw);
     const box = await (await page.$('#canvas')).boundingBox();
     if (Math.abs(box.width * 3 - box.height * 4) > 4) fail(`canvas ${box.width} x ${box.height}`);
+    await expectStatus(page, 'Lines=  0  O=0 F=0 Cf=1 P');
+
+    step('F1 shows the help card; a key closes it and runs nothing');
+    await page.keyboard.press('F1');
+    // The gap between the card's two columns of keys, near its foot: its paper, dark blue.
+    await expectArea(page, 'the help card', [0, 0, 128], 157, 169, 162, 174);
+    const title = await page.title();
+    if (!title.includes('F1 help')) fail(`the page's title reads '${title}'`);
+    await page.keyboard.press('e');
+    await expectArea(page, 'where the card was', [0, 0, 0], 157, 169, 162, 174);
     await expectStatus(page, 'Lines=  0  O=0 F=0 Cf=1 P');
 
     step('a click captures the pointer; a freehand line with the left button held');

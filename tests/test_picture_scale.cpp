@@ -3,17 +3,17 @@
 #include <cstring>
 #include <memory>
 
-#include "tests/engine/engine_fixture.h"
+#include "tests/fixture.h"
 
 namespace {
 
-class PictureScaleTest : public EngineTest {
+class PictureScaleTest : public ZavotelTest {
   protected:
     std::unique_ptr<ScreenImage> image = std::make_unique<ScreenImage>();
     std::unique_ptr<ScaledPicture> picture = std::make_unique<ScaledPicture>();
 
     void SetUp() override {
-        EngineTest::SetUp();
+        ZavotelTest::SetUp();
         std::memset(image->rgb, 0, sizeof image->rgb);
     }
 

@@ -1,7 +1,7 @@
 #include "hosts/common/renderer_choice.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/fixture.h"
 
-TEST_F(EngineTest, PresentationPathFollowsTheOptionAndWhatTheMachineHas) {
+TEST_F(ZavotelTest, PresentationPathFollowsTheOptionAndWhatTheMachineHas) {
     using P = PresentationPath;
     using O = RendererOption;
     struct Case {
@@ -24,7 +24,7 @@ TEST_F(EngineTest, PresentationPathFollowsTheOptionAndWhatTheMachineHas) {
     }
 }
 
-TEST_F(EngineTest, RendererOptionNamesOnlyItsThreeWords) {
+TEST_F(ZavotelTest, RendererOptionNamesOnlyItsThreeWords) {
     RendererOption option = RendererOption::gpu;
     EXPECT_TRUE(parse_renderer_option("auto", &option));
     EXPECT_EQ(option, RendererOption::automatic);

@@ -1,0 +1,233 @@
+#include "editor/window/window.h"
+
+#include <cstdio>
+
+#include "editor/files/recovery.h"
+#include "editor/port/editor_port.h"
+#include "editor/window/animation_export.h"
+#include "editor/window/overlays.h"
+#include "engine/animation/playback_draw.h"
+#include "engine/pictures/screenshot.h"
+#include "engine/port/engine_port.h"
+
+namespace {
+
+constexpr double TITLE_NOTE_MS = 4000.0; // how long the title tells of a note
+constexpr double NOTHING_DUE = 1e300;
+// A note given before any tick starts its time at the next one.
+constexpr double NOTE_NOT_STARTED = -1.0;
+
+struct WindowState {
+    WindowSetup setup;
+    double now_ms = 0.0; // the host's clock at the last tick
+    std::string note;
+    double note_until_ms = 0.0;
+    uint64_t title_generation = 0; // counts every change of the title's text
+    uint64_t title_given = ~0ull;  // the generation window_title last gave
+    uint64_t image_given = ~0ull;  // the overlays' generation window_compose last gave
+};
+
+WindowState window;
+
+void title_changed() {
+    window.title_generation++;
+}
+
+void show_card() {
+    show_help_card();
+}
+
+void cycle_onion() {
+    cycle_onion_skin();
+    title_changed();
+}
+
+// Ctrl+F5: the picture the host showed last, as the next zavotel-NNNN.png of the working
+// directory (the browser build's save_screenshot offers it as a download instead).
+void take_screenshot() {
+    const ShownPicture shown = host_window_shown_picture();
+    const FrameBuffer& memory = shown.memory != nullptr ? *shown.memory : screen;
+    const int mode = shown.memory != nullptr ? shown.video_mode : video.video_mode;
+    const uint8_t colour_register =
+        shown.memory != nullptr ? shown.colour_register : video.colour_register;
+    char directory[4096];
+    std::string path;
+    ShotResult result = ShotResult::not_written;
+    if (host_current_directory(directory, sizeof directory) == 0)
+        result = save_screenshot(directory, memory, mode, colour_register,
+                                 window.setup.screenshot_aspect, path);
+    else
+        std::snprintf(directory, sizeof directory, "the working directory");
+    switch (result) {
+    case ShotResult::saved:
+        window_note(std::string("saved ").append(path).c_str());
+        break;
+    case ShotResult::text_mode:
+        window_note("no screenshot of the text screen");
+        break;
+    case ShotResult::not_encoded:
+        window_note("screenshot not saved: the picture could not be encoded");
+        break;
+    case ShotResult::not_written:
+        window_note(
+            std::string("screenshot not saved: cannot write in ").append(directory).c_str());
+        break;
+    }
+}
+
+// Ctrl+F6 and Ctrl+F7: the animation written into the working directory as the next
+// zavotel-NNNN.gif or .mp4; the title tells of it while it is written.
+void export_animation(ExportKind kind) {
+    char directory[4096];
+    std::string note = "nothing exported: the working directory cannot be found";
+    if (host_current_directory(directory, sizeof directory) == 0)
+        export_start(kind, directory, playback.frames_per_second, window.setup.screenshot_aspect,
+                     note);
+    window_note(note.c_str());
+}
+void export_gif() {
+    export_animation(ExportKind::gif);
+}
+void export_mp4() {
+    export_animation(ExportKind::mp4);
+}
+
+void undo() {
+    window_request_edit(HOST_EDIT_UNDO);
+}
+void redo() {
+    window_request_edit(HOST_EDIT_REDO);
+}
+
+void toggle_fullscreen() {
+    host_window_toggle_fullscreen();
+}
+void release_pointer() {
+    host_window_release_pointer();
+}
+
+// The window's own keys. A key with Ctrl or Alt is taken before it becomes a control character.
+constexpr WindowKeyRow ROWS[] = {
+    {WINDOW_KEY_F1, 0, "this card", show_card},
+    {window_function_key(2), 0, "onion skin (ghosts)", cycle_onion},
+    {window_function_key(5), WINDOW_CTRL, "screenshot", take_screenshot},
+    {window_function_key(6), WINDOW_CTRL, "the animation as a GIF", export_gif},
+    {window_function_key(7), WINDOW_CTRL, "the animation as an MP4", export_mp4},
+    {window_letter_key('z'), WINDOW_CTRL, "undo", undo},
+    {window_letter_key('z'), WINDOW_CTRL | WINDOW_SHIFT, "redo", redo},
+    {window_letter_key('y'), WINDOW_CTRL, "redo", redo},
+    {WINDOW_KEY_ENTER, WINDOW_ALT, "full screen on or off", toggle_fullscreen},
+    {window_function_key(11), 0, "", toggle_fullscreen},
+    {window_function_key(10), WINDOW_CTRL, "let the mouse go", release_pointer},
+};
+
+// A letter takes exactly its row's modifiers (with Shift it is another key, and with Alt or AltGr
+// it may type); any other key needs its row's modifiers and takes more.
+bool row_takes(const WindowKeyRow& row, WindowKey key, unsigned modifiers) {
+    if (row.key != key) return false;
+    if (key >= 'a' && key <= 'z') return modifiers == row.modifiers;
+    return (modifiers & row.modifiers) == row.modifiers;
+}
+
+} // namespace
+
+void window_start(const WindowSetup& setup) {
+    window = WindowState{};
+    window.setup = setup;
+    overlays_init();
+    window_take_edit_request();
+    recovery_set_directory(setup.state_directory.c_str());
+    recovery_request(setup.recover);
+    if (setup.fps > 0) playback.frames_per_second = setup.fps;
+}
+
+bool window_key(WindowKey key, unsigned modifiers) {
+    if (help_card_takes_input()) return true;
+    for (const WindowKeyRow& row : ROWS) {
+        if (row_takes(row, key, modifiers)) {
+            row.run();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool window_button() {
+    return help_card_takes_input();
+}
+
+WindowChanges window_tick(double now_ms) {
+    window.now_ms = now_ms;
+    update_ghosts();
+    std::string news;
+    if (export_poll(news)) window_note(news.c_str());
+    if (!window.note.empty()) {
+        if (window.note_until_ms == NOTE_NOT_STARTED) {
+            window.note_until_ms = now_ms + TITLE_NOTE_MS;
+        } else if (now_ms >= window.note_until_ms) {
+            window.note.clear();
+            title_changed();
+        }
+    }
+    WindowChanges changes;
+    changes.image = overlays.generation != window.image_given;
+    changes.title = window.title_generation != window.title_given;
+    return changes;
+}
+
+double window_due_ms() {
+    if (window.note.empty()) return NOTHING_DUE;
+    // A note not started yet is due at once: the next tick starts its time.
+    return window.note_until_ms == NOTE_NOT_STARTED ? window.now_ms : window.note_until_ms;
+}
+
+void window_compose(const FrameBuffer& memory, int video_mode, uint8_t colour_register,
+                    ScreenImage& image) {
+    render_screen_image(memory, video_mode, colour_register, image);
+    compose_overlays(memory, video_mode, colour_register, image);
+    window.image_given = overlays.generation;
+}
+
+std::string window_title(const char* host_words) {
+    window.title_given = window.title_generation;
+    // A dash where the title may hold one; the locale decides.
+    const char* dash = window.setup.utf8_title ? " \u2014 " : " - ";
+    std::string title = "Zavotel";
+    title.append(dash).append(host_words).append("; F1 help");
+    const char* onion = onion_skin_label();
+    if (*onion != '\0') title.append(dash).append(onion);
+    if (!window.note.empty()) title.append(dash).append(window.note);
+    return title;
+}
+
+const std::string& window_note_text() {
+    return window.note;
+}
+
+void window_note(const char* text) {
+    if (window.setup.notes_to_standard_error) std::fprintf(stderr, "zavotel: %s\n", text);
+    window.note = text;
+    window.note_until_ms = NOTE_NOT_STARTED;
+    title_changed();
+}
+
+const WindowKeyRow* window_key_rows(int* count) {
+    *count = static_cast<int>(sizeof ROWS / sizeof ROWS[0]);
+    return ROWS;
+}
+
+std::string window_key_name(WindowKey key, unsigned modifiers) {
+    std::string name;
+    if (modifiers & WINDOW_CTRL) name += "Ctrl+";
+    if (modifiers & WINDOW_SHIFT) name += "Shift+";
+    if (modifiers & WINDOW_ALT) name += "Alt+";
+    if (key >= WINDOW_KEY_F1 && key <= WINDOW_KEY_F12)
+        name.append("F").append(std::to_string(key - WINDOW_KEY_F1 + 1));
+    else if (key == WINDOW_KEY_ENTER)
+        name += "Enter";
+    else if (key >= 'a' && key <= 'z')
+        name += static_cast<char>(key - 'a' + 'A');
+    else
+        name += "?";
+    return name;
+}

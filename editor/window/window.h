@@ -1,0 +1,131 @@
+// The editor's window: everything the editor shows or does around the emulated screen, the same
+// for every host. Its own keys (the help card, the onion skin, screenshots, the animation's
+// export, undo and redo, full screen, letting the mouse go) are the rows of one table; the help
+// card is built from that table and the command table; the title carries the onion skin's state
+// and the notes. A host translates its own key and button events into the calls below, ticks the
+// window whenever it takes the screen for showing, and shows the image window_compose gives it.
+//
+// A key press travels: the host's event -> window_key (the card closes, or a row of the window's
+// table runs, or neither) -> when the window did not take it, the host queues the key's character
+// for host_read_key -> the editor's main loop. Undo and redo rows leave a request that the main
+// loop takes with window_take_edit_request between commands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/devices/video.h"
+#include "engine/pictures/screen_image.h"
+
+// The keys the window knows, in a host's neutral terms: the function keys, Enter, the letters
+// (their lower-case character) and any other key. A modifier pressed alone is no key.
+enum WindowKey : int {
+    WINDOW_KEY_OTHER = 0,
+    WINDOW_KEY_ENTER = 13,
+    WINDOW_KEY_F1 = 0x101, // F1 .. F12 follow in order
+    WINDOW_KEY_F12 = 0x10C,
+};
+// The key of function key `n` (1 .. 12) and of letter `c` ('a' .. 'z' or 'A' .. 'Z').
+constexpr WindowKey window_function_key(int n) {
+    return static_cast<WindowKey>(WINDOW_KEY_F1 + n - 1);
+}
+constexpr WindowKey window_letter_key(char c) {
+    return static_cast<WindowKey>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+
+// The modifiers held with a key, as bits.
+constexpr unsigned WINDOW_CTRL = 1;
+constexpr unsigned WINDOW_SHIFT = 2;
+constexpr unsigned WINDOW_ALT = 4;
+
+// What a host tells the window at its start.
+struct WindowSetup {
+    // The directory of the editor's state, ending in '/': the recovery copy lives there. ""
+    // keeps no copy.
+    std::string state_directory;
+    // --recover: start-up takes the recovery copy in place of a file.
+    bool recover = false;
+    // --screenshot-aspect: screenshots and the GIF export as a monitor showed the picture.
+    bool screenshot_aspect = false;
+    // Frames a second of playback and the export; 0 keeps playback's own.
+    int fps = 0;
+    // The title may hold UTF-8 (a dash between its parts); otherwise it is ASCII.
+    bool utf8_title = true;
+    // Notes are written to standard error as well as shown in the title.
+    bool notes_to_standard_error = true;
+};
+
+// Called by a host at its start, before run_program, and by the headless host's reset: the
+// onion skin off, no card, no note, no request waiting; the recovery copy's directory and
+// --recover as `setup` says.
+void window_start(const WindowSetup& setup);
+
+// Called by a host for every key press before the key reaches the program (not for a modifier
+// pressed alone), with the modifiers held. True when the window took it: the press closed the
+// help card, or it is one of the window's keys, which then ran. False: the key's character (if
+// it has one) goes to the program.
+bool window_key(WindowKey key, unsigned modifiers);
+// Called by a host for every button press before it reaches the program: true when the press
+// closed the help card and goes no further.
+bool window_button();
+
+// What changed in the window since the host last looked.
+struct WindowChanges {
+    bool image = false; // window_compose would give another image for the same screen
+    bool title = false; // window_title would give another text
+};
+// Called by a host each time it takes the screen for showing, and at its input pumps: brings the
+// ghosts up to the document, takes the export's news into a note, and takes a note down once it
+// has been shown long enough. `now_ms` is the host's clock.
+WindowChanges window_tick(double now_ms);
+// Called by a host's idle wait: when the window next has something to do by itself (a note to
+// take down), in the clock of window_tick; a very large number when nothing is due.
+double window_due_ms();
+
+// Called by a host as it shows `memory` (rendered in `video_mode` with `colour_register`): the
+// window image, the screen with the onion skin's ghosts and the help card laid over it.
+void window_compose(const FrameBuffer& memory, int video_mode, uint8_t colour_register,
+                    ScreenImage& image);
+
+// Called by a host for its window title: "Zavotel", the host's words about its own state
+// (`host_words`, as "mouse captured; Ctrl+F10 releases it"), the help key, the onion skin's state
+// and the current note.
+std::string window_title(const char* host_words);
+// The current note, "" when none shows.
+const std::string& window_note_text();
+
+// Called by the hosts' host_note: shows `text` in the title for a few seconds and writes it as a
+// line to standard error.
+void window_note(const char* text);
+
+// Called by the main loop between commands, and after each command to drop what was asked while
+// it ran: the latest undo or redo asked for with the window's keys since the last call (then
+// forgotten), HOST_EDIT_UNDO or HOST_EDIT_REDO, or HOST_EDIT_NONE. Never waits.
+int window_take_edit_request();
+// Called by the undo and redo rows of the window's table.
+void window_request_edit(int request);
+
+// The window's own keys, for the help card and its tests.
+struct WindowKeyRow {
+    WindowKey key;
+    unsigned modifiers; // held with the key; a row without modifiers takes the key with any
+    const char* card;   // the help card's words; "": on the card with the row before
+    void (*run)();
+};
+const WindowKeyRow* window_key_rows(int* count);
+// The name of a key as the help card writes it ("F1", "Ctrl+Shift+Z", "Alt+Enter").
+std::string window_key_name(WindowKey key, unsigned modifiers);
+
+// The services a host gives its window.
+// Called by the full-screen rows (Alt+Enter, F11): the window fills the display, or leaves it.
+void host_window_toggle_fullscreen();
+// Called by Ctrl+F10: the host lets the pointer go; buttons the program saw down are let go.
+void host_window_release_pointer();
+// Called by the screenshot row: the screen memory the host showed last, with its mode and
+// colours; memory is nullptr before the first showing (the screen as it stands is taken then).
+struct ShownPicture {
+    const FrameBuffer* memory = nullptr;
+    int video_mode = 0;
+    uint8_t colour_register = 0;
+};
+ShownPicture host_window_shown_picture();

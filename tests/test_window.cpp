@@ -1,0 +1,194 @@
+// The window layer through the headless host: its keys (the undo and redo requests, the host's
+// actions, the card taking the next press), the title with the onion skin and the notes and how
+// long a note stays, the screenshot of the picture shown, the export's notes from start to end,
+// and the recovery copy started from the window's setup.
+#include <string>
+
+#include "editor/files/recovery.h"
+#include "editor/port/editor_port.h"
+#include "editor/shell/shell.h"
+#include "editor/window/animation_export.h"
+#include "editor/window/overlays.h"
+#include "editor/window/window.h"
+#include "engine/document/document.h"
+#include "engine/pictures/screenshot.h"
+#include "engine/port/engine_port.h"
+#include "hosts/headless/headless.h"
+#include "hosts/headless/headless_window.h"
+#include "tests/document_check.h"
+#include "tests/fixture.h"
+#include "tests/helpers.h"
+
+namespace {
+
+class WindowTest : public ZavotelTest {
+  protected:
+    void SetUp() override {
+        ZavotelTest::SetUp();
+        start_up(1);
+    }
+    void TearDown() override {
+        // An export a case started ends, and its end is told, so the next case starts anew.
+        export_wait();
+        std::string news;
+        export_poll(news);
+        ZavotelTest::TearDown();
+    }
+    static bool title_has(const std::string& part) {
+        return headless_window_title().find(part) != std::string::npos;
+    }
+    // Two frames in the table, so that the export has something to write.
+    static void two_frames() {
+        add_object({seg(20, 50, 200, 50)});
+        ASSERT_EQ(store_frame(), 0);
+        add_object({seg(20, 150, 200, 150)});
+        ASSERT_EQ(store_frame(), 0);
+    }
+};
+
+// Each key of the window's table does its row's work and nothing else; a letter with another
+// modifier, or Enter without Alt, is the program's; while the card shows, the next press of any
+// kind only closes it.
+TEST_F(WindowTest, TheWindowsKeysDoTheirRowsWork) {
+    struct Press {
+        WindowKey key;
+        unsigned modifiers;
+        bool taken;
+        int request; // what the main loop takes afterwards
+        int fullscreen_toggles;
+        int pointer_releases;
+    };
+    const WindowKey z = window_letter_key('z');
+    const WindowKey y = window_letter_key('Y');
+    const Press presses[] = {
+        {z, WINDOW_CTRL, true, HOST_EDIT_UNDO, 0, 0},
+        {z, WINDOW_CTRL | WINDOW_SHIFT, true, HOST_EDIT_REDO, 0, 0},
+        {y, WINDOW_CTRL, true, HOST_EDIT_REDO, 0, 0},
+        {z, WINDOW_CTRL | WINDOW_ALT, false, HOST_EDIT_NONE, 0, 0},
+        {z, 0, false, HOST_EDIT_NONE, 0, 0},
+        {WINDOW_KEY_ENTER, WINDOW_ALT, true, HOST_EDIT_NONE, 1, 0},
+        {window_function_key(11), 0, true, HOST_EDIT_NONE, 1, 0},
+        {WINDOW_KEY_ENTER, 0, false, HOST_EDIT_NONE, 0, 0},
+        {window_function_key(10), WINDOW_CTRL, true, HOST_EDIT_NONE, 0, 1},
+        {window_function_key(10), 0, false, HOST_EDIT_NONE, 0, 0},
+        {window_function_key(3), 0, false, HOST_EDIT_NONE, 0, 0},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(window_key_name(press.key, press.modifiers));
+        const int toggles = headless_fullscreen_toggles();
+        const int releases = headless_pointer_releases();
+        EXPECT_EQ(window_key(press.key, press.modifiers), press.taken);
+        EXPECT_EQ(window_take_edit_request(), press.request);
+        EXPECT_EQ(window_take_edit_request(), HOST_EDIT_NONE); // taken once
+        EXPECT_EQ(headless_fullscreen_toggles() - toggles, press.fullscreen_toggles);
+        EXPECT_EQ(headless_pointer_releases() - releases, press.pointer_releases);
+    }
+
+    // The card takes the next press, a window key's too, and a button's.
+    headless_window_key(WINDOW_KEY_F1);
+    ASSERT_TRUE(overlays.help_shown);
+    EXPECT_TRUE(window_key(z, WINDOW_CTRL));
+    EXPECT_FALSE(overlays.help_shown);
+    EXPECT_EQ(window_take_edit_request(), HOST_EDIT_NONE);
+    EXPECT_FALSE(window_button());
+    headless_window_key(WINDOW_KEY_F1);
+    EXPECT_TRUE(window_button());
+    EXPECT_FALSE(overlays.help_shown);
+}
+
+// The undo key reaches the edit history through the main loop as the window asked it.
+TEST_F(WindowTest, CtrlZUndoesTheLastCommand) {
+    set_workspace({seg(10, 10, 100, 10)});
+    main_loop_pass();
+    headless_key('z');
+    main_loop_pass();
+    ASSERT_EQ(doc.objects.object_count, 1);
+    headless_window_key(window_letter_key('z'), WINDOW_CTRL);
+    main_loop_pass();
+    EXPECT_EQ(doc.objects.object_count, 0);
+    EXPECT_TRUE(title_has("undo: key z")) << headless_window_title();
+}
+
+// The title names the help key and the onion skin's state; a note stays in it for four seconds
+// from when the host first shows it, then goes.
+TEST_F(WindowTest, TheTitleCarriesTheOnionSkinAndANoteForFourSeconds) {
+    EXPECT_EQ(headless_window_title(), "Zavotel \u2014 headless; F1 help");
+    headless_window_key(window_function_key(2));
+    EXPECT_TRUE(title_has("\u2014 onion skin: previous frame")) << headless_window_title();
+    headless_window_key(window_function_key(2));
+    headless_window_key(window_function_key(2));
+    EXPECT_FALSE(title_has("onion skin"));
+
+    host_note("the note");
+    EXPECT_EQ(headless_window_title(), "Zavotel \u2014 headless; F1 help \u2014 the note");
+    EXPECT_EQ(headless_notes().back(), "the note");
+    host_delay(3900); // shown at its start and at its end
+    EXPECT_TRUE(title_has("the note"));
+    host_delay(200);
+    EXPECT_FALSE(title_has("the note")) << headless_window_title();
+    EXPECT_EQ(window_note_text(), "");
+}
+
+// Ctrl+F5 saves the picture the host showed last, not the screen memory as it stands.
+TEST_F(WindowTest, TheScreenshotIsThePictureShown) {
+    host_delay(1); // the screen shown
+    const FrameBuffer shown = headless_shown_screen();
+    screen.bytes[100] = 0xFF; // drawn since, not shown yet
+    headless_window_key(window_function_key(5), WINDOW_CTRL);
+    const std::string path = std::string(HEADLESS_HOME) + "zavotel-0001.png";
+    EXPECT_EQ(window_note_text(), "saved " + path);
+    const HeadlessFile* file = headless_file(path);
+    ASSERT_NE(file, nullptr);
+    std::string second;
+    ASSERT_EQ(save_screenshot(HEADLESS_HOME, shown, video.video_mode, video.colour_register, false,
+                              second),
+              ShotResult::saved);
+    EXPECT_EQ(headless_file(second)->bytes, file->bytes);
+}
+
+// Ctrl+F6 starts the GIF and says so; the window's tick takes the export's end into the title.
+// Without frames nothing starts, and the note says why.
+TEST_F(WindowTest, TheExportKeysTellOfTheExportFromStartToEnd) {
+    headless_window_key(window_function_key(6), WINDOW_CTRL);
+    EXPECT_TRUE(title_has("no frames")) << headless_window_title();
+    two_frames();
+    headless_window_key(window_function_key(6), WINDOW_CTRL);
+    EXPECT_TRUE(title_has("writing the GIF of 2 frames")) << headless_window_title();
+    export_wait();
+    host_delay(1);
+    const std::string path = std::string(HEADLESS_HOME) + "zavotel-0001.gif";
+    EXPECT_TRUE(title_has("saved " + path)) << headless_window_title();
+    EXPECT_NE(headless_file(path), nullptr);
+}
+
+// The window's setup names the state directory: the copy is written at once when work is first
+// unstored, again only after the interval, and --recover takes it back.
+TEST_F(WindowTest, TheRecoveryCopyFollowsTheWindowsSetup) {
+    const std::string state = std::string(HEADLESS_HOME) + ".state/";
+    const std::string copy = state + RECOVERY_FILE_NAME;
+    WindowSetup setup;
+    setup.state_directory = state;
+    setup.notes_to_standard_error = false;
+    window_start(setup);
+    reset_program_state();
+    start_up(1);
+    add_object({seg(10, 20, 30, 40)});
+    main_loop_pass();
+    ASSERT_NE(headless_file(copy), nullptr);
+    const std::vector<uint8_t> first = headless_file(copy)->bytes;
+    add_object({seg(50, 60, 70, 80)});
+    const std::string work = document_contents();
+    main_loop_pass();
+    EXPECT_EQ(headless_file(copy)->bytes, first); // too soon
+    host_delay(RECOVERY_INTERVAL_MS);
+    main_loop_pass();
+    EXPECT_NE(headless_file(copy)->bytes, first);
+
+    setup.recover = true;
+    window_start(setup);
+    reset_program_state();
+    start_up(1);
+    EXPECT_EQ(document_contents(), work);
+}
+
+} // namespace
