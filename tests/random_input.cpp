@@ -15,6 +15,7 @@
 #include "engine/devices/video.h"
 #include "engine/document/document.h"
 #include "engine/document/pool.h"
+#include "editor/shell/edit_request.h"
 #include "editor/shell/shell.h"
 #include "editor/ui/commands.h"
 #include "editor/ui/menus.h"
@@ -44,7 +45,7 @@ enum class Kind { motion, move_to, bytes, key, edit };
 struct Step {
     Kind kind;
     int a, b, c; // motion: buttons, dx, dy; move_to: x, y, buttons; bytes: count; key: code;
-                 // edit: HOST_EDIT_UNDO or HOST_EDIT_REDO
+                 // edit: EDIT_UNDO or EDIT_REDO
 };
 
 constexpr int KEY_ENTER = 13;
@@ -98,7 +99,7 @@ std::string describe(const Step& s) {
         std::snprintf(text, sizeof text, "%d corrupt bytes", s.a);
         break;
     case Kind::edit:
-        std::snprintf(text, sizeof text, "%s", s.a == HOST_EDIT_UNDO ? "undo" : "redo");
+        std::snprintf(text, sizeof text, "%s", s.a == EDIT_UNDO ? "undo" : "redo");
         break;
     case Kind::key:
         std::snprintf(text, sizeof text, "key %d '%c'", s.a, s.a >= 32 && s.a < 127 ? s.a : '?');
@@ -294,7 +295,7 @@ void plan_event() {
     } else if (pick < 91) {
         // Undo more often than redo, and now and then several at once.
         for (int i = r.percent(20) ? r.between(2, 6) : 1; i > 0; --i)
-            push(Kind::edit, r.percent(65) ? HOST_EDIT_UNDO : HOST_EDIT_REDO);
+            push(Kind::edit, r.percent(65) ? EDIT_UNDO : EDIT_REDO);
     } else {
         plan_drawing(6);
     }

@@ -9,6 +9,7 @@
 #include "engine/document/history.h"
 #include "engine/document/pool.h"
 #include "editor/objects/object_commands.h"
+#include "editor/shell/edit_request.h"
 #include "editor/frames/frame_commands.h"
 #include "editor/objects/redraw.h"
 #include "editor/shell/shell.h"
@@ -59,24 +60,24 @@ TEST_F(EditHistoryTest, UndoAndRedoGiveBackEachCommandsDrawingAndItsPicture) {
     const Bytes closed_picture = picture();
     ASSERT_NE(closed, open);
 
-    edit(HOST_EDIT_UNDO);
+    edit(EDIT_UNDO);
     EXPECT_EQ(document_contents(), open);
     EXPECT_EQ(last_note(), "undo: key z");
     EXPECT_TRUE(picture() == open_picture);
-    edit(HOST_EDIT_UNDO);
+    edit(EDIT_UNDO);
     EXPECT_EQ(last_note(), "nothing to undo");
     EXPECT_EQ(document_contents(), open);
 
-    edit(HOST_EDIT_REDO);
+    edit(EDIT_REDO);
     EXPECT_EQ(document_contents(), closed);
     EXPECT_EQ(last_note(), "redo: key z");
     EXPECT_TRUE(picture() == closed_picture);
     EXPECT_EQ(document_fault(), "");
 
     // A new change after an undo drops what redo would have given back.
-    edit(HOST_EDIT_UNDO);
+    edit(EDIT_UNDO);
     key('e');
-    edit(HOST_EDIT_REDO);
+    edit(EDIT_REDO);
     EXPECT_EQ(last_note(), "nothing to redo");
 }
 
@@ -144,7 +145,7 @@ TEST_F(EditHistoryTest, AnUndoAskedForInAPromptIsDropped) {
     const std::string closed = document_contents();
     const std::size_t steps = history.steps.size();
     headless_after(50, [] {
-        headless_edit_request(HOST_EDIT_UNDO);
+        headless_edit_request(EDIT_UNDO);
         headless_keys("q\r");
     });
     key('s'); // Store's prompt, answered q
@@ -168,13 +169,13 @@ TEST_F(EditHistoryTest, AnUndoWhileALineIsOpenUnderAutoObjUndoesTheLinesEnd) {
     const std::string open = document_contents();
     ASSERT_EQ(doc.workspace.seg_count, 1);
 
-    edit(HOST_EDIT_UNDO);
+    edit(EDIT_UNDO);
     EXPECT_EQ(last_note(), "undo: End of line");
     EXPECT_EQ(shell.line_open, 0);
     EXPECT_EQ(document_contents(), open);
     EXPECT_EQ(document_fault(), "");
 
-    edit(HOST_EDIT_REDO);
+    edit(EDIT_REDO);
     EXPECT_EQ(last_note(), "redo: End of line");
     EXPECT_EQ(doc.workspace.seg_count, 0);
     ASSERT_EQ(doc.objects.object_count, 1);
@@ -183,18 +184,18 @@ TEST_F(EditHistoryTest, AnUndoWhileALineIsOpenUnderAutoObjUndoesTheLinesEnd) {
 
     // Redo asked while the line is open: the object it makes is the step there is to redo, so
     // there is nothing further.
-    edit(HOST_EDIT_UNDO);
-    edit(HOST_EDIT_UNDO);
+    edit(EDIT_UNDO);
+    edit(EDIT_UNDO);
     EXPECT_EQ(doc.workspace.seg_count, 0);
     pass_with_click_at(100, 100);
     pass_with_click_at(150, 120);
     ASSERT_EQ(shell.line_open, 1);
-    edit(HOST_EDIT_REDO);
+    edit(EDIT_REDO);
     EXPECT_EQ(last_note(), "nothing to redo");
     EXPECT_EQ(shell.line_open, 0);
     ASSERT_EQ(doc.objects.object_count, 1);
     EXPECT_EQ(doc.workspace.seg_count, 0);
-    edit(HOST_EDIT_UNDO);
+    edit(EDIT_UNDO);
     EXPECT_EQ(last_note(), "undo: End of line");
     EXPECT_EQ(doc.objects.object_count, 0);
     EXPECT_EQ(doc.workspace.seg_count, 1);
@@ -208,7 +209,7 @@ TEST_F(EditHistoryTest, CommandsThatChangeNoDrawingMakeNoStep) {
     for (char c : std::string("^{i]["))
         key(c);
     EXPECT_EQ(history.steps.size(), 1u);
-    edit(HOST_EDIT_UNDO);
+    edit(EDIT_UNDO);
     EXPECT_EQ(last_note(), "nothing to undo");
 }
 
@@ -266,7 +267,7 @@ TEST_F(EditHistoryTest, ACommandThatChangesNothingKeepsTheRedoStep) {
         set_workspace({{200, 20, 250, 60}});
         ASSERT_TRUE(history_record("Line"));
         const std::string drawn = document_contents();
-        edit(HOST_EDIT_UNDO);
+        edit(EDIT_UNDO);
         const std::string undone = document_contents();
         const std::size_t steps = history.steps.size();
 
@@ -275,12 +276,12 @@ TEST_F(EditHistoryTest, ACommandThatChangesNothingKeepsTheRedoStep) {
         EXPECT_EQ(history.steps.size(), steps);
         EXPECT_EQ(history.at, 0);
         EXPECT_EQ(document_fault(), "");
-        edit(HOST_EDIT_REDO);
+        edit(EDIT_REDO);
         EXPECT_EQ(last_note(), "redo: Line");
         EXPECT_EQ(document_contents(), drawn);
         EXPECT_EQ(document_fault(), "");
         // The undo starts from the blocks the command made.
-        edit(HOST_EDIT_UNDO);
+        edit(EDIT_UNDO);
         EXPECT_EQ(document_contents(), undone);
         EXPECT_EQ(document_fault(), "");
         TearDown();

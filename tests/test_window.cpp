@@ -9,6 +9,7 @@
 #include "editor/shell/shell.h"
 #include "editor/window/animation_export.h"
 #include "editor/window/overlays.h"
+#include "editor/shell/edit_request.h"
 #include "editor/window/window.h"
 #include "engine/document/document.h"
 #include "engine/pictures/screenshot.h"
@@ -61,25 +62,25 @@ TEST_F(WindowTest, TheWindowsKeysDoTheirRowsWork) {
     const WindowKey z = window_letter_key('z');
     const WindowKey y = window_letter_key('Y');
     const Press presses[] = {
-        {z, WINDOW_CTRL, true, HOST_EDIT_UNDO, 0, 0},
-        {z, WINDOW_CTRL | WINDOW_SHIFT, true, HOST_EDIT_REDO, 0, 0},
-        {y, WINDOW_CTRL, true, HOST_EDIT_REDO, 0, 0},
-        {z, WINDOW_CTRL | WINDOW_ALT, false, HOST_EDIT_NONE, 0, 0},
-        {z, 0, false, HOST_EDIT_NONE, 0, 0},
-        {WINDOW_KEY_ENTER, WINDOW_ALT, true, HOST_EDIT_NONE, 1, 0},
-        {window_function_key(11), 0, true, HOST_EDIT_NONE, 1, 0},
-        {WINDOW_KEY_ENTER, 0, false, HOST_EDIT_NONE, 0, 0},
-        {window_function_key(10), WINDOW_CTRL, true, HOST_EDIT_NONE, 0, 1},
-        {window_function_key(10), 0, false, HOST_EDIT_NONE, 0, 0},
-        {window_function_key(3), 0, false, HOST_EDIT_NONE, 0, 0},
+        {z, WINDOW_CTRL, true, EDIT_UNDO, 0, 0},
+        {z, WINDOW_CTRL | WINDOW_SHIFT, true, EDIT_REDO, 0, 0},
+        {y, WINDOW_CTRL, true, EDIT_REDO, 0, 0},
+        {z, WINDOW_CTRL | WINDOW_ALT, false, EDIT_NONE, 0, 0},
+        {z, 0, false, EDIT_NONE, 0, 0},
+        {WINDOW_KEY_ENTER, WINDOW_ALT, true, EDIT_NONE, 1, 0},
+        {window_function_key(11), 0, true, EDIT_NONE, 1, 0},
+        {WINDOW_KEY_ENTER, 0, false, EDIT_NONE, 0, 0},
+        {window_function_key(10), WINDOW_CTRL, true, EDIT_NONE, 0, 1},
+        {window_function_key(10), 0, false, EDIT_NONE, 0, 0},
+        {window_function_key(3), 0, false, EDIT_NONE, 0, 0},
     };
     for (const Press& press : presses) {
         SCOPED_TRACE(window_key_name(press.key, press.modifiers));
         const int toggles = headless_fullscreen_toggles();
         const int releases = headless_pointer_releases();
         EXPECT_EQ(window_key(press.key, press.modifiers), press.taken);
-        EXPECT_EQ(window_take_edit_request(), press.request);
-        EXPECT_EQ(window_take_edit_request(), HOST_EDIT_NONE); // taken once
+        EXPECT_EQ(take_edit_request(), press.request);
+        EXPECT_EQ(take_edit_request(), EDIT_NONE); // taken once
         EXPECT_EQ(headless_fullscreen_toggles() - toggles, press.fullscreen_toggles);
         EXPECT_EQ(headless_pointer_releases() - releases, press.pointer_releases);
     }
@@ -89,7 +90,7 @@ TEST_F(WindowTest, TheWindowsKeysDoTheirRowsWork) {
     ASSERT_TRUE(overlays.help_shown);
     EXPECT_TRUE(window_key(z, WINDOW_CTRL));
     EXPECT_FALSE(overlays.help_shown);
-    EXPECT_EQ(window_take_edit_request(), HOST_EDIT_NONE);
+    EXPECT_EQ(take_edit_request(), EDIT_NONE);
     EXPECT_FALSE(window_button());
     headless_window_key(WINDOW_KEY_F1);
     EXPECT_TRUE(window_button());

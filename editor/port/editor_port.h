@@ -23,12 +23,6 @@ struct ProgramEnd {
 };
 [[noreturn]] void host_end_program(int status);
 
-// What the user asked of the edit history with the window's keys (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y),
-// as window_take_edit_request gives it.
-constexpr int HOST_EDIT_NONE = 0;
-constexpr int HOST_EDIT_UNDO = 1;
-constexpr int HOST_EDIT_REDO = 2;
-
 // Called by the recovery copy: the host's clock in milliseconds, from any start, never going back.
 uint64_t host_clock_ms();
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "editor/shell/edit_request.h"
 #include "engine/devices/pointer.h"
 #include "engine/document/history.h"
 #include "editor/objects/redraw.h"
@@ -17,10 +18,10 @@ bool pen_stroke_open() {
     return shell.line_mode == BUTTON_NONE && pointer.button_state == BUTTON_LEFT;
 }
 
-int request_now = HOST_EDIT_NONE;
+int request_now = EDIT_NONE;
 
 void move_in_history() {
-    const bool undo = request_now == HOST_EDIT_UNDO;
+    const bool undo = request_now == EDIT_UNDO;
     const char* name = "";
     const int result = undo ? history_undo(&name) : history_redo(&name);
     if (result == HISTORY_NONE) {
@@ -53,7 +54,7 @@ void record_edit_step() {
 }
 
 void run_edit_request(int request) {
-    if (request != HOST_EDIT_UNDO && request != HOST_EDIT_REDO) return;
+    if (request != EDIT_UNDO && request != EDIT_REDO) return;
     // Whatever the pass before left unrecorded is a step of its own first; a pen stroke in
     // progress ends its step here.
     history_record("Line");

@@ -8,6 +8,6 @@
 // it.
 void record_edit_step();
 // Called by the main loop between commands with what the host's keys asked for
-// (HOST_EDIT_UNDO or HOST_EDIT_REDO): puts the drawing back a step or forward one, redraws the
+// (EDIT_UNDO or EDIT_REDO): puts the drawing back a step or forward one, redraws the
 // whole screen, and says in the host's note what was undone or redone.
 void run_edit_request(int request);

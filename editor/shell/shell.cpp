@@ -17,12 +17,12 @@
 #include "editor/objects/transform_commands.h"
 #include "editor/shell/display_modes.h"
 #include "editor/shell/edit_history.h"
+#include "editor/shell/edit_request.h"
 #include "editor/ui/commands.h"
 #include "editor/ui/console.h"
 #include "editor/ui/line_entry.h"
 #include "editor/ui/menus.h"
 #include "editor/ui/messages.h"
-#include "editor/window/window.h"
 #include "engine/engine.h"
 #include "editor/port/editor_port.h"
 
@@ -163,16 +163,16 @@ void main_loop_pass() {
     shell.step_name = nullptr;
     // Undo and redo asked for while no command ran are acted on now, in place of a command: those
     // of the polls since the last pass's command, and one held from before this pass's command.
-    int request = window_take_edit_request();
-    if (request == HOST_EDIT_NONE) request = shell.edit_request_held;
-    shell.edit_request_held = HOST_EDIT_NONE;
-    if (request != HOST_EDIT_NONE) {
+    int request = take_edit_request();
+    if (request == EDIT_NONE) request = shell.edit_request_held;
+    shell.edit_request_held = EDIT_NONE;
+    if (request != EDIT_NONE) {
         run_edit_request(request);
         return;
     }
     check_menu_bar();
     // Asked while a menu was open: dropped.
-    if (shell.step_name != nullptr) window_take_edit_request();
+    if (shell.step_name != nullptr) take_edit_request();
 
     shell.command = 0;
     if (pointer.button_state == BUTTON_LEFT) {
@@ -184,11 +184,11 @@ void main_loop_pass() {
     if (key_available()) shell.command = static_cast<int16_t>(read_key_echo());
 
     // Asked between commands, before this one: done at the next pass.
-    shell.edit_request_held = static_cast<int16_t>(window_take_edit_request());
+    shell.edit_request_held = static_cast<int16_t>(take_edit_request());
     run_command(shell.command);
     pass_tail();
     // What was asked while a command ran is dropped: undo is no key of a prompt or a playback.
-    if (shell.step_name != nullptr) window_take_edit_request();
+    if (shell.step_name != nullptr) take_edit_request();
     record_edit_step();
     recovery_tick();
 }

@@ -4,6 +4,7 @@
 
 #include "editor/files/recovery.h"
 #include "editor/port/editor_port.h"
+#include "editor/shell/edit_request.h"
 #include "editor/window/animation_export.h"
 #include "editor/window/overlays.h"
 #include "engine/animation/playback_draw.h"
@@ -93,10 +94,10 @@ void export_mp4() {
 }
 
 void undo() {
-    window_request_edit(HOST_EDIT_UNDO);
+    request_edit(EDIT_UNDO);
 }
 void redo() {
-    window_request_edit(HOST_EDIT_REDO);
+    request_edit(EDIT_REDO);
 }
 
 void toggle_fullscreen() {
@@ -135,7 +136,7 @@ void window_start(const WindowSetup& setup) {
     window = WindowState{};
     window.setup = setup;
     overlays_init();
-    window_take_edit_request();
+    take_edit_request();
     recovery_set_directory(setup.state_directory.c_str());
     recovery_request(setup.recover);
     if (setup.fps > 0) playback.frames_per_second = setup.fps;

@@ -8,7 +8,7 @@
 // A key press travels: the host's event -> window_key (the card closes, or a row of the window's
 // table runs, or neither) -> when the window did not take it, the host queues the key's character
 // for host_read_key -> the editor's main loop. Undo and redo rows leave a request that the main
-// loop takes with window_take_edit_request between commands.
+// loop takes with take_edit_request between commands.
 #pragma once
 
 #include <cstdint>
@@ -98,12 +98,6 @@ const std::string& window_note_text();
 // line to standard error.
 void window_note(const char* text);
 
-// Called by the main loop between commands, and after each command to drop what was asked while
-// it ran: the latest undo or redo asked for with the window's keys since the last call (then
-// forgotten), HOST_EDIT_UNDO or HOST_EDIT_REDO, or HOST_EDIT_NONE. Never waits.
-int window_take_edit_request();
-// Called by the undo and redo rows of the window's table.
-void window_request_edit(int request);
 
 // The window's own keys, for the help card and its tests.
 struct WindowKeyRow {

@@ -40,8 +40,8 @@ void headless_after(uint64_t ms, std::function<void()> action);
 // once, read in order. While the help card shows, a key closes it instead and is not queued.
 void headless_key(int c);
 void headless_keys(const char* text);
-// The editor's part: the window's undo or redo key pressed (HOST_EDIT_UNDO: Ctrl+Z,
-// HOST_EDIT_REDO: Ctrl+Y).
+// The editor's part: the window's undo or redo key pressed (EDIT_UNDO: Ctrl+Z,
+// EDIT_REDO: Ctrl+Y).
 void headless_edit_request(int request);
 // The editor's part: keys typed but not read yet.
 int headless_keys_waiting();

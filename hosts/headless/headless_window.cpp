@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/port/editor_port.h"
+#include "editor/shell/edit_request.h"
 #include "editor/window/window.h"
 #include "hosts/headless/headless.h"
 #include "hosts/headless/headless_window.h"
@@ -62,7 +63,7 @@ bool headless_window_button() {
 }
 
 void headless_edit_request(int request) {
-    headless_window_key(window_letter_key(request == HOST_EDIT_UNDO ? 'z' : 'y'), WINDOW_CTRL);
+    headless_window_key(window_letter_key(request == EDIT_UNDO ? 'z' : 'y'), WINDOW_CTRL);
 }
 
 void headless_window_image(ScreenImage& image) {
