@@ -61,12 +61,12 @@ TEST_F(ZavotelTest, RandomInputSeedsThatFoundFaults) {
 TEST_F(ZavotelTest, ASeedReplaysTheSameRunWithEveryCompiler) {
     const RandomRunReport report = run_random_input(1, 20000);
     EXPECT_EQ(report.fault, "");
-    EXPECT_EQ(report.events, 22113);
-    EXPECT_EQ(report.passes, 2075);
-    EXPECT_EQ(report.checks, 1885);
-    EXPECT_EQ(report.restarts, 0);
-    EXPECT_EQ(report.most_records, 20);
-    EXPECT_EQ(report.most_objects, 4);
+    EXPECT_EQ(report.events, 20001);
+    EXPECT_EQ(report.passes, 2705);
+    EXPECT_EQ(report.checks, 2476);
+    EXPECT_EQ(report.restarts, 1);
+    EXPECT_EQ(report.most_records, 24);
+    EXPECT_EQ(report.most_objects, 3);
     EXPECT_GT(report.undo_checks, 0);
     EXPECT_EQ(report.most_frames, 3);
 }

@@ -170,8 +170,8 @@ void pick_file(char* base, int size) {
     draw_open_box(0, 8, right, 8 * count + 20);
     // The pointer starts at the top left: the position handed out until the next motion is put
     // there too, so that a pointer resting below the list does not close it at once.
-    pointer.mouse_x = pointer.pointer_x = 1;
-    pointer.mouse_y = pointer.pointer_y = 1;
+    place_pointer(1, 1);
+    pointer.pointer_x = pointer.pointer_y = 1;
     bool pressed = false;
     for (;;) {
         const PointerPosition p = read_pointer();
@@ -191,8 +191,9 @@ void pick_file(char* base, int size) {
         if (pressed || shell.cursor_x >= right || shell.cursor_y >= band_end) break;
     }
     restore_screen();
-    shell.prev_cursor_x = pointer.mouse_x = shell.cursor_x;
-    shell.prev_cursor_y = pointer.mouse_y = shell.cursor_y;
+    shell.prev_cursor_x = shell.cursor_x;
+    shell.prev_cursor_y = shell.cursor_y;
+    place_pointer(shell.cursor_x, shell.cursor_y);
     // The click that chose is used up here, so that the main loop does not take it as a click
     // into the drawing.
     wait_button_release();
