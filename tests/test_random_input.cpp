@@ -61,14 +61,14 @@ TEST_F(ZavotelTest, RandomInputSeedsThatFoundFaults) {
 TEST_F(ZavotelTest, ASeedReplaysTheSameRunWithEveryCompiler) {
     const RandomRunReport report = run_random_input(1, 20000);
     EXPECT_EQ(report.fault, "");
-    EXPECT_EQ(report.events, 20001);
-    EXPECT_EQ(report.passes, 2705);
-    EXPECT_EQ(report.checks, 2476);
+    EXPECT_EQ(report.events, 22410);
+    EXPECT_EQ(report.passes, 1895);
+    EXPECT_EQ(report.checks, 1632);
     EXPECT_EQ(report.restarts, 1);
-    EXPECT_EQ(report.most_records, 24);
-    EXPECT_EQ(report.most_objects, 3);
+    EXPECT_EQ(report.most_records, 20);
+    EXPECT_EQ(report.most_objects, 5);
     EXPECT_GT(report.undo_checks, 0);
-    EXPECT_EQ(report.most_frames, 3);
+    EXPECT_EQ(report.most_frames, 4);
 }
 
 // A hold shows a blink; it must end as soon as the user answers, or a click shorter than the

@@ -38,7 +38,8 @@ void console_init() {
 
 int key_available() {
     poll_input();
-    console.lookahead = host_read_key();
+    // A key already in the look-ahead stays there until it is read: the next one waits its turn.
+    if (console.lookahead == 0) console.lookahead = host_read_key();
     return console.lookahead;
 }
 

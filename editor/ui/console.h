@@ -10,7 +10,8 @@ extern ConsoleState console;
 // Empties the look-ahead.
 void console_init();
 
-// Never waits: asks once for a waiting character and puts it, or 0, into the look-ahead.
+// Never waits: the character in the look-ahead, or else asks once for a waiting character and
+// puts it, or 0, into the look-ahead. A key seen is kept until it is read, so none is lost.
 int key_available();
 // The look-ahead if set (then cleared), else waits for a key; never echoes.
 int read_key();
