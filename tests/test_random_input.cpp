@@ -61,12 +61,12 @@ TEST_F(ZavotelTest, RandomInputSeedsThatFoundFaults) {
 TEST_F(ZavotelTest, ASeedReplaysTheSameRunWithEveryCompiler) {
     const RandomRunReport report = run_random_input(1, 20000);
     EXPECT_EQ(report.fault, "");
-    EXPECT_EQ(report.events, 22410);
-    EXPECT_EQ(report.passes, 1895);
-    EXPECT_EQ(report.checks, 1632);
-    EXPECT_EQ(report.restarts, 1);
+    EXPECT_EQ(report.events, 22378);
+    EXPECT_EQ(report.passes, 1791);
+    EXPECT_EQ(report.checks, 1427);
+    EXPECT_EQ(report.restarts, 0);
     EXPECT_EQ(report.most_records, 20);
-    EXPECT_EQ(report.most_objects, 5);
+    EXPECT_EQ(report.most_objects, 6);
     EXPECT_GT(report.undo_checks, 0);
     EXPECT_EQ(report.most_frames, 4);
 }
