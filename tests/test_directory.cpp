@@ -7,6 +7,7 @@
 #include "engine/devices/pointer.h"
 #include "engine/devices/raster.h"
 #include "engine/document/document.h"
+#include "engine/document/draw.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
 #include "editor/shell/display_modes.h"
@@ -82,17 +83,33 @@ TEST_F(DirectoryTest, ListingLinesShowSizeDateAndTwelveHourTime) {
     }
 }
 
-TEST_F(DirectoryTest, PathNameTakesBackslashesAsSlashesAndEmptyAsTheRoot) {
+// An empty answer and Escape keep the path, and the drawing: nothing is closed into an object,
+// and the question's rows are given back.
+TEST_F(DirectoryTest, PathNameTakesBackslashesAsSlashesAndEmptyOrEscapeKeepsIt) {
     struct Case {
         const char* typed;
         const char* path;
     };
-    const Case cases[] = {
-        {"\r", "/"}, {"/tmp\r", "/tmp/"}, {"c:\\anim\\\r", "c:/anim/"}, {"abx\bc\r", "abc/"}};
+    const Case cases[] = {{"\r", "/tmp/"},
+                          {"/tmp\r", "/tmp/"},
+                          {"c:\\anim\\\r", "c:/anim/"},
+                          {"abx\bc\r", "abc/"},
+                          {"/usr/share/long/way/down\x1b", "abc/"},
+                          {"\r", "abc/"}};
+    std::strcpy(storage_path.path, "/tmp/");
     for (const Case& c : cases) {
+        doc.workspace.records[0] = {10, 20, 30, 40};
+        doc.workspace.seg_count = 1;
+        draw_workspace();
+        const FrameBuffer before = screen;
         headless_keys(c.typed);
         set_path();
         EXPECT_STREQ(storage_path.path, c.path) << c.typed;
+        const bool kept = c.typed[std::strlen(c.typed) - 1] == 27 || c.typed[0] == '\r';
+        EXPECT_EQ(doc.workspace.seg_count, kept ? 1 : 0) << c.typed;
+        if (kept) {
+            EXPECT_EQ(0, std::memcmp(before.bytes, screen.bytes, sizeof before.bytes)) << c.typed;
+        }
     }
 }
 

@@ -61,14 +61,14 @@ TEST_F(ZavotelTest, RandomInputSeedsThatFoundFaults) {
 TEST_F(ZavotelTest, ASeedReplaysTheSameRunWithEveryCompiler) {
     const RandomRunReport report = run_random_input(1, 20000);
     EXPECT_EQ(report.fault, "");
-    EXPECT_EQ(report.events, 22378);
-    EXPECT_EQ(report.passes, 1791);
-    EXPECT_EQ(report.checks, 1427);
+    EXPECT_EQ(report.events, 22169);
+    EXPECT_EQ(report.passes, 1293);
+    EXPECT_EQ(report.checks, 1036);
     EXPECT_EQ(report.restarts, 0);
-    EXPECT_EQ(report.most_records, 20);
-    EXPECT_EQ(report.most_objects, 6);
+    EXPECT_EQ(report.most_records, 16);
+    EXPECT_EQ(report.most_objects, 4);
     EXPECT_GT(report.undo_checks, 0);
-    EXPECT_EQ(report.most_frames, 4);
+    EXPECT_EQ(report.most_frames, 5);
 }
 
 // A hold shows a blink; it must end as soon as the user answers, or a click shorter than the

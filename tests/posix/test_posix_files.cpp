@@ -116,7 +116,7 @@ TEST_F(PosixFilesTest, StoreThroughASymbolicLinkWritesItsTargetAndKeepsTheLink) 
     put(dir + "real/walk.zvt", OLD);
     ASSERT_EQ(::symlink("real/walk.zvt", (dir + "link.zvt").c_str()), 0);
 
-    EXPECT_EQ(store_as("link"), "");
+    EXPECT_EQ(store_as("link"), "link.zvt: 1 frame stored\n");
 
     struct stat info {};
     ASSERT_EQ(::lstat((dir + "link.zvt").c_str(), &info), 0);
@@ -146,7 +146,7 @@ TEST_F(PosixFilesTest, StoreRefusesAReadOnlyFileAndLeavesItAsItWas) {
 // directory entry holds, is stored and rendered; one of 256 is refused with its reason.
 TEST_F(PosixFilesTest, NamesAsLongAsTheDirectoryTakesAreStoredAndRendered) {
     const std::string base(251, 'w');
-    EXPECT_EQ(store_as(base), "");
+    EXPECT_EQ(store_as(base), base + ".zvt: 1 frame stored\n");
     EXPECT_EQ(contents(dir + base + ".zvt"), ONE_FRAME);
 
     const std::string picture = dir + std::string(251, 'p') + ".gif";
@@ -176,7 +176,7 @@ TEST_F(PosixFilesTest, AStoreRemovesOnlyTheLeftoversOfWritersThatEnded) {
     put(dir + temp(ended), {2});
     put(dir + temp(::getpid()), {3});
 
-    EXPECT_EQ(store_as("walk"), "");
+    EXPECT_EQ(store_as("walk"), "walk.zvt: 1 frame stored\n");
 
     ::kill(running, SIGKILL);
     ::waitpid(running, nullptr, 0);
