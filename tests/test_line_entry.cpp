@@ -153,16 +153,18 @@ TEST_F(LineEntryTest, MotionRightAfterAClickIsKept) {
     EXPECT_EQ(shell.cursor_y, 40);
     EXPECT_TRUE(drawing_area_shows({{10, 10, 50, 10}}, {{50, 10, 90, 40}, {50, 10, 50, 10}}));
 
+    // In pen mode the pass that sees the release and the move together ends the stroke and moves
+    // the arrow at once: the motion waits for no further pass.
     shell.line_mode = BUTTON_NONE;
     right_click();
     hold(100, 100);
-    headless_after(2, [] { headless_mouse_packet(BUTTON_NONE); });
-    headless_after(4, [] { headless_mouse_packet(BUTTON_NONE, 30, 0); });
-    for (int i = 0; i < 10; ++i)
-        main_loop_pass();
+    hold(120, 100);
+    headless_mouse_packet(BUTTON_NONE);
+    headless_mouse_packet(BUTTON_NONE, 30, 0);
+    main_loop_pass();
     EXPECT_EQ(shell.line_open, 0);
-    EXPECT_EQ(shell.cursor_x, 130);
-    EXPECT_EQ(shell.prev_cursor_x, 130);
+    EXPECT_EQ(shell.prev_cursor_x, 150);
+    EXPECT_TRUE(drawing_area_shows({{10, 10, 50, 10}, {100, 100, 120, 100}}));
 }
 
 TEST_F(LineEntryTest, PenHeldStillAddsOneZeroLengthSegment) {
