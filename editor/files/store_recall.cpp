@@ -65,13 +65,13 @@ std::string count_of_frames(int count) {
     return std::to_string(count) + (count == 1 ? " frame" : " frames");
 }
 
-// Tells where notes show that a file Recall read was damaged, and how much of it was read: the
-// frames and the objects left out. Nothing for a file that was whole.
+// Says in a note that a file Recall read was damaged, and how much of it was read: the frames
+// and the objects left out. Nothing for a file that was whole.
 void note_damage(const char* full, const RecallResult& read, std::size_t size) {
     const int left_out = read.objects_dropped + read.objects_left_out;
     if (read.status != RECALL_TRUNCATED && left_out == 0) return;
-    std::string note = std::string(file_name_of(full)) + " is damaged: " +
-                       count_of_frames(read.frames_added) + " read from its " +
+    std::string note = std::string(file_name_of(full)) +
+                       " is damaged: " + count_of_frames(read.frames_added) + " read from its " +
                        std::to_string(size) + (size == 1 ? " byte" : " bytes");
     if (left_out > 0)
         note += ", " + std::to_string(left_out) + (left_out == 1 ? " object" : " objects") +
@@ -116,8 +116,8 @@ int recall_path(const char* full, bool append) {
     return 0;
 }
 
-// Asks for the name and writes every frame to the file, reporting a failure, or saying where
-// notes show that it worked.
+// Asks for the name and writes every frame to the file, reporting a failure, or saying in a note
+// what was stored.
 void ask_and_write() {
     show_message("Filename for storing (q=back to main menu)? ");
     char answer[ANSWER_ROOM];
@@ -149,8 +149,8 @@ void ask_and_write() {
         return;
     }
     recovery_stored();
-    const std::string note =
-        std::string(file_name_of(full)) + ": " + count_of_frames(doc.frames.frame_count) + " stored";
+    const std::string note = std::string(file_name_of(full)) + ": " +
+                             count_of_frames(doc.frames.frame_count) + " stored";
     host_note(note.c_str());
 }
 
