@@ -8,9 +8,13 @@
 #include "hosts/headless/headless.h"
 #include "tests/fixture.h"
 
-TEST_F(ZavotelTest, KeyAvailableReplacesTheLookAheadEvenWithNothing) {
-    headless_key('a');
+TEST_F(ZavotelTest, KeyAvailableKeepsTheKeySeenUntilItIsRead) {
+    headless_keys("ab");
     EXPECT_EQ(key_available(), 'a');
+    EXPECT_EQ(key_available(), 'a');
+    EXPECT_EQ(read_key(), 'a');
+    EXPECT_EQ(key_available(), 'b');
+    EXPECT_EQ(read_key(), 'b');
     EXPECT_EQ(key_available(), 0);
     EXPECT_EQ(console.lookahead, 0);
 }

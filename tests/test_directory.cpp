@@ -6,6 +6,8 @@
 #include "engine/devices/display.h"
 #include "engine/devices/pointer.h"
 #include "engine/devices/raster.h"
+#include "engine/document/document.h"
+#include "engine/document/draw.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
 #include "editor/shell/display_modes.h"
@@ -66,9 +68,10 @@ TEST_F(DirectoryTest, ListingLinesShowSizeDateAndTwelveHourTime) {
         const char* line;
     };
     const Case cases[] = {
-        {{1985, 6, 7, 12, 30, 0}, 18, "  walk            18 6-07-85  12:30a    "},
-        {{2001, 12, 24, 13, 5, 0}, 40000, "  walk         4000012-24-101   1:05p   "},
-        {{1985, 1, 2, 0, 0, 0}, 5, "  walk             5 1-02-85  12:00a    "},
+        {{1985, 6, 7, 12, 30, 0}, 18, "  walk            18 6-07-85  12:30p    "},
+        {{2027, 1, 3, 0, 10, 0}, 18, "  walk            18 1-03-27  12:10a    "},
+        {{2001, 12, 24, 13, 5, 0}, 40000, "  walk         4000012-24-01   1:05p    "},
+        {{1985, 1, 2, 11, 59, 0}, 5, "  walk             5 1-02-85  11:59a    "},
         {{1970, 1, 1, 0, 0, 0}, 5, "  walk             5 1-01-80  12:00a    "},
     };
     for (const Case& c : cases) {
@@ -80,18 +83,57 @@ TEST_F(DirectoryTest, ListingLinesShowSizeDateAndTwelveHourTime) {
     }
 }
 
-TEST_F(DirectoryTest, PathNameTakesBackslashesAsSlashesAndEmptyAsTheRoot) {
+// An empty answer and Escape keep the path, and the drawing: nothing is closed into an object,
+// and the question's rows are given back.
+TEST_F(DirectoryTest, PathNameTakesBackslashesAsSlashesAndEmptyOrEscapeKeepsIt) {
     struct Case {
         const char* typed;
         const char* path;
     };
-    const Case cases[] = {
-        {"\r", "/"}, {"/tmp\r", "/tmp/"}, {"c:\\anim\\\r", "c:/anim/"}, {"abx\bc\r", "abc/"}};
+    const Case cases[] = {{"\r", "/tmp/"},
+                          {"/tmp\r", "/tmp/"},
+                          {"c:\\anim\\\r", "c:/anim/"},
+                          {"abx\bc\r", "abc/"},
+                          {"/usr/share/long/way/down\x1b", "abc/"},
+                          {"\r", "abc/"}};
+    std::strcpy(storage_path.path, "/tmp/");
     for (const Case& c : cases) {
+        doc.workspace.records[0] = {10, 20, 30, 40};
+        doc.workspace.seg_count = 1;
+        draw_workspace();
+        const FrameBuffer before = screen;
         headless_keys(c.typed);
         set_path();
         EXPECT_STREQ(storage_path.path, c.path) << c.typed;
+        const bool kept = c.typed[std::strlen(c.typed) - 1] == 27 || c.typed[0] == '\r';
+        EXPECT_EQ(doc.workspace.seg_count, kept ? 1 : 0) << c.typed;
+        if (kept) {
+            EXPECT_EQ(0, std::memcmp(before.bytes, screen.bytes, sizeof before.bytes)) << c.typed;
+        }
     }
+}
+
+// The click that closes the listing ends it there: an open rubber-band entry gets no segment, and
+// the arrow goes on from where the pointer went.
+TEST_F(DirectoryTest, TheClickThatClosesTheListingDrawsNothing) {
+    put("walk.zvt");
+    shell.line_mode = BUTTON_RIGHT;
+    pass_with_click_at(10, 10);
+    pass_with_click_at(50, 10);
+    ASSERT_EQ(doc.workspace.seg_count, 1);
+    const FrameBuffer before = screen;
+    headless_key('d');
+    headless_after(100, [] { headless_mouse_to(120, 90, BUTTON_NONE); });
+    headless_after(200, [] { headless_mouse_packet(BUTTON_LEFT); });
+    headless_after(300, [] { headless_mouse_packet(BUTTON_NONE); });
+    main_loop_pass();
+    EXPECT_EQ(0, std::memcmp(before.bytes, screen.bytes, sizeof before.bytes));
+    for (int i = 0; i < 5; ++i)
+        main_loop_pass();
+    EXPECT_EQ(doc.workspace.seg_count, 1);
+    EXPECT_EQ(shell.line_open, 1);
+    EXPECT_EQ(shell.cursor_x, 120);
+    EXPECT_EQ(shell.cursor_y, 90);
 }
 
 // The picker offers the first 22 files; the left button on the third entry picks it.

@@ -136,6 +136,37 @@ TEST_F(LineEntryTest, AClickThenTheRightButtonAddsNothingAndLeavesNoDot) {
     EXPECT_TRUE(drawing_area_shows({}));
 }
 
+// A click followed at once by a move, as polylines are drawn: the segment ends at the click's
+// point, and the motion made while the button was still down, and after, shows at the next
+// passes. In pen mode the move after the release is the arrow's, no segment's.
+TEST_F(LineEntryTest, MotionRightAfterAClickIsKept) {
+    rubber_band();
+    click(10, 10);
+    headless_mouse_to(50, 10, BUTTON_LEFT);
+    headless_after(3, [] { headless_mouse_packet(BUTTON_LEFT, 20, 10); });
+    headless_after(6, [] { headless_mouse_packet(BUTTON_NONE, 20, 20); });
+    main_loop_pass();
+    EXPECT_EQ(workspace_records(), records({{10, 10, 50, 10}}));
+    for (int i = 0; i < 10; ++i)
+        main_loop_pass();
+    EXPECT_EQ(shell.cursor_x, 90);
+    EXPECT_EQ(shell.cursor_y, 40);
+    EXPECT_TRUE(drawing_area_shows({{10, 10, 50, 10}}, {{50, 10, 90, 40}, {50, 10, 50, 10}}));
+
+    // In pen mode the pass that sees the release and the move together ends the stroke and moves
+    // the arrow at once: the motion waits for no further pass.
+    shell.line_mode = BUTTON_NONE;
+    right_click();
+    hold(100, 100);
+    hold(120, 100);
+    headless_mouse_packet(BUTTON_NONE);
+    headless_mouse_packet(BUTTON_NONE, 30, 0);
+    main_loop_pass();
+    EXPECT_EQ(shell.line_open, 0);
+    EXPECT_EQ(shell.prev_cursor_x, 150);
+    EXPECT_TRUE(drawing_area_shows({{10, 10, 50, 10}, {100, 100, 120, 100}}));
+}
+
 TEST_F(LineEntryTest, PenHeldStillAddsOneZeroLengthSegment) {
     hold(60, 60);
     EXPECT_EQ(shell.line_open, 1);

@@ -110,6 +110,28 @@ TEST_F(PlayAllTest, AKeyOrAButtonStopsTheRunWhateverTheFilesHold) {
     }
 }
 
+// Keys typed while a large file loads are kept in order: the first stops the run before the file
+// plays, as a key between files does, and is taken; the rest are left for the main loop. A name
+// with a number is played through the in-between run, whose start waits for a button's release.
+TEST_F(PlayAllTest, KeysTypedWhileAFileLoadsAreKeptAndTheFirstStopsTheRun) {
+    for (const char* name : {"BIG.zvt", "BIG4.zvt"}) {
+        SCOPED_TRACE(name);
+        start_over();
+        std::strcpy(storage_path.path, HEADLESS_HOME);
+        add_frames(200);
+        write_file(name, 0, 199);
+        headless_set_limit(30000);
+        // The first poll comes while the file is read.
+        headless_after(1, [] { headless_keys(" q"); });
+        ASSERT_NO_THROW(play_all_files());
+        EXPECT_EQ(doc.frames.frame_count, 200);
+        EXPECT_EQ(headless_presented_count(), 0u);
+        EXPECT_EQ(key_available(), 'q');
+        read_key();
+        EXPECT_EQ(key_available(), 0);
+    }
+}
+
 TEST_F(PlayAllTest, AFifoInThePathIsRefusedAndTheRunGoesOn) {
     add_frames(3);
     write_file("A1_B.zvt", 0, 2);

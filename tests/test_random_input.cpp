@@ -68,14 +68,14 @@ TEST_F(ZavotelTest, RandomInputSeedsThatFoundFaults) {
 TEST_F(ZavotelTest, ASeedReplaysTheSameRunWithEveryCompiler) {
     const RandomRunReport report = run_random_input(1, 20000);
     EXPECT_EQ(report.fault, "");
-    EXPECT_EQ(report.events, 21713);
-    EXPECT_EQ(report.passes, 2900);
-    EXPECT_EQ(report.checks, 2670);
+    EXPECT_EQ(report.events, 22048);
+    EXPECT_EQ(report.passes, 1567);
+    EXPECT_EQ(report.checks, 1211);
     EXPECT_EQ(report.restarts, 0);
-    EXPECT_EQ(report.most_records, 20);
+    EXPECT_EQ(report.most_records, 32);
     EXPECT_EQ(report.most_objects, 4);
     EXPECT_GT(report.undo_checks, 0);
-    EXPECT_EQ(report.most_frames, 8);
+    EXPECT_EQ(report.most_frames, 4);
 }
 
 // A hold shows a blink; it must end as soon as the user answers, or a click shorter than the

@@ -438,6 +438,8 @@ TEST_F(RenderTest, ErrorsNameTheFileAndGiveTheirStatus) {
     broken.frame(1).box(10, 10, 20).frame(2).box(30, 30, 20).object(4).record(0, 0, 1, 1);
     headless_put_file(std::string(HEADLESS_HOME) + "broken.zvt", broken.bytes);
     headless_put_file(std::string(HEADLESS_HOME) + "empty.zvt", {});
+    const std::string text = "# Zavotel\n\nA line animation editor.\n";
+    headless_put_file(std::string(HEADLESS_HOME) + "text.zvt", Bytes(text.begin(), text.end()));
     headless_put_file(std::string(HEADLESS_HOME) + "secret.zvt", broken.bytes);
     headless_set_readable(std::string(HEADLESS_HOME) + "secret.zvt", false);
     headless_put_special(std::string(HEADLESS_HOME) + "fifo.zvt");
@@ -468,6 +470,10 @@ TEST_F(RenderTest, ErrorsNameTheFileAndGiveTheirStatus) {
         {{"broken.zvt", "-o", "b.gif"},
          0,
          "warning: broken.zvt is damaged (it ends inside a frame"},
+        {{"text.zvt", "-o", "t.gif"},
+         0,
+         "text.zvt is damaged (it ends inside a frame, 1 damaged or surplus object left out); "
+         "rendering the 1 frame Recall loads"},
         {{"walk.zvt"}, 2, "zavotel-render: --output is required"},
         {{"walk.zvt", "-o", "x.gif", "--bogus"}, 2, "not expected: --bogus"},
         {{"walk.zvt", "-o", "x.gif", "--fps", "61"}, 2, "--fps"},

@@ -264,7 +264,7 @@ TEST_F(MainLoopTest, InRubberBandModeAKeyEndsTheWaitForTheReleaseAndIsDiscarded)
     EXPECT_EQ(console.lookahead, 0);
 }
 
-TEST_F(ZavotelTest, WaitButtonReleaseDropsTheMotionMadeWhileTheButtonWasHeld) {
+TEST_F(ZavotelTest, WaitButtonReleaseKeepsTheMotionMadeWhileTheButtonWasHeld) {
     pointer_init();
     install_mouse();
     headless_mouse_packet(BUTTON_LEFT);
@@ -274,8 +274,9 @@ TEST_F(ZavotelTest, WaitButtonReleaseDropsTheMotionMadeWhileTheButtonWasHeld) {
     headless_after(20, [] { headless_mouse_packet(BUTTON_NONE, 5, 5); });
     wait_button_release();
     EXPECT_EQ(pointer.button_state, BUTTON_NONE);
-    EXPECT_EQ(pointer.mouse_x, 100);
-    EXPECT_EQ(pointer.mouse_y, 100);
+    const PointerPosition p = read_pointer();
+    EXPECT_EQ(p.x, 135);
+    EXPECT_EQ(p.y, 125);
 }
 
 TEST_F(MainLoopTest, QuitReturnsToTextModeAndStopsTheMouse) {

@@ -1,6 +1,7 @@
 // Store and Recall through their commands on the headless file system: round trips, append, the
 // default name, failures that must leave the old file whole, and the file named at start-up.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,61 @@ TEST_F(StoreRecallTest, AFailedStoreKeepsTheOldFileWholeAndSaysSo) {
     }
 }
 
+// Escape leaves each question as its cancel answer does: Store as "q", Recall with nothing read
+// and nothing changed, the first frame not loaded either, the picture as it was.
+TEST_F(StoreRecallTest, EscapeLeavesTheQuestionAsItsCancelAnswerDoes) {
+    draw_animation();
+    headless_put_file(HOME + "walk.zvt", {1, 0, 1, 0, 0, 0, 1, 0, 2, 3, 0, 4});
+    const std::vector<std::string> files = headless_file_paths();
+    add_object({{60, 60, 90, 90}}); // a working object no frame holds yet
+    redraw_all();
+    const Bytes bytes = encoded();
+    const FrameBuffer before = screen;
+    const int objects = doc.objects.object_count;
+
+    headless_keys("run\x1b");
+    store_command();
+    headless_keys("walk\x1b");
+    recall_key();
+
+    EXPECT_EQ(headless_file_paths(), files);
+    EXPECT_EQ(encoded(), bytes);
+    EXPECT_EQ(doc.objects.object_count, objects);
+    EXPECT_EQ(0, std::memcmp(before.bytes, screen.bytes, sizeof before.bytes));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(headless_notes().empty());
+}
+
+// A Store that worked says so in a note; one that failed leaves no piece of its question on the
+// screen beside the message (in colour the question runs over into the second row). A name
+// longer than a directory entry takes is refused as a file that cannot be created.
+TEST_F(StoreRecallTest, StoreSaysWhatItStoredAndFailsCleanly) {
+    draw_animation();
+    store_answering("walk");
+    EXPECT_EQ(headless_notes(), std::vector<std::string>{"walk.zvt: 3 frames stored"});
+
+    const std::string second_row = screen_row_text(1, 0, 40);
+    std::string row_during_error;
+    for (uint64_t at = 50; at < 3000; at += 50)
+        headless_after(at, [&row_during_error] {
+            if (row_during_error.empty() &&
+                screen_row_text(0, 0, 40).find(" ** ERROR **") != std::string::npos)
+                row_during_error = screen_row_text(1, 0, 40);
+        });
+    headless_set_read_only(HOME, true);
+    store_answering("mine");
+    headless_set_read_only(HOME, false);
+    EXPECT_EQ(errors, std::vector<std::string>{"create"});
+    EXPECT_EQ(row_during_error, second_row);
+
+    const std::string name(256, 'w');
+    errors.clear();
+    store_answering(name);
+    EXPECT_EQ(errors, std::vector<std::string>{"create"});
+    EXPECT_EQ(headless_notes().back(), HOME + name + ".zvt: File name too long");
+    EXPECT_EQ(headless_file_paths(), std::vector<std::string>{HOME + "walk.zvt"});
+}
+
 TEST_F(StoreRecallTest, StoreInAReadOnlyDirectoryReportsCreateAndChangesNothing) {
     headless_make_directory("/ro/");
     headless_put_file("/ro/walk.zvt", {0, 0});
@@ -379,6 +435,45 @@ TEST_F(StoreRecallTest, AKeyTypedWhileALargeFileLoadsIsKeptAndTheLoadCompletes) 
     EXPECT_EQ(headless_keys_waiting(), 1);
     EXPECT_EQ(doc.frames.frame_count, FRAMES);
     EXPECT_EQ(doc.frames.entries[FRAMES - 1].objects[0].segments[0].x1, FRAMES - 1);
+}
+
+// Any file opens as an animation, as far as its bytes go; a damaged one says so in a note, with
+// how much of it was read. A whole file says nothing.
+TEST_F(StoreRecallTest, ADamagedFileIsReadAsFarAsItGoesAndSaysSo) {
+    Bytes text;
+    const std::string line = "# Zavotel\n\nA line animation editor and player.\n";
+    while (text.size() < 3000)
+        text.insert(text.end(), line.begin(), line.end());
+    text.resize(3000);
+    const Bytes one_frame{1, 0, 1, 0, 0, 0, 10, 0, 20, 30, 0, 40};
+    Bytes cut = one_frame;
+    cut.insert(cut.end(), one_frame.begin(), one_frame.end() - 3);
+    struct Case {
+        const char* name;
+        int frames;
+        const char* note; // "" for none
+    };
+    const Case cases[] = {
+        {"junk", 1, "junk.zvt is damaged: 1 frame read from its 3000 bytes, 1 object left out"},
+        {"cut", 2, "cut.zvt is damaged: 2 frames read from its 21 bytes, 1 object left out"},
+        {"whole", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless_reset();
+        watch_error_messages();
+        errors.clear();
+        headless_put_file(HOME + "junk.zvt", text);
+        headless_put_file(HOME + "cut.zvt", cut);
+        headless_put_file(HOME + "whole.zvt", one_frame);
+        reset_program_state();
+        start_up(1, (HOME + c.name + ".zvt").c_str());
+        EXPECT_EQ(doc.frames.frame_count, c.frames);
+        EXPECT_TRUE(errors.empty());
+        const std::vector<std::string> expected =
+            c.note[0] ? std::vector<std::string>{c.note} : std::vector<std::string>{};
+        EXPECT_EQ(headless_notes(), expected);
+    }
 }
 
 TEST_F(StoreRecallTest, RecallFindsTheDefaultNameAndAnUpperCaseFile) {

@@ -218,8 +218,11 @@ void warn_about_damage(const std::string& path, const RecallResult& read) {
     std::string text = "warning: " + path + " is damaged (";
     if (cut) text += "it ends inside a frame";
     if (cut && dropped > 0) text += ", ";
-    if (dropped > 0) text += std::to_string(dropped) + " damaged or surplus objects left out";
-    text += "); rendering the " + std::to_string(read.frames_added) + " frames Recall loads";
+    if (dropped > 0)
+        text += std::to_string(dropped) + " damaged or surplus " +
+                (dropped == 1 ? "object" : "objects") + " left out";
+    text += "); rendering the " + std::to_string(read.frames_added) +
+            (read.frames_added == 1 ? " frame" : " frames") + " Recall loads";
     print_error(text);
 }
 

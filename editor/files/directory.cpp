@@ -81,7 +81,8 @@ void fill_found(const HostDirEntry& e) {
     pack_time(e, f);
 }
 
-// Waits until a button is pressed or a key is waiting; the key is read and discarded.
+// Waits until a button is pressed or a key is waiting; the key is read and discarded. A button
+// is waited out too, so that the main loop does not take the click for one into the drawing.
 void wait_for_button_or_key() {
     for (;;) {
         if (key_available()) {
@@ -89,7 +90,10 @@ void wait_for_button_or_key() {
             return;
         }
         read_pointer();
-        if (button_down()) return;
+        if (button_down()) {
+            wait_button_release();
+            return;
+        }
     }
 }
 
@@ -122,16 +126,13 @@ int find_file(const char* path) {
 void print_listing_line() {
     const FoundFile& f = directory.found;
     print_formatted("\n  %-10s   %5u", f.base, static_cast<unsigned>(f.size));
-    print_formatted("%2d-%02d-%2d ", (f.date / 32) % 16, f.date % 32, f.date / 512 + 80);
-    int hour = f.time / 2048;
-    char letter = 'a';
-    if (hour > 12) {
-        hour -= 12;
-        letter = 'p';
-    } else if (hour == 0) {
-        hour = 12;
-    }
-    print_formatted(" %2d:%02d%c", hour, (f.time / 32) % 64, letter);
+    // The year in two digits (1985 as 85, 2027 as 27), in the two columns it always had.
+    print_formatted("%2d-%02d-%02d ", (f.date / 32) % 16, f.date % 32, (f.date / 512 + 80) % 100);
+    // Twelve-hour time: midnight to 0:59 is 12 with "a", noon to 12:59 is 12 with "p".
+    const int hour = f.time / 2048;
+    const char letter = hour >= 12 ? 'p' : 'a';
+    const int shown_hour = hour % 12 == 0 ? 12 : hour % 12;
+    print_formatted(" %2d:%02d%c", shown_hour, (f.time / 32) % 64, letter);
 }
 
 void list_directory() {
@@ -170,8 +171,8 @@ void pick_file(char* base, int size) {
     draw_open_box(0, 8, right, 8 * count + 20);
     // The pointer starts at the top left: the position handed out until the next motion is put
     // there too, so that a pointer resting below the list does not close it at once.
-    pointer.mouse_x = pointer.pointer_x = 1;
-    pointer.mouse_y = pointer.pointer_y = 1;
+    place_pointer(1, 1);
+    pointer.pointer_x = pointer.pointer_y = 1;
     bool pressed = false;
     for (;;) {
         const PointerPosition p = read_pointer();
@@ -191,8 +192,9 @@ void pick_file(char* base, int size) {
         if (pressed || shell.cursor_x >= right || shell.cursor_y >= band_end) break;
     }
     restore_screen();
-    shell.prev_cursor_x = pointer.mouse_x = shell.cursor_x;
-    shell.prev_cursor_y = pointer.mouse_y = shell.cursor_y;
+    shell.prev_cursor_x = shell.cursor_x;
+    shell.prev_cursor_y = shell.cursor_y;
+    place_pointer(shell.cursor_x, shell.cursor_y);
     // The click that chose is used up here, so that the main loop does not take it as a click
     // into the drawing.
     wait_button_release();

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/devices/raster.h"
 #include "engine/devices/speaker.h"
 #include "editor/objects/redraw.h"
 #include "editor/ui/console.h"
@@ -42,9 +43,18 @@ void init_path() {
 }
 
 void set_path() {
+    // The question with a long path runs over into the rows below; they are given back as they
+    // were when the answer changes nothing.
+    save_screen();
     show_message("Old path = ");
     print_formatted("%s  New Path name ? ", storage_path.path);
-    read_line(storage_path.path, sizeof storage_path.path);
+    char answer[sizeof storage_path.path];
+    // Escape, or Enter alone, keeps the path and the drawing as they are.
+    if (read_line(answer, sizeof answer) == LINE_ESCAPED || answer[0] == '\0') {
+        restore_screen();
+        return;
+    }
+    std::memcpy(storage_path.path, answer, sizeof storage_path.path);
     host_path_form(storage_path.path);
     end_with_slash(storage_path.path);
     close_and_redraw();

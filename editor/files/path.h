@@ -14,7 +14,8 @@ void path_init();
 // At start-up, still in text mode: records the current directory as the path, writes the title
 // banner and holds it with the inaudible tone.
 void init_path();
-// The General menu's "Path name": asks for the new path; an empty answer gives the root.
+// The General menu's "Path name": asks for the new path; Escape or an empty answer keeps the path
+// (and the drawing) as it was.
 void set_path();
 // Called wherever a typed path or name is taken: a backslash stands for '/' (paths typed as on the
 // old system's disks still work), in place.

@@ -40,6 +40,9 @@ bool play_found_file() {
     const std::string base = directory.found.base;
     show_message(base.c_str());
     recall_file(base.c_str());
+    // A key typed or a button pressed while the file loaded stops the run now, before playback's
+    // own wait for a button's release could take the key.
+    if (stop_waiting()) return true;
     // Only what comes before the first dot counts for the number (the extension is already off).
     const std::string stem = base.substr(0, base.find('.'));
     const int count = name_inbetween_count(stem.c_str());

@@ -30,6 +30,9 @@ constexpr const char* EXTENSION = ".zvt";
 constexpr int ANSWER_ROOM = PATH_ROOM;
 constexpr int FULL_ROOM = PATH_ROOM;
 constexpr int FRAME_NUMBER_COLUMN = 17;
+// The longest name of a file the systems the editor runs on take (one part of a path, in bytes).
+// A longer name could be written nowhere, so Store refuses it as a file it cannot create.
+constexpr std::size_t FILE_NAME_ROOM = 255;
 constexpr const char* NOTHING_STORED = "Nothing stored yet: + adds a frame";
 constexpr int NOTHING_STORED_PAUSE = 2000;
 // Recall reads at most this much of a file, over three times the largest animation Store writes
@@ -49,6 +52,31 @@ bool compose_name(const char* base, char* full, int size) {
     }
     animation_file_path(base, full, size);
     return true;
+}
+
+// The last part of host path `path`: the file's own name, as the notes give it.
+const char* file_name_of(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+// "1 frame", "12 frames".
+std::string count_of_frames(int count) {
+    return std::to_string(count) + (count == 1 ? " frame" : " frames");
+}
+
+// Says in a note that a file Recall read was damaged, and how much of it was read: the frames
+// and the objects left out. Nothing for a file that was whole.
+void note_damage(const char* full, const RecallResult& read, std::size_t size) {
+    const int left_out = read.objects_dropped + read.objects_left_out;
+    if (read.status != RECALL_TRUNCATED && left_out == 0) return;
+    std::string note = std::string(file_name_of(full)) +
+                       " is damaged: " + count_of_frames(read.frames_added) + " read from its " +
+                       std::to_string(size) + (size == 1 ? " byte" : " bytes");
+    if (left_out > 0)
+        note += ", " + std::to_string(left_out) + (left_out == 1 ? " object" : " objects") +
+                " left out";
+    host_note(note.c_str());
 }
 
 // Writes every frame record, showing each frame's number; -1 at the first failure.
@@ -81,23 +109,33 @@ int recall_path(const char* full, bool append) {
         report_file_failure("Can't open file", full, failure.reason);
         return -1;
     }
-    decode_animation(bytes.data(), bytes.size(), append);
+    const RecallResult read = decode_animation(bytes.data(), bytes.size(), append);
+    note_damage(full, read, bytes.size());
     // After an append no file holds the whole animation.
     if (!append) recovery_stored();
     return 0;
 }
 
-// Asks for the name and writes every frame to the file, reporting a failure.
+// Asks for the name and writes every frame to the file, reporting a failure, or saying in a note
+// what was stored.
 void ask_and_write() {
     show_message("Filename for storing (q=back to main menu)? ");
     char answer[ANSWER_ROOM];
-    read_line(answer, sizeof answer);
-    if (std::strcmp(answer, "q") == 0) return;
+    const int ended = read_line(answer, sizeof answer);
+    // The question with its answer runs over into the next row in colour: the rows are given back
+    // before anything else is shown, so that no message stands beside a piece of the question.
+    restore_screen();
+    // Escape leaves as "q" does.
+    if (ended == LINE_ESCAPED || std::strcmp(answer, "q") == 0) return;
     host_path_form(answer);
     const char* base = answer[0] != '\0' ? answer : DEFAULT_BASE_NAME;
     char full[FULL_ROOM];
     if (!compose_name(base, full, FULL_ROOM)) {
         report_file_failure("create", base, std::strerror(ENAMETOOLONG));
+        return;
+    }
+    if (std::strlen(file_name_of(full)) > FILE_NAME_ROOM) {
+        report_file_failure("create", full, std::strerror(ENAMETOOLONG));
         return;
     }
     FileWrite write;
@@ -111,6 +149,9 @@ void ask_and_write() {
         return;
     }
     recovery_stored();
+    const std::string note = std::string(file_name_of(full)) + ": " +
+                             count_of_frames(doc.frames.frame_count) + " stored";
+    host_note(note.c_str());
 }
 
 } // namespace
@@ -133,8 +174,13 @@ void store_file() {
 int recall_file(const char* name) {
     char answer[ANSWER_ROOM];
     if (name == nullptr || name[0] == '\0') {
+        // The question and its answer may run over into the rows below: they are given back, and
+        // the message shown before the question stays while the file loads.
+        save_screen();
         show_message("File to recall ('+' for append)? ");
-        read_line(answer, sizeof answer);
+        const int ended = read_line(answer, sizeof answer);
+        restore_screen();
+        if (ended == LINE_ESCAPED) return RECALL_ESCAPED;
         host_path_form(answer);
     } else {
         std::snprintf(answer, sizeof answer, "%s", name);
@@ -169,7 +215,11 @@ void store_command() {
 
 void recall_key() {
     show_message("Recalling . . .");
-    recall_file("");
+    // Left with Escape: nothing changes, the first frame is not loaded either.
+    if (recall_file("") == RECALL_ESCAPED) {
+        draw_menu_bar();
+        return;
+    }
     frame_get_first();
 }
 

@@ -46,9 +46,8 @@ void draw_all_objects() {
 // The pointer continues from the cursor's position, where the bracket draws the mark next.
 void follow_cursor() {
     shell.prev_cursor_x = shell.cursor_x;
-    pointer.mouse_x = shell.cursor_x;
     shell.prev_cursor_y = shell.cursor_y;
-    pointer.mouse_y = shell.cursor_y;
+    place_pointer(shell.cursor_x, shell.cursor_y);
 }
 
 // A full redraw that keeps an open workspace open: the objects, then the workspace drawn over

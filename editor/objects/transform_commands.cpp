@@ -161,8 +161,7 @@ void shrink_grow_object() {
     // The pointer is put at the Obj menu's top left corner, and taken from there at once: the
     // mouse hands out a new position only after a packet, and a mouse at rest sends none, so the
     // submenu would otherwise see the old position outside its box and close before any choice.
-    pointer.mouse_x = SHRINK_MENU_X;
-    pointer.mouse_y = SHRINK_MENU_Y;
+    place_pointer(SHRINK_MENU_X, SHRINK_MENU_Y);
     pointer.packets_ready = 1;
     // Both axes unless the submenu chooses otherwise.
     transform.shrink_axes = AXES_BOTH;

@@ -41,8 +41,7 @@ void leave_fine_mode() {
     shell.cursor_x = p.x;
     shell.cursor_y = p.y;
     // The redraw left the mouse at the scaled cursor; the next motion goes on from the arrow.
-    pointer.mouse_x = p.x;
-    pointer.mouse_y = p.y;
+    place_pointer(p.x, p.y);
     draw_menu_bar();
 }
 

@@ -15,6 +15,7 @@ namespace {
 constexpr int CONTROL_Z = 26;
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_ENTER = 13;
+constexpr int KEY_ESCAPE = 27;
 constexpr int FORMAT_BUFFER = 135;
 
 int wait_for_key() {
@@ -38,7 +39,8 @@ void console_init() {
 
 int key_available() {
     poll_input();
-    console.lookahead = host_read_key();
+    // A key already in the look-ahead stays there until it is read: the next one waits its turn.
+    if (console.lookahead == 0) console.lookahead = host_read_key();
     return console.lookahead;
 }
 
@@ -75,12 +77,16 @@ void print_formatted(const char* format, ...) {
     write_text(buffer);
 }
 
-void read_line(char* line, int size) {
-    if (line == nullptr || size <= 0) return;
+int read_line(char* line, int size) {
+    if (line == nullptr || size <= 0) return LINE_ESCAPED;
     int length = 0;
     for (;;) {
         const int c = read_key();
         if (c == KEY_ENTER) break;
+        if (c == KEY_ESCAPE) {
+            line[0] = '\0';
+            return LINE_ESCAPED;
+        }
         if (c == KEY_BACKSPACE) {
             if (length == 0) continue;
             --length;
@@ -92,4 +98,5 @@ void read_line(char* line, int size) {
         write_char(c);
     }
     line[length] = '\0';
+    return LINE_ENTERED;
 }

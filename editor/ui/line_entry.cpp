@@ -137,9 +137,9 @@ void end_line_entry() {
     // segment; this flip evens that out, so an entry ended right after it opened leaves no dot.
     // The same erase of a box flips the point four times and needs no such help.
     if (shell.boxes_mode == 0) xor_screen_pixel(shell.anchor_x, shell.anchor_y);
-    shell.cursor_x = shell.prev_cursor_x;
-    shell.cursor_y = shell.prev_cursor_y;
-    draw_entry_shape(shell.anchor_x, shell.anchor_y, shell.cursor_x, shell.cursor_y);
+    // The band was drawn to the mark's position; the cursor keeps the pointer's newest position,
+    // so that motion read in this pass moves the mark in this pass.
+    draw_entry_shape(shell.anchor_x, shell.anchor_y, shell.prev_cursor_x, shell.prev_cursor_y);
     shell.line_open = 0;
     raster.xor_mode = 0;
     if (shell.manual_objects == 0) {

@@ -35,14 +35,13 @@ void run_bracketed(Command command) {
     end_bracket();
 }
 
+// The motion that arrives meanwhile stays in the mouse's position: the command has taken its
+// point already (the cursor of its pass), and the next reading of the pointer shows where the
+// hand went on to, so that a click followed at once by a move loses nothing.
 void wait_button_release() {
-    int16_t saved_x = pointer.mouse_x;
-    int16_t saved_y = pointer.mouse_y;
     while (button_down() && !key_available()) {
     }
     if (console.lookahead != 0 || key_available()) read_key();
-    pointer.mouse_x = saved_x;
-    pointer.mouse_y = saved_y;
 }
 
 bool button_down() {

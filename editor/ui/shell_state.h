@@ -35,7 +35,7 @@ extern ShellState shell;
 void shell_init();
 
 // Called by every command that tracks the pointer: waits until no button is down or a key is
-// waiting (the key is discarded), and drops the motion made meanwhile.
+// waiting (the key is discarded). Motion made meanwhile is kept for the next pointer reading.
 void wait_button_release();
 // Called by the loops that a button stops (playback, the in-between preview and run, the file
 // player): true while any button is down, as the last input poll left button_state.

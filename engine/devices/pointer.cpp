@@ -61,15 +61,18 @@ void mouse_receive_byte(uint8_t byte) {
     case 3:
         pointer.packet_bytes[slot - 1] = byte;
         pointer.mouse_x = add_signed(pointer.mouse_x, byte, 1);
+        pointer.unread_x = add_signed(pointer.unread_x, byte, 1);
         break;
     case 2:
         pointer.packet_bytes[slot - 1] = byte;
         pointer.mouse_y = add_signed(pointer.mouse_y, byte, -1);
+        pointer.unread_y = add_signed(pointer.unread_y, byte, -1);
         break;
     default:
         pointer.packet_bytes[slot - 1] = byte;
         pointer.packets_ready++;
         pointer.mouse_y = add_signed(pointer.mouse_y, byte, -1);
+        pointer.unread_y = add_signed(pointer.unread_y, byte, -1);
         break;
     }
     pointer.packet_index = static_cast<int16_t>((slot + 1) % PACKET_SIZE);
@@ -87,11 +90,17 @@ PointerPosition read_pointer() {
     }
     if (pointer.packets_ready == 0) return {pointer.pointer_x, pointer.pointer_y};
     pointer.packets_ready = 0;
+    pointer.unread_x = pointer.unread_y = 0;
     pointer.pointer_x = std::max<int16_t>(1, std::min(pointer.mouse_x, pointer.x_limit));
     pointer.mouse_x = pointer.pointer_x;
     pointer.pointer_y = std::max<int16_t>(1, std::min(pointer.mouse_y, Y_LIMIT));
     pointer.mouse_y = pointer.pointer_y;
     return {pointer.pointer_x, pointer.pointer_y};
+}
+
+void place_pointer(int16_t x, int16_t y) {
+    pointer.mouse_x = static_cast<int16_t>(x + pointer.unread_x);
+    pointer.mouse_y = static_cast<int16_t>(y + pointer.unread_y);
 }
 
 PointerPosition read_joystick() {

@@ -16,6 +16,7 @@ struct PointerState {
     int16_t pointer_x, pointer_y; // the position last handed out by read_pointer
     int16_t packet_index;         // slot 0..4 that the next received byte goes to
     uint8_t packets_ready;        // complete packets since read_pointer last took a position
+    int16_t unread_x, unread_y;   // motion received since read_pointer last took a position
     int16_t mouse_present;        // 1 once install_mouse has run; 0: the joystick is read
     int16_t x_limit;              // largest x the mouse reaches; doubled by the value entry
     int16_t joystick_present; // 1 when the joystick drives the pointer (a word on the command line)
@@ -42,6 +43,12 @@ void mouse_receive_byte(uint8_t byte);
 // Called by the main loop and every tracking loop: the position to use now. With the mouse it
 // clamps the accumulated position; with the joystick it also sets button_state.
 PointerPosition read_pointer();
+
+// Called by the commands that put the mouse somewhere (at the cursor after a full redraw, at the
+// file picker's corner, in a submenu's box): the mouse's position becomes (x, y) moved on by the
+// motion it has sent since read_pointer last took a position, so that no motion is lost. The
+// position handed out until the next packet is the caller's to set.
+void place_pointer(int16_t x, int16_t y);
 
 // Called by read_pointer when no mouse is installed: one reading of the stick.
 PointerPosition read_joystick();

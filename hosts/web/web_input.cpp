@@ -33,6 +33,9 @@ struct InputState {
     // The last poll: when it returned and whether it found the program idle.
     double last_return_ms = 0.0;
     bool last_poll_idle = false;
+    // Pointer motion handed to the program at a poll that it had not taken yet when the poll
+    // returned.
+    bool motion_unread = false;
 };
 
 InputState input;
@@ -177,6 +180,9 @@ void host_poll() {
     const bool spinning = start - input.last_return_ms < 2.0;
     const double activity_before = input.last_activity_ms;
     mouse_count_poll(input.mouse);
+    // Motion handed over at an earlier poll and taken by the program since: it is busy drawing
+    // it (the arrow, a rubber band), not waiting, so this poll must not sleep yet.
+    if (input.motion_unread && pointer.packets_ready == 0) input.last_poll_idle = false;
     if (spinning && input.last_poll_idle && !input_pending() && !video_dirty()) {
         // Idle: sleep until input. Any event ends the sleep at once, so the length only sets how
         // often an idle program wakes: 1 ms at first, 10 ms after 100 ms, 1 s after 2 s; a note
@@ -193,6 +199,7 @@ void host_poll() {
     if (wait_poll_may_show()) video_present(false);
     input.last_poll_idle =
         spinning && input.last_activity_ms == activity_before && !input_pending() && !video_dirty();
+    input.motion_unread = pointer.packets_ready != 0;
     input.last_return_ms = host_now_ms();
 }
 

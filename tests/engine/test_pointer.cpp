@@ -32,6 +32,21 @@ TEST_F(EngineTest, MousePacketMovesThePointerAtTheNextRead) {
     EXPECT_FALSE(headless_mouse_running());
 }
 
+// Putting the mouse somewhere keeps the motion it sent since the last reading, a packet not yet
+// whole included; motion already read is not counted twice.
+TEST_F(EngineTest, PlacingTheMouseKeepsTheMotionNotYetRead) {
+    install_mouse();
+    receive({0x87, 0x0A, 0x00, 0x00, 0x00});
+    expect_position(read_pointer(), 110, 100);
+    receive({0x87, 0x05, 0x02, 0x01, 0x00, 0x87, 0x03});
+    place_pointer(50, 60);
+    receive({0x00, 0x00, 0x00});
+    expect_position(read_pointer(), 59, 58);
+    place_pointer(20, 20);
+    receive({0x87, 0x00, 0x00, 0x00, 0x00});
+    expect_position(read_pointer(), 20, 20);
+}
+
 TEST_F(EngineTest, ButtonStateChangesWithTheFirstByteAndPositionWaitsForTheWholePacket) {
     install_mouse();
     receive({0x87, 0x05, 0x03, 0xFE, 0x01});

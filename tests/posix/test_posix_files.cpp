@@ -118,7 +118,7 @@ TEST_F(PosixFilesTest, StoreThroughASymbolicLinkWritesItsTargetAndKeepsTheLink) 
     put(dir + "real/walk.zvt", OLD);
     ASSERT_EQ(::symlink("real/walk.zvt", (dir + "link.zvt").c_str()), 0);
 
-    EXPECT_EQ(store_as("link"), "");
+    EXPECT_EQ(store_as("link"), "link.zvt: 1 frame stored\n");
 
     struct stat info {};
     ASSERT_EQ(::lstat((dir + "link.zvt").c_str(), &info), 0);
@@ -150,8 +150,8 @@ TEST_F(PosixFilesTest, StoreGivesANewFileTheUmasksPermissionsAndAReplacedOneItsO
     ASSERT_EQ(::chmod((dir + "shared.zvt").c_str(), 0664), 0);
     const mode_t user_mask = ::umask(027);
 
-    EXPECT_EQ(store_as("fresh"), "");
-    EXPECT_EQ(store_as("shared"), "");
+    EXPECT_EQ(store_as("fresh"), "fresh.zvt: 1 frame stored\n");
+    EXPECT_EQ(store_as("shared"), "shared.zvt: 1 frame stored\n");
     ::umask(user_mask);
 
     struct stat info {};
@@ -184,7 +184,7 @@ TEST_F(PosixFilesTest, AnExportFailingWhileAStoreFailsEachTellTheirOwn) {
 // directory entry holds, is stored and rendered; one of 256 is refused with its reason.
 TEST_F(PosixFilesTest, NamesAsLongAsTheDirectoryTakesAreStoredAndRendered) {
     const std::string base(251, 'w');
-    EXPECT_EQ(store_as(base), "");
+    EXPECT_EQ(store_as(base), base + ".zvt: 1 frame stored\n");
     EXPECT_EQ(contents(dir + base + ".zvt"), ONE_FRAME);
 
     const std::string picture = dir + std::string(251, 'p') + ".gif";
@@ -214,7 +214,7 @@ TEST_F(PosixFilesTest, AStoreRemovesOnlyTheLeftoversOfWritersThatEnded) {
     put(dir + temp(ended), {2});
     put(dir + temp(::getpid()), {3});
 
-    EXPECT_EQ(store_as("walk"), "");
+    EXPECT_EQ(store_as("walk"), "walk.zvt: 1 frame stored\n");
 
     ::kill(running, SIGKILL);
     ::waitpid(running, nullptr, 0);
