@@ -286,6 +286,44 @@ inline bool continues(uint64_t window, const Corridor& c) {
     return (window & c.run) == 0 && left_closed && right_closed;
 }
 
+// scan_row for a run that fits in one window of eight bytes, as most do: the free pixels of the
+// window found at once, and the right end of each free stretch over the run taken from them
+// (the rightmost stretch still followed to its own end), pushed from right to left as
+// scan_row pushes them.
+inline void scan_row_window(Walk& walk, const uint8_t* row, int left_column, uint8_t left_mask,
+                            int right_column, uint8_t right_mask, const Finder& finder) {
+    const int first = left_column * 4 + pixel_index(left_mask);
+    const int last = right_column * 4 + pixel_index(right_mask);
+    int column = first >> 2;
+    if (column > WINDOW_FIRST_LAST) column = WINDOW_FIRST_LAST;
+    const int i = first - 4 * column, j = last - 4 * column;
+    if (j > 31) {
+        scan_row(walk, row, left_column, left_mask, right_column, right_mask, finder);
+        return;
+    }
+    const uint8_t pattern = walk.pattern;
+    const uint64_t shared = load_window(row, column) & (pattern * 0x0101010101010101ULL);
+    // One bit for each free pixel, the higher of its two.
+    const uint64_t free = ~(shared | shared << 1) & 0xAAAAAAAAAAAAAAAAULL;
+    const auto row_start = static_cast<uint16_t>(row - walk.base);
+    if ((free >> (63 - 2 * j) & 1) != 0) {
+        int end_column = right_column;
+        uint8_t end_mask = right_mask;
+        walk_right(row, end_column, end_mask, pattern);
+        push(walk, row_start, end_column, end_mask, finder);
+    }
+    if (j == i) return;
+    // Free pixels whose right neighbour is a boundary, from the run's left end to the pixel
+    // before its right end.
+    uint64_t ends = free & ~(free << 2) & (~0ULL >> (2 * i)) & (~0ULL << (64 - 2 * j));
+    while (ends != 0) {
+        const int pixel = 4 * column + ((63 - __builtin_ctzll(ends)) >> 1);
+        push(walk, row_start, pixel >> 2, static_cast<uint8_t>(LEFT_PIXEL >> (2 * (pixel & 3))),
+             finder);
+        ends &= ends - 1;
+    }
+}
+
 } // namespace
 
 void fill_init() {
@@ -354,8 +392,8 @@ void flood_fill(int x, int y) {
                 }
             }
             if (row_start != 0 || !narrow)
-                scan_row(walk, walk.base + above, left_column, left_mask, right_column, p.mask,
-                         {FOUND_FROM_BELOW, left, right});
+                scan_row_window(walk, walk.base + above, left_column, left_mask, right_column,
+                                p.mask, {FOUND_FROM_BELOW, left, right});
         }
         if (start != LAST_ROW_START && !skip_below) {
             int row_start = start;
@@ -373,8 +411,8 @@ void flood_fill(int x, int y) {
                 }
             }
             if (row_start != LAST_ROW_START || !narrow)
-                scan_row(walk, walk.base + below, left_column, left_mask, right_column, p.mask,
-                         {0, left, right});
+                scan_row_window(walk, walk.base + below, left_column, left_mask, right_column,
+                                p.mask, {0, left, right});
         }
     }
 }
