@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <vector>
 
+#include "bench/raster_frames.h"
 #include "engine/devices/raster.h"
 #include "engine/devices/video.h"
 #include "hosts/headless/headless.h"
@@ -63,5 +65,83 @@ void BM_MemcpyFloor(benchmark::State& state) {
     raster_init();
 }
 BENCHMARK(BM_MemcpyFloor);
+
+// The pixels the segments set, counted as the walk sets them (both end points included, the
+// parts off the screen left out).
+double pixel_count(const std::vector<Segment>& segments) {
+    double pixels = 0;
+    for (const Segment& s : segments) {
+        std::vector<Segment> one{s};
+        for (const ByteWrite& w : segment_byte_writes(one, 0xC0))
+            pixels += __builtin_popcount(w.mask) / 2;
+    }
+    return pixels;
+}
+
+// The floor of BM_RenderRasterOneFrame (bench/bench_render.cpp) for bench/budgets.sh: the same
+// frames' stores replayed from a list, each byte a segment touches written once, after the same
+// clear.
+void BM_RenderRasterByteFloor(benchmark::State& state) {
+    const std::vector<std::vector<Segment>> frames = benchmark_frame_segments();
+    if (frames.empty()) {
+        state.SkipWithError("the benchmark animation did not read whole");
+        return;
+    }
+    std::vector<std::vector<ByteWrite>> writes;
+    double pixels = 0;
+    for (const std::vector<Segment>& frame : frames) {
+        writes.push_back(segment_byte_writes(frame, 0xC0));
+        pixels += pixel_count(frame);
+    }
+    set_masks(true);
+    raster.draw_target = &offscreen_buffer;
+    size_t frame = 0;
+    for (auto _ : state) {
+        clear_draw_target();
+        uint8_t* bytes = raster.draw_target->bytes;
+        for (const ByteWrite& w : writes[frame])
+            bytes[w.offset] |= w.mask;
+        benchmark::DoNotOptimize(bytes[0]);
+        frame = (frame + 1) % writes.size();
+    }
+    state.counters["pixels"] = pixels / static_cast<double>(frames.size());
+    raster_init();
+}
+BENCHMARK(BM_RenderRasterByteFloor);
+
+// Playback's heaviest frame of rings, its segments alone (the fills and the copy left out):
+// 24,451 segments of about one pixel, drawn by OR into the cleared off-screen buffer.
+void BM_DrawRingsFrame(benchmark::State& state) {
+    const std::vector<Segment> segments = rings_frame_segments();
+    set_masks(true);
+    raster.xor_mode = 0;
+    raster.draw_target = &offscreen_buffer;
+    for (auto _ : state) {
+        clear_draw_target();
+        for (const Segment& s : segments)
+            draw_segment(s.x1, s.y1, s.x2, s.y2);
+        benchmark::DoNotOptimize(offscreen_buffer.bytes[0]);
+    }
+    state.counters["pixels"] = pixel_count(segments);
+    state.counters["segments"] = static_cast<double>(segments.size());
+    raster_init();
+}
+BENCHMARK(BM_DrawRingsFrame);
+
+// Its floor: the same clear, then each byte a segment touches written once from a list.
+void BM_RingsFrameByteFloor(benchmark::State& state) {
+    const std::vector<ByteWrite> writes = segment_byte_writes(rings_frame_segments(), 0xC0);
+    set_masks(true);
+    raster.draw_target = &offscreen_buffer;
+    for (auto _ : state) {
+        clear_draw_target();
+        uint8_t* bytes = raster.draw_target->bytes;
+        for (const ByteWrite& w : writes)
+            bytes[w.offset] |= w.mask;
+        benchmark::DoNotOptimize(bytes[0]);
+    }
+    raster_init();
+}
+BENCHMARK(BM_RingsFrameByteFloor);
 
 } // namespace

@@ -2,8 +2,9 @@
 # Runs every benchmark once and prints each figure beside its budget, with "over" where it is
 # over and "missing" where the benchmark does not exist in this build. Absolute times vary by a
 # third between runs on one machine, so the figures that have a floor or a yardstick are judged as
-# ratios to it, measured in the same run: the raster against Cairo's (a benchmark-only dependency,
-# installed here when missing), the frame copy against memcpy, Store against one write + fsync,
+# ratios to it, measured in the same run: the raster against Cairo's and against each byte written
+# once, the fill against OpenCV's floodFill (benchmark-only dependencies, installed here when
+# missing), the frame copy against memcpy, Store against one write + fsync,
 # Recall against one read(), the frame of long chords per pixel against a replay of its pixel
 # writes. The whole-process figures are the 100-frame GIF and MP4 renders (timed here) and the editor's CPU
 # use and wake-ups under Xvfb: idle without sound, idle with sound after a beep, while the pointer
@@ -31,21 +32,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Cairo, the raster's yardstick, installed as scripts/setup.sh installs the build's packages.
-if ! dpkg-query -W -f='${Status}' libcairo2-dev 2>/dev/null | grep -q "install ok installed"; then
-    sudo=""
-    [ "$(id -u)" != 0 ] && sudo="sudo"
-    echo "Installing: libcairo2-dev"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        libcairo2-dev >/dev/null 2>&1 || echo "libcairo2-dev could not be installed: no yardstick"
-fi
+# Cairo, the raster's yardstick, and OpenCV, the fill's, installed as scripts/setup.sh installs
+# the build's packages.
+for yardstick in libcairo2-dev libopencv-dev; do
+    if ! dpkg-query -W -f='${Status}' "$yardstick" 2>/dev/null | grep -q "install ok installed"; then
+        sudo=""
+        [ "$(id -u)" != 0 ] && sudo="sudo"
+        echo "Installing: $yardstick"
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+            "$yardstick" >/dev/null 2>&1 || echo "$yardstick could not be installed: no yardstick"
+    fi
+done
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZAVOTEL_BUILD_TESTS=OFF >/dev/null ||
         exit 1
 fi
 jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
-# A tree configured before Cairo was there looks for it again.
+# A tree configured before the yardsticks were there looks for them again.
 cmake "$BUILD" >/dev/null 2>&1
 cmake --build "$BUILD" -j"$jobs" >"$WORK/build.log" 2>&1 || {
     cat "$WORK/build.log"
@@ -275,8 +279,8 @@ SCALE = {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1.0}
 BUDGETS = [
     ('heaviest legal frame drawn and copied (rings)', r'BM_DrawAndCopyHeaviestFrame/chords:0$', 'time', 1.7e-3),
     ('one in-between of two such frames shown', r'BM_ShowOneInBetween\b', 'time', 2e-3),
-    ('full-screen flood_fill', r'BM_FloodFillEmptyScreen\b', 'time', 28e-6),
-    ('flood_fill of the comb', r'BM_FloodFillComb\b', 'time', 350e-6),
+    ('full-screen flood_fill', r'BM_FloodFill/empty_screen$', 'time', 28e-6),
+    ('flood_fill of the comb', r'BM_FloodFill/vertical_comb$', 'time', 350e-6),
     ('Recall of 20 MB, headless file system', r'BM_RecallCommand\b', 'rate', 500e6),
     ('Store of 20 MB, headless file system', r'BM_StoreCommand\b', 'rate', 500e6),
     ('decoding 20 MB', r'BM_DecodeAnimation\b', 'rate', 500e6),
@@ -316,12 +320,20 @@ YARDSTICKS = [
 # `per` divides both by a counter of the measured benchmark first (nanoseconds per pixel).
 RATIOS = [
     ('raster of a benchmark frame: Cairo A8 takes x times as long', r'BM_RenderRasterOneFrame$',
-     r'BM_CairoA8OneFrame$', 12.0, True, None),
+     r'BM_CairoA8OneFrame$', 20.0, True, None),
+    ('raster of a benchmark frame: ns per pixel, times each byte written once',
+     r'BM_RenderRasterOneFrame$', r'BM_RenderRasterByteFloor$', 2.0, False, 'pixels'),
+    ('segments of the frame of rings: ns per pixel, times each byte written once',
+     r'BM_DrawRingsFrame$', r'BM_RingsFrameByteFloor$', 3.0, False, 'pixels'),
     ('frame copy: times memcpy', r'BM_CopyToScreen$', r'BM_MemcpyFloor$', 2.0, False, None),
     ('Store of 20 MB, synced: share of write + fsync speed', r'BM_StoreOnDisk$',
      r'BM_WriteAndSyncFloor$', 0.8, True, None),
     ('Recall of 20 MB: share of read() speed', r'BM_RecallOnDisk$', r'BM_ReadFloor$', 0.5, True,
      None),
+] + [('flood_fill of the %s: OpenCV floodFill takes x times as long' % shape.replace('_', ' '),
+       r'BM_FloodFill/%s$' % shape, r'BM_OpenCvFloodFill/%s$' % shape, 5.0, True, None)
+      for shape in ('empty_screen', 'horizontal_comb', 'vertical_comb', 'alternating_comb',
+                    'spiral', 'maze', 'small_cells')] + [
     ('frame of long chords: ns per pixel, times its pixel replay',
      r'BM_DrawAndCopyHeaviestFrame/chords:1$', r'BM_HeaviestFramePixelFloor$', 2.0, False,
      'pixels'),

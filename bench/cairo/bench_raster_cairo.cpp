@@ -1,40 +1,19 @@
 // The yardstick of the raster's figure: the same frames of the benchmark animation (20 closed
 // polylines of 25 segments), drawn by Cairo into an 8-bit alpha image of the screen's size with
-// antialiasing off, one-pixel lines stroked as one path, the image cleared first. bench/budgets.sh divides this time by
-// BM_RenderRasterOneFrame's, measured in the same run. Built only where CMake finds Cairo.
+// antialiasing off, one-pixel lines stroked as one path, the image cleared first. bench/budgets.sh
+// divides this time by BM_RenderRasterOneFrame's, measured in the same run. Built only where CMake
+// finds Cairo.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <vector>
 
-#include "bench/benchmark_animation.h"
-#include "engine/document/document.h"
-#include "hosts/headless/headless.h"
-#include "engine/storage/animation_file.h"
+#include "bench/raster_frames.h"
 
 namespace {
 
-// The segments of every frame of the benchmark animation, in the screen's logical coordinates.
-std::vector<std::vector<Segment>> benchmark_segments() {
-    headless_reset();
-    document_init();
-    const std::vector<uint8_t> file = benchmark_animation_file();
-    std::vector<std::vector<Segment>> frames;
-    if (decode_animation(file.data(), file.size(), false).status != RECALL_OK) return frames;
-    for (int f = 0; f < doc.frames.frame_count; ++f) {
-        const FrameEntry& frame = doc.frames.entries[f];
-        std::vector<Segment>& segments = frames.emplace_back();
-        for (int o = 0; o < frame.object_count; ++o) {
-            const ObjectEntry& object = frame.objects[o];
-            segments.insert(segments.end(), object.segments, object.segments + object.seg_count);
-        }
-    }
-    document_init();
-    return frames;
-}
-
 void BM_CairoA8OneFrame(benchmark::State& state) {
-    const std::vector<std::vector<Segment>> frames = benchmark_segments();
+    const std::vector<std::vector<Segment>> frames = benchmark_frame_segments();
     if (frames.empty()) {
         state.SkipWithError("the benchmark animation did not read whole");
         return;

@@ -232,6 +232,98 @@ inline void fill_left(uint8_t* row, int& column, uint8_t& mask, uint8_t pattern)
     }
 }
 
+// The pixel's place within its byte, 0 (leftmost) to 3, from its two-bit mask.
+inline int pixel_index(uint8_t mask) {
+    return (__builtin_clz(mask) - 24) >> 1;
+}
+
+// Eight bytes of a row from `column` on, as one number whose most significant bits are the
+// leftmost pixel's.
+inline uint64_t load_window(const uint8_t* row, int column) {
+    uint64_t word;
+    std::memcpy(&word, row + column, sizeof word);
+    return __builtin_bswap64(word);
+}
+
+inline void store_window(uint8_t* row, int column, uint64_t window) {
+    const uint64_t word = __builtin_bswap64(window);
+    std::memcpy(row + column, &word, sizeof word);
+}
+
+// A filled run seen through the window of eight bytes around it: its pixels' colour bits, and
+// the colour bits of the pixel just left and just right of it (0 at the screen's edge).
+struct Corridor {
+    int column;     // the window's first byte
+    uint64_t run;   // the fill colour at each pixel of the run
+    uint64_t left;  // the fill colour at the pixel left of the run, 0 when the run starts the row
+    uint64_t right; // the same right of the run
+};
+
+constexpr int WINDOW_FIRST_LAST = ROW_BYTES - 8; // the last byte a window may start at
+
+// The corridor of the run from pixel `first` to pixel `last` of a row; false when the run and
+// its two neighbours do not fit in one window.
+inline bool make_corridor(int first, int last, uint8_t pattern, Corridor& c) {
+    int column = first > 0 ? (first - 1) >> 2 : 0;
+    if (column > WINDOW_FIRST_LAST) column = WINDOW_FIRST_LAST;
+    const int i = first - 4 * column, j = last - 4 * column;
+    if (j + (last < WIDTH - 1 ? 1 : 0) > 31) return false;
+    const uint64_t colours = pattern * 0x0101010101010101ULL;
+    const uint64_t span = (~0ULL >> (2 * i)) & (~0ULL << (62 - 2 * j));
+    c.column = column;
+    c.run = colours & span;
+    c.left = first > 0 ? colours & (uint64_t{3} << (64 - 2 * i)) : 0;
+    c.right = last < WIDTH - 1 ? colours & (uint64_t{3} << (60 - 2 * j)) : 0;
+    return true;
+}
+
+// The run continues unchanged into this row: its pixels are all free there and the pixels on
+// either side are boundaries or the screen's edge. Then that row's stretch is the run itself,
+// and it touches nothing but the run and the row beyond.
+inline bool continues(uint64_t window, const Corridor& c) {
+    const bool left_closed = c.left == 0 || (window & c.left) != 0;
+    const bool right_closed = c.right == 0 || (window & c.right) != 0;
+    return (window & c.run) == 0 && left_closed && right_closed;
+}
+
+// scan_row for a run that fits in one window of eight bytes, as most do: the free pixels of the
+// window found at once, and the right end of each free stretch over the run taken from them
+// (the rightmost stretch still followed to its own end), pushed from right to left as
+// scan_row pushes them.
+inline void scan_row_window(Walk& walk, const uint8_t* row, int left_column, uint8_t left_mask,
+                            int right_column, uint8_t right_mask, const Finder& finder) {
+    const int first = left_column * 4 + pixel_index(left_mask);
+    const int last = right_column * 4 + pixel_index(right_mask);
+    int column = first >> 2;
+    if (column > WINDOW_FIRST_LAST) column = WINDOW_FIRST_LAST;
+    const int i = first - 4 * column, j = last - 4 * column;
+    if (j > 31) {
+        scan_row(walk, row, left_column, left_mask, right_column, right_mask, finder);
+        return;
+    }
+    const uint8_t pattern = walk.pattern;
+    const uint64_t shared = load_window(row, column) & (pattern * 0x0101010101010101ULL);
+    // One bit for each free pixel, the higher of its two.
+    const uint64_t free = ~(shared | shared << 1) & 0xAAAAAAAAAAAAAAAAULL;
+    const auto row_start = static_cast<uint16_t>(row - walk.base);
+    if ((free >> (63 - 2 * j) & 1) != 0) {
+        int end_column = right_column;
+        uint8_t end_mask = right_mask;
+        walk_right(row, end_column, end_mask, pattern);
+        push(walk, row_start, end_column, end_mask, finder);
+    }
+    if (j == i) return;
+    // Free pixels whose right neighbour is a boundary, from the run's left end to the pixel
+    // before its right end.
+    uint64_t ends = free & ~(free << 2) & (~0ULL >> (2 * i)) & (~0ULL << (64 - 2 * j));
+    while (ends != 0) {
+        const int pixel = 4 * column + ((63 - __builtin_ctzll(ends)) >> 1);
+        push(walk, row_start, pixel >> 2, static_cast<uint8_t>(LEFT_PIXEL >> (2 * (pixel & 3))),
+             finder);
+        ends &= ends - 1;
+    }
+}
+
 } // namespace
 
 void fill_init() {
@@ -274,16 +366,53 @@ void flood_fill(int x, int y) {
         const bool within_finder = left >= p.from_left && right <= p.from_right;
         const bool found_from_below = (p.place & FOUND_FROM_BELOW) != 0;
         const int start = p.row_start;
-        if (start != 0 && !(within_finder && !found_from_below)) {
-            const int above = start - BANK < 0 ? start - BANK + BANK_RETURN : start - BANK;
-            scan_row(walk, walk.base + above, left_column, left_mask, right_column, p.mask,
-                     {FOUND_FROM_BELOW, left, right});
+        const bool skip_above = within_finder && !found_from_below;
+        const bool skip_below = within_finder && found_from_below;
+        // A stretch found from one side that lies within its finder has only the other side
+        // left to search. While that side's row holds the same stretch between boundaries (a
+        // narrow corridor), it is filled in one store of eight bytes and the walk goes on to
+        // the next row, without a stack entry for each row.
+        Corridor corridor;
+        const bool narrow =
+            (skip_above || skip_below) &&
+            make_corridor(left_column * 4 + pixel_index(left_mask),
+                          right_column * 4 + pixel_index(p.mask), walk.pattern, corridor);
+        if (start != 0 && !skip_above) {
+            int row_start = start;
+            int above = row_start - BANK < 0 ? row_start - BANK + BANK_RETURN : row_start - BANK;
+            if (narrow) {
+                for (;;) {
+                    const uint64_t window = load_window(walk.base + above, corridor.column);
+                    if (!continues(window, corridor)) break;
+                    store_window(walk.base + above, corridor.column, window | corridor.run);
+                    row_start = above;
+                    if (row_start == 0) break;
+                    above =
+                        row_start - BANK < 0 ? row_start - BANK + BANK_RETURN : row_start - BANK;
+                }
+            }
+            if (row_start != 0 || !narrow)
+                scan_row_window(walk, walk.base + above, left_column, left_mask, right_column,
+                                p.mask, {FOUND_FROM_BELOW, left, right});
         }
-        if (start != LAST_ROW_START && !(within_finder && found_from_below)) {
-            const int below =
-                start + BANK >= FRAME_BUFFER_SIZE ? start + BANK - BANK_RETURN : start + BANK;
-            scan_row(walk, walk.base + below, left_column, left_mask, right_column, p.mask,
-                     {0, left, right});
+        if (start != LAST_ROW_START && !skip_below) {
+            int row_start = start;
+            int below = row_start + BANK >= FRAME_BUFFER_SIZE ? row_start + BANK - BANK_RETURN
+                                                              : row_start + BANK;
+            if (narrow) {
+                for (;;) {
+                    const uint64_t window = load_window(walk.base + below, corridor.column);
+                    if (!continues(window, corridor)) break;
+                    store_window(walk.base + below, corridor.column, window | corridor.run);
+                    row_start = below;
+                    if (row_start == LAST_ROW_START) break;
+                    below = row_start + BANK >= FRAME_BUFFER_SIZE ? row_start + BANK - BANK_RETURN
+                                                                  : row_start + BANK;
+                }
+            }
+            if (row_start != LAST_ROW_START || !narrow)
+                scan_row_window(walk, walk.base + below, left_column, left_mask, right_column,
+                                p.mask, {0, left, right});
         }
     }
 }

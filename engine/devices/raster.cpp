@@ -147,132 +147,131 @@ void trace(FrameBuffer& target, int64_t x, int64_t y, Walk walk) {
     }
 }
 
-// The walks of a segment whose both ends lie on the screen, so every pixel of it does: the same
-// pixels as trace, without the edge tests, with the address moved in place of the logical
-// position, and with the minor-axis move made by selection rather than by a branch (its pattern
-// changes with every slope, so a branch would be mispredicted at about every other pixel).
+// The walk of a segment whose both ends lie on the screen, so every pixel of it does. Pixel k of
+// the walk (k = 0 to steps along the major axis) lies dk pixels off the start along the minor
+// axis, where the error rules give dk = floor((2 k minor + major - 1) / (2 major)): a tie takes
+// the straight move, so dk is k minor / major rounded with halves down. On the screen both
+// deltas are below 2^9, so the quotient is exact as a product with a 32-bit reciprocal of the
+// divisor, and it advances by one addition per pixel: no pixel waits on the one before it, as
+// it would on the error term's sign.
 
-// Moves the address one row down (`bank_step` BANK_SIZE), up (-BANK_SIZE) or not at all (0):
-// the rows alternate between the two banks, so a step past either bank's end wraps to the other.
-int row_step(int offset, int bank_step) {
-    offset += bank_step;
-    offset -= offset >= FRAME_BUFFER_SIZE ? BANK_WRAP : 0;
-    offset += offset < 0 ? BANK_WRAP : 0;
-    return offset;
-}
-
-// A walk's state in locals rather than in the walk's fields: every byte written could alias
-// those and force them to be read again at each pixel.
-struct VisiblePen {
-    uint8_t* bytes;
-    bool exclusive;
-    int offset;
-    uint8_t mask;
-    int64_t error, steps, straight_gain, diagonal_gain;
+// Divisors 2 major up to 2 x 319; reciprocal d is ceil(2^32 / d). With numerators below 2^17
+// the rounding error of the product (below d / 2^32 per unit) never reaches the next integer.
+constexpr int MAX_DIVISOR = 2 * (SCREEN_WIDTH - 1);
+struct Reciprocals {
+    uint64_t of[MAX_DIVISOR + 1];
 };
-
-VisiblePen place_pen(FrameBuffer& target, int x, int y, const Walk& walk) {
-    return {target.bytes, (raster.xor_mode & 1) != 0, pixel_offset(x, y), pixel_bits(x), walk.error,
-            walk.steps,   walk.straight_gain,         walk.diagonal_gain};
+constexpr Reciprocals make_reciprocals() {
+    Reciprocals table{};
+    for (uint64_t d = 1; d <= MAX_DIVISOR; ++d)
+        table.of[d] = ((uint64_t{1} << 32) + d - 1) / d;
+    return table;
 }
+constexpr Reciprocals RECIPROCALS = make_reciprocals();
 
-// One pixel combined; false when it was the last. Otherwise the error moves on, and the result
-// says whether this step is diagonal.
-bool plot_and_advance(VisiblePen& pen, int64_t i, bool& diagonal) {
-    combine(pen.bytes, pen.offset, pen.mask, pen.exclusive);
-    if (i == pen.steps) {
-        return false;
-    }
-    diagonal = pen.error > 0;
-    pen.error += diagonal ? pen.diagonal_gain : pen.straight_gain;
-    return true;
-}
-
-void trace_visible_x_major(FrameBuffer& target, int x, int y, const Walk& walk) {
-    const uint8_t left_mask = raster.pixel_mask;
-    const int bank_step = walk.minor > 0 ? BANK_SIZE : -BANK_SIZE;
-    VisiblePen pen = place_pen(target, x, y, walk);
-    bool diagonal = false;
-    for (int64_t i = 0; plot_and_advance(pen, i, diagonal); ++i) {
-        pen.mask = static_cast<uint8_t>(pen.mask >> 2);
-        if (pen.mask == 0) {
-            pen.mask = left_mask;
-            ++pen.offset;
-        }
-        pen.offset = row_step(pen.offset, diagonal ? bank_step : 0);
-    }
-}
-
-void trace_visible_y_major(FrameBuffer& target, int x, int y, const Walk& walk) {
-    const bool rightwards = walk.minor > 0;
-    const uint8_t entry_mask = rightwards ? raster.pixel_mask : raster.right_pixel_mask;
-    const int byte_step = rightwards ? 1 : -1;
-    VisiblePen pen = place_pen(target, x, y, walk);
-    bool diagonal = false;
-    for (int64_t i = 0; plot_and_advance(pen, i, diagonal); ++i) {
-        const uint8_t moved = static_cast<uint8_t>(rightwards ? pen.mask >> 2 : pen.mask << 2);
-        const bool next_byte = diagonal && moved == 0;
-        pen.mask = diagonal ? (moved == 0 ? entry_mask : moved) : pen.mask;
-        pen.offset = row_step(pen.offset + (next_byte ? byte_step : 0), BANK_SIZE);
-    }
-}
-
-// The byte offset of every pixel row's start, so that the address of a short walk's pixel is a
-// load and an add.
+// The byte offset of every pixel row's start.
 struct RowTable {
     int offset[SCREEN_HEIGHT];
 };
 constexpr RowTable make_row_table() {
     RowTable table{};
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) table.offset[y] = row_offset(y);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        table.offset[y] = row_offset(y);
     return table;
 }
 constexpr RowTable ROWS = make_row_table();
 
-// Segments of at most this many steps take the one-loop walk below; longer ones the walks above,
-// which move the address in place and gain on long runs.
-constexpr int64_t SHORT_WALK_STEPS = 128;
+// The steps of a walk on the screen from its first pixel (x, y): `steps` along the major axis,
+// and the minor offset of each pixel as `quotient` >> 32, advanced by `quotient_step`; `minor`
+// is +1 or -1.
+struct ScreenWalk {
+    uint8_t* bytes;
+    int x, y, steps, minor;
+    uint64_t quotient, quotient_step;
+    uint8_t left_mask;
+};
 
-// The walk of a short segment whose both ends lie on the screen, without a branch per pixel: one
-// loop for both axes, the diagonal step chosen by mask arithmetic on the sign of the error, and
-// the address found from the row table and the logical position.
-template <bool exclusive> void trace_short(FrameBuffer& target, int x, int y, const Walk& walk) {
-    const uint8_t left = raster.pixel_mask;
-    const uint8_t masks[4] = {left, static_cast<uint8_t>(left >> 2), static_cast<uint8_t>(left >> 4),
-                              static_cast<uint8_t>(left >> 6)};
-    const int straight_x = walk.x_major ? 1 : 0;
-    const int straight_y = walk.x_major ? 0 : 1;
-    const int minor_x = walk.x_major ? 0 : walk.minor;
-    const int minor_y = walk.x_major ? walk.minor : 0;
-    const int straight_gain = static_cast<int>(walk.straight_gain);
-    const int gain_change = static_cast<int>(walk.diagonal_gain - walk.straight_gain);
-    const int steps = static_cast<int>(walk.steps);
-    int error = static_cast<int>(walk.error);
-    uint8_t* bytes = target.bytes;
-    for (int i = 0;; ++i) {
-        uint8_t& byte = bytes[ROWS.offset[y] + (x >> 2)];
-        byte = exclusive ? byte ^ masks[x & 3] : byte | masks[x & 3];
-        if (i == steps) return;
-        const int diagonal = -static_cast<int>(error > 0); // all ones on a diagonal step
-        error += straight_gain + (diagonal & gain_change);
-        x += straight_x + (diagonal & minor_x);
-        y += straight_y + (diagonal & minor_y);
+template <bool exclusive> uint8_t combined(uint8_t byte, uint8_t mask) {
+    return exclusive ? byte ^ mask : byte | mask;
+}
+
+// An x-major walk: the pixels of one row run along and share bytes, so a byte's pixels are
+// gathered into one mask and the byte is written once, when the walk leaves it. Until then the
+// store goes to a spare byte, so that no write waits on a test and no read waits on the last
+// write to the same byte.
+template <bool exclusive> void walk_x_major(const ScreenWalk& w) {
+    uint8_t* const bytes = w.bytes;
+    uint64_t quotient = w.quotient;
+    int current = ROWS.offset[w.y] + (w.x >> 2);
+    uint8_t original = bytes[current];
+    uint8_t gathered = 0;
+    uint8_t spare;
+    for (int k = 0; k <= w.steps; ++k) {
+        const int x = w.x + k;
+        const int y = w.y + w.minor * static_cast<int>(quotient >> 32);
+        quotient += w.quotient_step;
+        const int offset = ROWS.offset[y] + (x >> 2);
+        const auto mask = static_cast<uint8_t>(w.left_mask >> (2 * (x & 3)));
+        const bool left_byte = offset != current;
+        uint8_t* const to = left_byte ? bytes + current : &spare;
+        *to = combined<exclusive>(original, gathered);
+        const uint8_t entered = bytes[offset];
+        original = left_byte ? entered : original;
+        gathered = static_cast<uint8_t>((left_byte ? 0 : gathered) | mask);
+        current = offset;
+    }
+    bytes[current] = combined<exclusive>(original, gathered);
+}
+
+// A y-major walk: every pixel lies on a row of its own, so each is its own byte.
+template <bool exclusive> void walk_y_major(const ScreenWalk& w) {
+    uint8_t* const bytes = w.bytes;
+    uint64_t quotient = w.quotient;
+    for (int k = 0; k <= w.steps; ++k) {
+        const int x = w.x + w.minor * static_cast<int>(quotient >> 32);
+        quotient += w.quotient_step;
+        uint8_t& byte = bytes[ROWS.offset[w.y + k] + (x >> 2)];
+        byte = combined<exclusive>(byte, static_cast<uint8_t>(w.left_mask >> (2 * (x & 3))));
     }
 }
 
-// A segment on the screen from (x, y): the one-loop walk when it is short, else the axis's own.
-void trace_on_screen(FrameBuffer& target, int x, int y, const Walk& walk) {
-    if (walk.steps <= SHORT_WALK_STEPS) {
-        if ((raster.xor_mode & 1) != 0) {
-            trace_short<true>(target, x, y, walk);
-        } else {
-            trace_short<false>(target, x, y, walk);
-        }
-    } else if (walk.x_major) {
-        trace_visible_x_major(target, x, y, walk);
-    } else {
-        trace_visible_y_major(target, x, y, walk);
+template <bool exclusive> void plot(uint8_t* bytes, int x, int y, uint8_t mask) {
+    uint8_t& byte = bytes[ROWS.offset[y] + (x >> 2)];
+    byte = combined<exclusive>(byte, mask);
+}
+
+// A segment whose both ends lie on the screen.
+template <bool exclusive> void draw_on_screen(int x1, int y1, int x2, int y2) {
+    uint8_t* const bytes = raster.draw_target->bytes;
+    const uint8_t left_mask = raster.pixel_mask;
+    const int dx = x2 - x1, dy = y2 - y1;
+    // A point, or two pixels side by side or corner to corner: the walk sets its end points.
+    if (static_cast<unsigned>(dx + 1) <= 2 && static_cast<unsigned>(dy + 1) <= 2) {
+        plot<exclusive>(bytes, x1, y1, static_cast<uint8_t>(left_mask >> (2 * (x1 & 3))));
+        const bool apart = (dx | dy) != 0;
+        plot<exclusive>(bytes, x2, y2,
+                        apart ? static_cast<uint8_t>(left_mask >> (2 * (x2 & 3))) : uint8_t{0});
+        return;
     }
+    if (dx < 0) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int across = x2 - x1;
+    const bool rising = y2 < y1;
+    const int down = rising ? y1 - y2 : y2 - y1;
+    if (across > down) {
+        const uint64_t r = RECIPROCALS.of[2 * across];
+        walk_x_major<exclusive>({bytes, x1, y1, across, rising ? -1 : 1,
+                                 static_cast<uint64_t>(across - 1) * r,
+                                 static_cast<uint64_t>(2 * down) * r, left_mask});
+        return;
+    }
+    // y-major lines go downwards, so a rising one is walked from its top end towards the left.
+    const uint64_t r = RECIPROCALS.of[2 * down];
+    walk_y_major<exclusive>({bytes, rising ? x2 : x1, rising ? y2 : y1, down, rising ? -1 : 1,
+                             static_cast<uint64_t>(down - 1) * r,
+                             static_cast<uint64_t>(2 * across) * r, left_mask});
 }
 
 } // namespace
@@ -283,6 +282,16 @@ void raster_init() {
 }
 
 void draw_segment(int x1, int y1, int x2, int y2) {
+    // Most segments lie on the screen; they take the walk without edge tests.
+    if (static_cast<unsigned>(x1) < SCREEN_WIDTH && static_cast<unsigned>(x2) < SCREEN_WIDTH &&
+        static_cast<unsigned>(y1) < SCREEN_HEIGHT && static_cast<unsigned>(y2) < SCREEN_HEIGHT) {
+        if ((raster.xor_mode & 1) != 0) {
+            draw_on_screen<true>(x1, y1, x2, y2);
+        } else {
+            draw_on_screen<false>(x1, y1, x2, y2);
+        }
+        return;
+    }
     int64_t ax = x1, ay = y1, bx = x2, by = y2;
     // Nothing to draw when both ends lie beyond the same edge.
     if ((ax < 0 && bx < 0) || (ax >= SCREEN_WIDTH && bx >= SCREEN_WIDTH) || (ay < 0 && by < 0) ||
@@ -296,25 +305,15 @@ void draw_segment(int x1, int y1, int x2, int y2) {
     const int64_t dx = bx - ax;
     const bool rising = by < ay;
     const int64_t dy = rising ? ay - by : by - ay;
-    const bool visible = on_screen(ax, ay) && on_screen(bx, by);
     if (dx > dy) {
-        const Walk walk{dx, 2 * dy - dx, 2 * dy, 2 * dy - 2 * dx, true, rising ? -1 : 1};
-        if (visible) {
-            trace_on_screen(*raster.draw_target, static_cast<int>(ax), static_cast<int>(ay), walk);
-        } else {
-            trace(*raster.draw_target, ax, ay, walk);
-        }
+        trace(*raster.draw_target, ax, ay,
+              {dx, 2 * dy - dx, 2 * dy, 2 * dy - 2 * dx, true, rising ? -1 : 1});
         return;
     }
     // y-major lines, the 45-degree ones and single points included, always go downwards, so a
     // rising line is traced from its top end towards the left.
-    const Walk walk{dy, 2 * dx - dy, 2 * dx, 2 * dx - 2 * dy, false, rising ? -1 : 1};
-    const int64_t sx = rising ? bx : ax, sy = rising ? by : ay;
-    if (visible) {
-        trace_on_screen(*raster.draw_target, static_cast<int>(sx), static_cast<int>(sy), walk);
-    } else {
-        trace(*raster.draw_target, sx, sy, walk);
-    }
+    trace(*raster.draw_target, rising ? bx : ax, rising ? by : ay,
+          {dy, 2 * dx - dy, 2 * dx, 2 * dx - 2 * dy, false, rising ? -1 : 1});
 }
 
 void xor_screen_pixel(int x, int y) {

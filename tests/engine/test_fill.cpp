@@ -224,6 +224,36 @@ TEST_F(FillTest, ACombOfNarrowStretchesIsFilledToTheEnd) {
     EXPECT_TRUE(same_screen(want));
 }
 
+TEST_F(FillTest, WindingCorridorsOfEveryWidthFillLikeThePlainFill) {
+    // Walls joined to the top and the bottom in turn leave one corridor winding over the screen,
+    // 1 to 9 pixels wide, so that it starts at every place within a byte and reaches the right
+    // edge. Stray pixels of colours 1 and 2 in it, and notches in the walls, stop a fill of one
+    // colour and not of another, and end a stretch that runs on unchanged for many rows.
+    std::mt19937 random(27);
+    std::uniform_int_distribution<int> py(0, 199), colours(1, 2);
+    int x = 0, width = 1;
+    for (bool from_top = true; x + width < 320; from_top = !from_top) {
+        for (int y = from_top ? 0 : 1; y < (from_top ? 199 : 200); ++y)
+            set_pixel(screen, x + width, y, 3);
+        set_pixel(screen, x + width, py(random), 0);
+        for (int i = 0; i < 2; ++i)
+            set_pixel(screen, x + (static_cast<int>(random()) % width), py(random),
+                      colours(random));
+        x += width + 1;
+        width = width % 9 + 1;
+    }
+    const FrameBuffer picture = screen;
+    for (int colour = 1; colour <= 3; ++colour) {
+        for (const auto& [sx, sy] : {std::pair{0, 199}, std::pair{319, 0}, std::pair{160, 100}}) {
+            screen = picture;
+            const FrameBuffer want = reference_fill(screen, sx, sy, colour);
+            set_fill_colour(colour);
+            flood_fill(sx, sy);
+            ASSERT_TRUE(same_screen(want)) << "colour " << colour << " seed " << sx << "," << sy;
+        }
+    }
+}
+
 } // namespace
 
 TEST_F(FillTest, TheStackGrowsForAsManyStretchesAsArePending) {
