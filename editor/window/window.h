@@ -100,7 +100,6 @@ const std::string& window_note_text();
 // line to standard error.
 void window_note(const char* text);
 
-
 // The window's own keys, for the help card and its tests.
 struct WindowKeyRow {
     WindowKey key;

@@ -38,8 +38,7 @@ inline bool idle_poll_begin(IdlePoll& poll, double now_ms, bool busy) {
 // Called by a host's host_poll as it returns (`now_ms`), after its pump and presentation, with
 // `busy` as idle_poll_begin takes it: whether this poll found the program idle.
 inline void idle_poll_end(IdlePoll& poll, double now_ms, bool busy) {
-    poll.last_poll_idle =
-        poll.spinning && poll.last_activity_ms == poll.activity_before && !busy;
+    poll.last_poll_idle = poll.spinning && poll.last_activity_ms == poll.activity_before && !busy;
     poll.motion_unread = pointer.packets_ready != 0;
     poll.last_return_ms = now_ms;
 }

@@ -7,8 +7,8 @@
 
 #include "editor/shell/shell.h"
 #include "editor/window/window.h"
-#include "engine/port/engine_port.h"
 #include "editor/window/window_picture.h"
+#include "engine/port/engine_port.h"
 #include "hosts/common/idle_poll.h"
 #include "hosts/common/idle_wait.h"
 #include "hosts/common/mouse_feed.h"
