@@ -11,6 +11,7 @@
 #include "editor/window/overlays.h"
 #include "editor/shell/edit_request.h"
 #include "editor/window/window.h"
+#include "editor/window/window_picture.h"
 #include "engine/document/document.h"
 #include "engine/pictures/screenshot.h"
 #include "engine/port/engine_port.h"
@@ -37,6 +38,16 @@ class WindowTest : public ZavotelTest {
     }
     static bool title_has(const std::string& part) {
         return headless_window_title().find(part) != std::string::npos;
+    }
+    // The screenshot key's first file holds `shown`, as the screen's mode and colours show it.
+    static void expect_first_screenshot_of(const FrameBuffer& shown) {
+        const HeadlessFile* file = headless_file(std::string(HEADLESS_HOME) + "zavotel-0001.png");
+        ASSERT_NE(file, nullptr);
+        std::string second;
+        ASSERT_EQ(save_screenshot(HEADLESS_HOME, shown, video.video_mode, video.colour_register,
+                                  false, second),
+                  ShotResult::saved);
+        EXPECT_EQ(headless_file(second)->bytes, file->bytes);
     }
     // Two frames in the table, so that the export has something to write.
     static void two_frames() {
@@ -136,15 +147,48 @@ TEST_F(WindowTest, TheScreenshotIsThePictureShown) {
     const FrameBuffer shown = headless_shown_screen();
     screen.bytes[100] = 0xFF; // drawn since, not shown yet
     headless_window_key(window_function_key(5), WINDOW_CTRL);
-    const std::string path = std::string(HEADLESS_HOME) + "zavotel-0001.png";
-    EXPECT_EQ(window_note_text(), "saved " + path);
-    const HeadlessFile* file = headless_file(path);
-    ASSERT_NE(file, nullptr);
-    std::string second;
-    ASSERT_EQ(save_screenshot(HEADLESS_HOME, shown, video.video_mode, video.colour_register, false,
-                              second),
-              ShotResult::saved);
-    EXPECT_EQ(headless_file(second)->bytes, file->bytes);
+    EXPECT_EQ(window_note_text(), std::string("saved ") + HEADLESS_HOME + "zavotel-0001.png");
+    expect_first_screenshot_of(shown);
+}
+
+// A presentation takes the screen when it or the window's image changed, or after the host's
+// display lost it; unforced, at most every 4 ms, a change in between being due 4 ms after the last.
+// The screenshot keeps taking the picture shown while a lost one waits to be shown again.
+TEST_F(WindowTest, APresentationTakesTheScreenWhenAnythingChangedAtMostEvery4ms) {
+    const double t = 10000.0;
+    ASSERT_NE(window_present(t, true).image, nullptr);
+    EXPECT_FALSE(window_picture_dirty());
+    EXPECT_EQ(window_present(t + 10, true).image, nullptr); // nothing changed
+    EXPECT_GT(window_picture_due_ms(), t + 1e9);            // nothing due
+
+    screen.bytes[100] ^= 0xFF;
+    EXPECT_TRUE(window_picture_dirty());
+    EXPECT_EQ(window_present(t + 2, false).image, nullptr); // deferred
+    EXPECT_EQ(window_picture_due_ms(), t + WINDOW_PRESENT_INTERVAL_MS);
+    EXPECT_NE(window_shown_picture().memory->bytes[100], screen.bytes[100]);
+    ASSERT_NE(window_present(t + 4, false).image, nullptr);
+    EXPECT_EQ(window_shown_picture().memory->bytes[100], screen.bytes[100]);
+
+    headless_window_key(WINDOW_KEY_F1); // the window's image alone changes
+    EXPECT_TRUE(window_picture_dirty());
+    ASSERT_NE(window_present(t + 8, false).image, nullptr);
+    window_key(WINDOW_KEY_OTHER, 0);
+    ASSERT_NE(window_present(t + 12, false).image, nullptr);
+
+    window_picture_invalidate();
+    const FrameBuffer shown = *window_shown_picture().memory;
+    screen.bytes[100] ^= 0xFF;
+    headless_window_key(window_function_key(5), WINDOW_CTRL);
+    expect_first_screenshot_of(shown);
+    screen.bytes[100] ^= 0xFF; // the screen as shown, but the display lost it
+    EXPECT_TRUE(window_picture_dirty());
+    ASSERT_NE(window_present(t + 13, true).image, nullptr);
+
+    // The title's changes come with the presentation, whether or not a picture does.
+    headless_window_title();
+    EXPECT_FALSE(window_present(t + 14, false).title);
+    host_note("a note");
+    EXPECT_TRUE(window_present(t + 15, false).title);
 }
 
 // Ctrl+F6 starts the GIF and says so; the window's tick takes the export's end into the title.

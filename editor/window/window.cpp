@@ -7,6 +7,7 @@
 #include "editor/shell/edit_request.h"
 #include "editor/window/animation_export.h"
 #include "editor/window/overlays.h"
+#include "editor/window/window_picture.h"
 #include "engine/animation/playback_draw.h"
 #include "engine/pictures/screenshot.h"
 #include "engine/port/engine_port.h"
@@ -43,10 +44,11 @@ void cycle_onion() {
     title_changed();
 }
 
-// Ctrl+F5: the picture the host showed last, as the next zavotel-NNNN.png of the working
-// directory (the browser build's save_screenshot offers it as a download instead).
+// Ctrl+F5: the picture the host showed last, from the window's record of it, as the next
+// zavotel-NNNN.png of the working directory (the browser build's save_screenshot offers it as a
+// download instead).
 void take_screenshot() {
-    const ShownPicture shown = host_window_shown_picture();
+    const ShownPicture shown = window_shown_picture();
     const FrameBuffer& memory = shown.memory != nullptr ? *shown.memory : screen;
     const int mode = shown.memory != nullptr ? shown.video_mode : video.video_mode;
     const uint8_t colour_register =
@@ -136,6 +138,7 @@ void window_start(const WindowSetup& setup) {
     window = WindowState{};
     window.setup = setup;
     overlays_init();
+    window_picture_reset();
     take_edit_request();
     recovery_set_directory(setup.state_directory.c_str());
     recovery_request(setup.recover);

@@ -3,7 +3,8 @@
 // export, undo and redo, full screen, letting the mouse go) are the rows of one table; the help
 // card is built from that table and the command table; the title carries the onion skin's state
 // and the notes. A host translates its own key and button events into the calls below, ticks the
-// window whenever it takes the screen for showing, and shows the image window_compose gives it.
+// window at its input pumps, and shows the image window_present (window_picture.h) gives it
+// whenever it may show the window; the window keeps the record of the picture last shown.
 //
 // A key press travels: the host's event -> window_key (the card closes, or a row of the window's
 // table runs, or neither) -> when the window did not take it, the host queues the key's character
@@ -74,16 +75,17 @@ struct WindowChanges {
     bool image = false; // window_compose would give another image for the same screen
     bool title = false; // window_title would give another text
 };
-// Called by a host each time it takes the screen for showing, and at its input pumps: brings the
-// ghosts up to the document, takes the export's news into a note, and takes a note down once it
-// has been shown long enough. `now_ms` is the host's clock.
+// Called by window_present each time a host may show the window, and by a host at its input
+// pumps: brings the ghosts up to the document, takes the export's news into a note, and takes a
+// note down once it has been shown long enough. `now_ms` is the host's clock.
 WindowChanges window_tick(double now_ms);
-// Called by a host's idle wait: when the window next has something to do by itself (a note to
+// Called by window_picture_due_ms: when the window next has something to do by itself (a note to
 // take down), in the clock of window_tick; a very large number when nothing is due.
 double window_due_ms();
 
-// Called by a host as it shows `memory` (rendered in `video_mode` with `colour_register`): the
-// window image, the screen with the onion skin's ghosts and the help card laid over it.
+// Called by window_present as a host shows `memory` (rendered in `video_mode` with
+// `colour_register`): the window image, the screen with the onion skin's ghosts and the help card
+// laid over it.
 void window_compose(const FrameBuffer& memory, int video_mode, uint8_t colour_register,
                     ScreenImage& image);
 
@@ -97,7 +99,6 @@ const std::string& window_note_text();
 // Called by the hosts' host_note: shows `text` in the title for a few seconds and writes it as a
 // line to standard error.
 void window_note(const char* text);
-
 
 // The window's own keys, for the help card and its tests.
 struct WindowKeyRow {
@@ -115,11 +116,3 @@ std::string window_key_name(WindowKey key, unsigned modifiers);
 void host_window_toggle_fullscreen();
 // Called by Ctrl+F10: the host lets the pointer go; buttons the program saw down are let go.
 void host_window_release_pointer();
-// Called by the screenshot row: the screen memory the host showed last, with its mode and
-// colours; memory is nullptr before the first showing (the screen as it stands is taken then).
-struct ShownPicture {
-    const FrameBuffer* memory = nullptr;
-    int video_mode = 0;
-    uint8_t colour_register = 0;
-};
-ShownPicture host_window_shown_picture();

@@ -39,9 +39,6 @@ struct HeadlessState {
     FramePacer pacer;
     std::vector<PresentedFrame> presented; // the first PRESENTED_KEPT of them
     uint64_t presented_count = 0;
-    FrameBuffer shown{};
-    uint8_t shown_mode = 0;
-    uint8_t shown_register = 0;
     std::function<void()> when_idle;
     uint64_t last_feed = 0; // when a wait last fed the idle function
 };
@@ -104,12 +101,10 @@ int8_t take_signed_byte(int& motion) {
     return static_cast<int8_t>(part);
 }
 
-// Shows the screen as a window host does: the memory and the adapter's state, and the window
-// (when the editor's part is linked) brought up to date at the same moment.
+// Takes the screen for showing as a window host does. What is shown is the window's (the
+// editor's part takes the memory and the adapter's state into the window's record of the picture
+// shown); the engine part alone shows nothing.
 void show_screen() {
-    host.shown = screen;
-    host.shown_mode = video.video_mode;
-    host.shown_register = video.colour_register;
     if (editor_hooks.shown != nullptr) editor_hooks.shown();
 }
 
@@ -197,17 +192,6 @@ void host_poll() {
     if (host.when_idle && host.mouse_bytes.empty()) host.when_idle();
     advance(1, false);
     if (poll_may_show(host.presentation, host.now)) show_screen();
-}
-
-const FrameBuffer& headless_shown_screen() {
-    return host.shown;
-}
-
-uint8_t headless_shown_mode() {
-    return host.shown_mode;
-}
-uint8_t headless_shown_register() {
-    return host.shown_register;
 }
 
 void host_delay(int ms) {

@@ -73,13 +73,15 @@ struct DelayRecord {
     int ms;
     uint64_t at;
 };
-// The screen as the host last showed it, with the mode and colour register of that moment: taken
-// at the moments a real host would take it for showing (see hosts/common/presentation.h).
+// The editor's part: the screen as the host last showed it, with the mode and colour register of
+// that moment, from the window's record of the picture shown (editor/window/window_picture.h):
+// taken at the moments a real host would take it for showing (see hosts/common/presentation.h);
+// all zero before the first showing.
 const FrameBuffer& headless_shown_screen();
 uint8_t headless_shown_mode();
 uint8_t headless_shown_register();
 // The editor's part: the window's picture as a window host would show it now: the screen as last
-// shown, in the mode and colours of that moment, composed by window_compose.
+// shown, in the mode and colours of that moment, composed with the window's overlays.
 void headless_window_image(ScreenImage& image);
 
 const std::vector<ToneRecord>& headless_tones();

@@ -1,7 +1,7 @@
 // The headless host's editor part: the keys typed, the program's end, the notes, the recovery
 // copy's clock and the window, all on the engine part's virtual clock. Every key goes through
-// window_key and the window ticks each time the engine part takes the screen for showing, as on a
-// window host.
+// window_key, and each time the engine part takes the screen for showing the window's record of
+// the picture takes it (window_picture_take), as a window host's presentation does.
 #include <deque>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "editor/port/editor_port.h"
 #include "editor/shell/edit_request.h"
 #include "editor/window/window.h"
+#include "editor/window/window_picture.h"
 #include "hosts/headless/headless.h"
 #include "hosts/headless/headless_window.h"
 
@@ -20,7 +21,6 @@ struct WindowDriver {
     std::vector<std::string> notes;
     int fullscreen_toggles = 0;
     int pointer_releases = 0;
-    bool shown_any = false;
 };
 
 WindowDriver driver;
@@ -32,9 +32,10 @@ void reset_window() {
     window_start(setup);
 }
 
+// The engine part takes the screen for showing: the window's record takes it as a window host's
+// presentation does, forced, since virtual time knows no rate of presentations.
 void window_shown() {
-    driver.shown_any = true;
-    window_tick(static_cast<double>(headless_now()));
+    window_picture_take(static_cast<double>(headless_now()), true);
 }
 
 // Installed before main, so that every headless_reset resets the window too.
@@ -67,8 +68,19 @@ void headless_edit_request(int request) {
 }
 
 void headless_window_image(ScreenImage& image) {
-    window_compose(headless_shown_screen(), headless_shown_mode(), headless_shown_register(),
-                   image);
+    image = window_picture_compose();
+}
+
+const FrameBuffer& headless_shown_screen() {
+    static const FrameBuffer blank{};
+    const ShownPicture shown = window_shown_picture();
+    return shown.memory != nullptr ? *shown.memory : blank;
+}
+uint8_t headless_shown_mode() {
+    return static_cast<uint8_t>(window_shown_picture().video_mode);
+}
+uint8_t headless_shown_register() {
+    return window_shown_picture().colour_register;
 }
 
 int headless_end_status() {
@@ -121,12 +133,4 @@ void host_window_toggle_fullscreen() {
 }
 void host_window_release_pointer() {
     driver.pointer_releases++;
-}
-ShownPicture host_window_shown_picture() {
-    ShownPicture shown;
-    if (!driver.shown_any) return shown;
-    shown.memory = &headless_shown_screen();
-    shown.video_mode = headless_shown_mode();
-    shown.colour_register = headless_shown_register();
-    return shown;
 }

@@ -22,19 +22,18 @@ double host_now_ms();
 // `joystick_words` are the title's words in joystick mode.
 bool video_open(const HostOptions& options, const std::string& joystick_words);
 void video_close();
-// Shows the screen if it changed since the last presentation, or when `force`d (a window event
-// spoilt the picture, a wait asks for it). Without `force`, presentations come at most every 4 ms;
-// a change in between stays pending and is shown by a later call.
+// Draws the image window_present gives (editor/window/window_picture.h): the screen when it or
+// the window's image changed since the last presentation, at most every 4 ms unless `force`d (a
+// wait asks for it); a change in between stays pending and is shown by a later call.
 void video_present(bool force);
-// True while the screen differs from what was last shown.
-bool video_dirty();
 // A window event asks for the picture to be drawn again at the next presentation.
 void video_invalidate();
 void video_toggle_fullscreen();
 // Sets the title from the window layer's text and the host's state, when it changed.
 void video_update_title();
 // Called by the waits: when the window next has something to do by itself (a deferred picture to
-// show, a note in the title to take down), in host_now_ms time; NOTHING_DUE_MS when nothing is due.
+// show, a note in the title to take down: window_picture_due_ms), in host_now_ms time;
+// NOTHING_DUE_MS when nothing is due.
 double video_due_ms();
 // Called by the polls and waits: ticks the window layer (its ghosts, the export's news, the
 // title's note) and puts its title up when it changed.

@@ -7,8 +7,9 @@
 
 #include "editor/shell/shell.h"
 #include "editor/window/window.h"
-#include "engine/devices/pointer.h"
+#include "editor/window/window_picture.h"
 #include "engine/port/engine_port.h"
+#include "hosts/common/idle_poll.h"
 #include "hosts/common/idle_wait.h"
 #include "hosts/common/mouse_feed.h"
 #include "hosts/common/wait_loop.h"
@@ -24,13 +25,7 @@ struct InputState {
     bool captured = false;
     MouseFeed mouse;               // the buttons and motion as the program's mouse sends them
     uint8_t buttons_swallowed = 0; // the click that captured the pointer: its release is dropped
-    double last_activity_ms = 0.0;
-    // The last poll: when it returned and whether it found the program idle.
-    double last_return_ms = 0.0;
-    bool last_poll_idle = false;
-    // Pointer motion handed to the program at a poll that it had not taken yet when the poll
-    // returned.
-    bool motion_unread = false;
+    IdlePoll idle;                 // whether the program's polls find it idle
 };
 
 InputState input;
@@ -154,7 +149,7 @@ bool handle(const SDL_Event& e) {
 }
 
 void take_in(const SDL_Event& e) {
-    input.last_activity_ms = host_now_ms();
+    input.idle.last_activity_ms = host_now_ms();
     if (!handle_at_once(e)) {
         input.events.push_back(e);
     }
@@ -187,7 +182,7 @@ void input_open(bool joystick, int mouse_speed) {
     input = InputState{};
     input.joystick_mode = joystick;
     input.mouse_speed = mouse_speed;
-    input.last_activity_ms = host_now_ms();
+    input.idle.last_activity_ms = host_now_ms();
     if (!joystick) {
         return;
     }
@@ -235,7 +230,7 @@ double input_due_ms() {
                : NOTHING_DUE_MS;
 }
 void input_note_activity() {
-    input.last_activity_ms = host_now_ms();
+    input.idle.last_activity_ms = host_now_ms();
 }
 void input_release_capture() {
     if (input.captured) {
@@ -255,15 +250,9 @@ bool input_joystick_mode() {
 }
 
 void host_poll() {
-    double start = host_now_ms();
-    // A program that worked for a while since its last poll is busy, not waiting for input.
-    bool spinning = start - input.last_return_ms < 2.0;
-    double activity_before = input.last_activity_ms;
+    const double start = host_now_ms();
     mouse_count_poll(input.mouse);
-    // Motion handed over at an earlier poll and taken by the program since: it is busy drawing
-    // it (the arrow, a rubber band), not waiting, so this poll must not sleep yet.
-    if (input.motion_unread && pointer.packets_ready == 0) input.last_poll_idle = false;
-    if (spinning && input.last_poll_idle && !input_pending() && !video_dirty()) {
+    if (idle_poll_begin(input.idle, start, input_pending() || window_picture_dirty())) {
         // Idle: sleep until input comes (any event ends the wait at once, so the pointer's
         // motion is taken as it comes) or until the window or the sound has something due.
         input_wait(sleep_until_due_ms(start, {video_due_ms(), audio_due_ms()}));
@@ -272,10 +261,7 @@ void host_poll() {
     }
     if (wait_poll_may_show()) video_present(false);
     audio_idle();
-    input.last_poll_idle =
-        spinning && input.last_activity_ms == activity_before && !input_pending() && !video_dirty();
-    input.motion_unread = pointer.packets_ready != 0;
-    input.last_return_ms = host_now_ms();
+    idle_poll_end(input.idle, host_now_ms(), input_pending() || window_picture_dirty());
 }
 
 void host_mouse_start() {

@@ -18,6 +18,7 @@
 
 #include "editor/port/editor_port.h"
 #include "editor/window/window.h"
+#include "editor/window/window_picture.h"
 #include "engine/devices/video.h"
 #include "engine/pictures/screen_image.h"
 #include "hosts/common/idle_wait.h"
@@ -25,8 +26,6 @@
 #include "hosts/sdl/sdl_host.h"
 
 namespace {
-
-constexpr double MIN_PRESENT_INTERVAL_MS = 4.0; // at most 250 presentations a second
 
 // The window and what it shows.
 struct VideoState {
@@ -38,18 +37,8 @@ struct VideoState {
     int enlarged_width = 0;
     int enlarged_height = 0;
 
-    // What the window shows now.
-    FrameBuffer shown_bytes{};
-    uint8_t shown_mode = 0;
-    uint8_t shown_register = 0;
-    bool shown_valid = false;
-    bool window_changed = true; // the window layer's image changed since it was last composed
-    double last_present_ms = -1e9;
-
     std::string joystick_words; // the title's words in joystick mode
     std::string title;          // the title as last set
-
-    ScreenImage image{};
 
     // The picture scaled here for the window's surface, and where the surface shows it.
     ScaledPicture surface_picture;
@@ -86,13 +75,7 @@ int default_scale() {
     return scale < 1 ? 1 : scale;
 }
 
-bool screen_differs() {
-    return !view.shown_valid || view.shown_mode != video.video_mode ||
-           view.shown_register != video.colour_register ||
-           std::memcmp(view.shown_bytes.bytes, screen.bytes, sizeof screen.bytes) != 0;
-}
-
-void upload_image() {
+void upload_image(const ScreenImage& image) {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(view.source, nullptr, &pixels, &pitch) != 0) {
@@ -100,7 +83,7 @@ void upload_image() {
     }
     for (int y = 0; y < SCREEN_IMAGE_HEIGHT; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        const uint8_t* rgb = &view.image.rgb[y * SCREEN_IMAGE_WIDTH * 3];
+        const uint8_t* rgb = &image.rgb[y * SCREEN_IMAGE_WIDTH * 3];
         for (int x = 0; x < SCREEN_IMAGE_WIDTH; ++x, rgb += 3) {
             row[x] = 0xFF000000u | (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
         }
@@ -136,7 +119,7 @@ SDL_Texture* enlargement_for(const SDL_Rect& dest) {
 
 // Shows the image in the window's surface: the whole window after a window event or a resize,
 // otherwise only the part that changed.
-void draw_on_surface() {
+void draw_on_surface(const ScreenImage& image) {
     SDL_Surface* surface = SDL_GetWindowSurface(view.window);
     if (surface == nullptr) return;
     const bool whole = !view.surface_picture.valid || view.surface_width != surface->w ||
@@ -148,7 +131,7 @@ void draw_on_surface() {
         scaled_picture_resize(view.surface_picture, view.surface_dest.w, view.surface_dest.h);
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
-    const PictureRect part = scaled_picture_update(view.surface_picture, view.image);
+    const PictureRect part = scaled_picture_update(view.surface_picture, image);
     if (part.w > 0 && part.h > 0 && SDL_LockSurface(surface) == 0) {
         const SDL_Rect sent{view.surface_dest.x + part.x, view.surface_dest.y + part.y, part.w,
                             part.h};
@@ -332,27 +315,18 @@ void video_close() {
 }
 
 double video_due_ms() {
-    double due = window_due_ms();
-    bool deferred = (view.renderer != nullptr || view.on_surface) && screen_differs();
-    if (deferred && view.last_present_ms + MIN_PRESENT_INTERVAL_MS < due) {
-        due = view.last_present_ms + MIN_PRESENT_INTERVAL_MS;
-    }
-    return due;
-}
-
-bool video_dirty() {
-    return screen_differs() || view.window_changed;
+    // Without a picture to draw into, nothing is ever presented: only the title's notes are due.
+    if (view.renderer == nullptr && !view.on_surface) return window_due_ms();
+    return window_picture_due_ms();
 }
 
 void video_invalidate() {
-    view.shown_valid = false;
+    window_picture_invalidate();
     view.surface_picture.valid = false;
 }
 
 void video_tick() {
-    const WindowChanges changes = window_tick(host_now_ms());
-    view.window_changed = changes.image;
-    if (changes.title) video_update_title();
+    if (window_tick(host_now_ms()).title) video_update_title();
 }
 
 void video_present(bool force) {
@@ -360,27 +334,15 @@ void video_present(bool force) {
         return;
     }
     // The window's ghosts follow the document as it stands, whether or not the screen changed.
-    video_tick();
-    if (!video_dirty()) {
-        return;
-    }
-    double now = host_now_ms();
-    if (!force && now - view.last_present_ms < MIN_PRESENT_INTERVAL_MS) {
-        return; // still pending: a later poll shows it
-    }
-    std::memcpy(view.shown_bytes.bytes, screen.bytes, sizeof screen.bytes);
-    view.shown_mode = video.video_mode;
-    view.shown_register = video.colour_register;
-    view.shown_valid = true;
-    window_compose(view.shown_bytes, view.shown_mode, view.shown_register, view.image);
-    view.window_changed = false;
+    const WindowPresentation shown = window_present(host_now_ms(), force);
+    if (shown.title) video_update_title();
+    if (shown.image == nullptr) return; // nothing changed, or deferred: a later poll shows it
     if (view.on_surface) {
-        draw_on_surface();
+        draw_on_surface(*shown.image);
     } else {
-        upload_image();
+        upload_image(*shown.image);
         draw_picture();
     }
-    view.last_present_ms = now;
     input_note_activity();
 }
 
@@ -422,13 +384,4 @@ void host_note(const char* text) {
 
 void host_window_toggle_fullscreen() {
     video_toggle_fullscreen();
-}
-
-ShownPicture host_window_shown_picture() {
-    ShownPicture shown;
-    if (!view.shown_valid) return shown;
-    shown.memory = &view.shown_bytes;
-    shown.video_mode = view.shown_mode;
-    shown.colour_register = view.shown_register;
-    return shown;
 }

@@ -60,10 +60,11 @@ struct WebEvent {
 // The host's clock in milliseconds, fractional.
 double host_now_ms();
 
-// The canvas (web_video.cpp). Shows the screen if it changed since the last presentation, or when
-// `force`d; without `force`, presentations come at most every 4 ms.
+// The canvas (web_video.cpp). Draws the image window_present gives
+// (editor/window/window_picture.h): the screen when it or the window's image changed since the
+// last presentation, at most every 4 ms unless `force`d.
 void video_present(bool force);
-bool video_dirty();
+// The canvas lost the picture: the next presentation draws it whole.
 void video_invalidate();
 // Ticks the window layer (its ghosts, its notes) and hands its title to the page when it changed.
 void video_tick();

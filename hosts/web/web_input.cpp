@@ -8,8 +8,9 @@
 
 #include "editor/port/editor_port.h"
 #include "editor/window/window.h"
-#include "engine/devices/pointer.h"
+#include "editor/window/window_picture.h"
 #include "engine/port/engine_port.h"
+#include "hosts/common/idle_poll.h"
 #include "hosts/common/mouse_feed.h"
 #include "hosts/common/wait_loop.h"
 #include "hosts/web/web_host.h"
@@ -28,14 +29,8 @@ struct InputState {
     bool captured = false;
     MouseFeed mouse;               // the buttons and motion as the program's mouse sends them
     uint8_t buttons_swallowed = 0; // the click that closed the help card: its release is dropped
-    double last_activity_ms = 0.0;
-    double last_turn_ms = 0.0;
-    // The last poll: when it returned and whether it found the program idle.
-    double last_return_ms = 0.0;
-    bool last_poll_idle = false;
-    // Pointer motion handed to the program at a poll that it had not taken yet when the poll
-    // returned.
-    bool motion_unread = false;
+    double last_turn_ms = 0.0;     // when the browser last had its turn
+    IdlePoll idle;                 // whether the program's polls find it idle
 };
 
 InputState input;
@@ -123,7 +118,7 @@ bool handle(const WebEvent& e) {
 void take_in() {
     WebEvent e{};
     while (web_js_take_event(&e.type)) {
-        input.last_activity_ms = host_now_ms();
+        input.idle.last_activity_ms = host_now_ms();
         if (!handle_at_once(e)) input.events.push_back(e);
     }
 }
@@ -176,20 +171,14 @@ void host_window_release_pointer() {
 
 void host_poll() {
     const double start = host_now_ms();
-    // A program that worked for a while since its last poll is busy, not waiting for input.
-    const bool spinning = start - input.last_return_ms < 2.0;
-    const double activity_before = input.last_activity_ms;
     mouse_count_poll(input.mouse);
-    // Motion handed over at an earlier poll and taken by the program since: it is busy drawing
-    // it (the arrow, a rubber band), not waiting, so this poll must not sleep yet.
-    if (input.motion_unread && pointer.packets_ready == 0) input.last_poll_idle = false;
-    if (spinning && input.last_poll_idle && !input_pending() && !video_dirty()) {
+    if (idle_poll_begin(input.idle, start, input_pending() || window_picture_dirty())) {
         // Idle: sleep until input. Any event ends the sleep at once, so the length only sets how
         // often an idle program wakes: 1 ms at first, 10 ms after 100 ms, 1 s after 2 s; a note
         // the title takes down wakes it too.
-        const double quiet = start - input.last_activity_ms;
+        const double quiet = start - input.idle.last_activity_ms;
         double sleep = quiet < 100.0 ? 1 : (quiet < 2000.0 ? 10 : 1000);
-        const double due = window_due_ms() - start;
+        const double due = window_picture_due_ms() - start;
         if (due < sleep) sleep = due > 0.0 ? std::ceil(due) : 0.0;
         input_wait(static_cast<int>(sleep));
     } else {
@@ -197,10 +186,7 @@ void host_poll() {
         input_pump();
     }
     if (wait_poll_may_show()) video_present(false);
-    input.last_poll_idle =
-        spinning && input.last_activity_ms == activity_before && !input_pending() && !video_dirty();
-    input.motion_unread = pointer.packets_ready != 0;
-    input.last_return_ms = host_now_ms();
+    idle_poll_end(input.idle, host_now_ms(), input_pending() || window_picture_dirty());
 }
 
 int host_read_key() {

@@ -4,12 +4,12 @@
 // linearly, so pixels stay sharp in the monitor's 4:3 shape. Only the part of the picture the
 // changed pixels reach is drawn again. The page keeps the canvas at 4:3 and centres it between
 // black bars; the window's title becomes the page's.
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "editor/port/editor_port.h"
 #include "editor/window/window.h"
+#include "editor/window/window_picture.h"
 #include "engine/devices/video.h"
 #include "engine/pictures/screen_image.h"
 #include "hosts/common/picture_scale.h"
@@ -17,18 +17,7 @@
 
 namespace {
 
-constexpr double MIN_PRESENT_INTERVAL_MS = 4.0; // at most 250 presentations a second
-
 struct VideoState {
-    // What the canvas shows now.
-    FrameBuffer shown_bytes{};
-    uint8_t shown_mode = 0;
-    uint8_t shown_register = 0;
-    bool shown_valid = false;
-    bool window_changed = true; // the window layer's image changed since it was last composed
-    double last_present_ms = -1e9;
-
-    ScreenImage image{};
     ScaledPicture picture;
     WebCanvasSize canvas{};
     std::vector<uint32_t> rgba; // the changed part, as the canvas takes its pixels
@@ -36,23 +25,17 @@ struct VideoState {
 
 VideoState view;
 
-bool screen_differs() {
-    return !view.shown_valid || view.shown_mode != video.video_mode ||
-           view.shown_register != video.colour_register ||
-           std::memcmp(view.shown_bytes.bytes, screen.bytes, sizeof screen.bytes) != 0;
-}
-
 // 0xRRGGBB as the canvas's bytes red, green, blue, opaque.
 uint32_t canvas_pixel(uint32_t rgb) {
     return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
-void draw_changed_part() {
+void draw_changed_part(const ScreenImage& image) {
     web_js_canvas_size(&view.canvas);
     if (!view.picture.valid || view.picture.width != view.canvas.width ||
         view.picture.height != view.canvas.height)
         scaled_picture_resize(view.picture, view.canvas.width, view.canvas.height);
-    const PictureRect part = scaled_picture_update(view.picture, view.image);
+    const PictureRect part = scaled_picture_update(view.picture, image);
     if (part.w <= 0 || part.h <= 0) return;
     view.rgba.resize(static_cast<std::size_t>(part.w) * part.h);
     for (int y = 0; y < part.h; ++y) {
@@ -68,19 +51,13 @@ void draw_changed_part() {
 
 } // namespace
 
-bool video_dirty() {
-    return screen_differs() || view.window_changed;
-}
-
 void video_invalidate() {
-    view.shown_valid = false;
+    window_picture_invalidate();
     view.picture.valid = false;
 }
 
 void video_tick() {
-    const WindowChanges changes = window_tick(host_now_ms());
-    view.window_changed = changes.image;
-    if (changes.title) video_update_title();
+    if (window_tick(host_now_ms()).title) video_update_title();
 }
 
 void video_update_title() {
@@ -91,19 +68,9 @@ void video_update_title() {
 }
 
 void video_present(bool force) {
-    video_tick();
-    if (!video_dirty()) return;
-    const double now = host_now_ms();
-    if (!force && now - view.last_present_ms < MIN_PRESENT_INTERVAL_MS)
-        return; // a later poll shows it
-    std::memcpy(view.shown_bytes.bytes, screen.bytes, sizeof screen.bytes);
-    view.shown_mode = video.video_mode;
-    view.shown_register = video.colour_register;
-    view.shown_valid = true;
-    window_compose(view.shown_bytes, view.shown_mode, view.shown_register, view.image);
-    view.window_changed = false;
-    draw_changed_part();
-    view.last_present_ms = now;
+    const WindowPresentation shown = window_present(host_now_ms(), force);
+    if (shown.title) video_update_title();
+    if (shown.image != nullptr) draw_changed_part(*shown.image);
 }
 
 void video_picture_size(double* width, double* height) {
@@ -117,13 +84,4 @@ void host_note(const char* text) {
 
 void host_window_toggle_fullscreen() {
     web_js_toggle_fullscreen();
-}
-
-ShownPicture host_window_shown_picture() {
-    ShownPicture shown;
-    if (!view.shown_valid) return shown;
-    shown.memory = &view.shown_bytes;
-    shown.video_mode = view.shown_mode;
-    shown.colour_register = view.shown_register;
-    return shown;
 }
