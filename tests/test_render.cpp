@@ -330,13 +330,14 @@ int count_of(const std::string& text, const std::string& part) {
     return n;
 }
 
-TEST_F(RenderTest, SvgIsWellFormedWithOneLinePerSegment) {
+TEST_F(RenderTest, SvgIsWellFormedWithOneSubpathPerSegment) {
     const ToolRun run = render({"walk.zvt", "-o", "s%d.svg", "--merge"});
     ASSERT_EQ(run.status, 0) << run.err;
     for (int frame = 1; frame <= 3; frame++) {
         const Bytes svg = file_bytes(numbered("s", frame, ".svg"));
         const std::string text(svg.begin(), svg.end());
-        EXPECT_EQ(count_of(text, "<line "), SEGMENTS_A_FRAME * frame) << "merged up to " << frame;
+        EXPECT_EQ(count_of(text, "<path "), 3 * frame) << "merged up to " << frame;
+        EXPECT_EQ(count_of(text, "M"), SEGMENTS_A_FRAME * frame) << "merged up to " << frame;
         if (std::system("command -v xmllint >/dev/null 2>&1") != 0) {
             continue;
         }
@@ -350,7 +351,7 @@ TEST_F(RenderTest, SvgIsWellFormedWithOneLinePerSegment) {
     ASSERT_EQ(between.status, 0) << between.err;
     for (int picture = 1; picture <= 5; picture++) {
         const Bytes svg = file_bytes(numbered("i", picture, ".svg"));
-        EXPECT_EQ(count_of(std::string(svg.begin(), svg.end()), "<line "), SEGMENTS_A_FRAME)
+        EXPECT_EQ(count_of(std::string(svg.begin(), svg.end()), "M"), SEGMENTS_A_FRAME)
             << "picture " << picture;
     }
 }
@@ -411,8 +412,15 @@ TEST(RenderSvg, FilledPixelsBecomeRunsInTheirColoursAndLinesKeepTheirEnds) {
     picture.bytes[8192 + 2] = 0x55;
     picture.bytes[8192 + 3] = 0x80;
     const std::vector<uint32_t> palette = picture_image(FrameBuffer{}, false, 0x20).palette;
-    const std::string svg =
-        svg_picture({{4, 1, 7, 1}, {-1, 0, 3, 199}}, picture, outline, false, palette);
+    PictureObject lines;
+    lines.segments = {{4, 1, 7, 1}, {-1, 0, 3, 199}};
+    PictureObject painted;
+    painted.segments = {{9, 1, 9, 1}};
+    painted.seeded = true;
+    painted.seed = {10, 1, 12, 1};
+    painted.fill_color1 = 1;
+    painted.fill_color2 = 2;
+    const std::string svg = svg_picture({lines, painted}, picture, outline, false, palette);
     EXPECT_NE(svg.find("<rect x=\"8\" y=\"1\" width=\"4\" height=\"1\" fill=\"#00aaaa\"/>"),
               std::string::npos)
         << svg;
@@ -420,9 +428,14 @@ TEST(RenderSvg, FilledPixelsBecomeRunsInTheirColoursAndLinesKeepTheirEnds) {
               std::string::npos)
         << svg;
     EXPECT_EQ(count_of(svg, "<rect "), 3); // the background and the two runs
-    EXPECT_NE(svg.find("<line x1=\"4.5\" y1=\"1.5\" x2=\"7.5\" y2=\"1.5\"/>"), std::string::npos);
-    EXPECT_NE(svg.find("<line x1=\"-0.5\" y1=\"0.5\" x2=\"3.5\" y2=\"199.5\"/>"),
-              std::string::npos);
+    EXPECT_NE(svg.find("<rect data-zavotel=\"background\" "), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<g id=\"fills\" data-zavotel=\"fills\" "), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<path d=\"M4.5 1.5L7.5 1.5M-0.5 0.5L3.5 199.5\"/>"), std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("<path d=\"M9.5 1.5L9.5 1.5\" data-seeds=\"10.5 1.5 12.5 1.5\" "
+                       "data-fills=\"1 2\"/>"),
+              std::string::npos)
+        << svg;
     // In monochrome a pixel is half a unit wide.
     FrameBuffer mono_picture{};
     mono_picture.bytes[0] = 0x60; // physical pixels 1 and 2

@@ -290,24 +290,24 @@ struct Job {
     int repeat_every = 0;          // with --loop: the pictures written in one pass of the animation
 };
 
-// What the SVG form needs beside the picture: its segments and the same segments drawn alone,
+// What the SVG form needs beside the picture: its objects and their segments drawn alone,
 // without fills, so that the filled pixels can be told from the lines. Merging piles both up.
 struct SvgParts {
-    std::vector<Segment> segments;
+    std::vector<PictureObject> objects;
     FrameBuffer outline;
 };
 
 void add_svg_parts(const Job& job, const Picture& picture, SvgParts& parts) {
     if (!job.settings.merge) {
-        parts.segments.clear();
+        parts.objects.clear();
         parts.outline = FrameBuffer{};
     }
-    const std::size_t old = parts.segments.size();
-    picture_segments(picture, parts.segments);
+    const std::size_t old = parts.objects.size();
+    picture_objects(picture, parts.objects);
     raster.draw_target = &parts.outline;
-    for (std::size_t i = old; i < parts.segments.size(); i++) {
-        const Segment& s = parts.segments[i];
-        draw_segment(s.x1, s.y1, s.x2, s.y2);
+    for (std::size_t i = old; i < parts.objects.size(); i++) {
+        for (const Segment& s : parts.objects[i].segments)
+            draw_segment(s.x1, s.y1, s.x2, s.y2);
     }
     raster.draw_target = &offscreen_buffer;
 }
@@ -347,8 +347,8 @@ bool encode_picture(const Job& job, int index, const SvgParts& svg, FrameSequenc
     case Format::png:
         return encode_png(indexed_picture(job), bytes);
     case Format::svg: {
-        const std::string text = svg_picture(svg.segments, offscreen_buffer, svg.outline,
-                                             job.settings.mono, job.palette);
+        const std::string text =
+            svg_picture(svg.objects, offscreen_buffer, svg.outline, job.settings.mono, job.palette);
         bytes.assign(text.begin(), text.end());
         return true;
     }
