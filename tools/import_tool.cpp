@@ -88,9 +88,10 @@ void limit_objects(Frame& f, Problems& problems) {
     if (objects.size() <= static_cast<std::size_t>(MAX_OBJECTS)) return;
     std::vector<std::string> names;
     for (std::size_t i = MAX_OBJECTS; i < objects.size(); i++) {
-        const bool split = objects[i].source == objects[i - 1].source;
-        const std::string name = (split ? "the rest of " : "") + objects[i].source;
-        if (names.empty() || objects[i].source != objects[i - 1].source) names.push_back(name);
+        if (names.empty() && objects[i].part > 0)
+            names.push_back("the rest of " + objects[i].source);
+        else if (objects[i].part == 0)
+            names.push_back(objects[i].source);
     }
     problems.report(f.source + ": " + std::to_string(objects.size()) + " objects, " +
                     std::to_string(objects.size() - MAX_OBJECTS) + " more than the " +

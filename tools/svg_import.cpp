@@ -654,8 +654,10 @@ void Reader::make_objects(const Shape& shape, const Matrix& to_screen, ImportFra
     if (segments.empty() && !seeded) return;
     const std::string source = element_name(shape.element);
     std::size_t at = 0;
+    int part = 0;
     do {
         ImportObject object;
+        object.part = part++;
         const std::size_t n = std::min<std::size_t>(IMPORT_OBJECT_SEGMENTS, segments.size() - at);
         object.segments.assign(segments.begin() + static_cast<std::ptrdiff_t>(at),
                                segments.begin() + static_cast<std::ptrdiff_t>(at + n));

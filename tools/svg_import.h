@@ -41,6 +41,7 @@ struct ImportObject {
     uint8_t fill_color1 = 0;
     uint8_t fill_color2 = 0;
     std::string source; // the element it came from, for messages: "<path id="leg"> (line 12)"
+    int part = 0;       // 0 for an element's first object, 1, 2 ... for the rest of a long one
 };
 
 struct ImportFrame {
