@@ -24,8 +24,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install"
 
 # The files of the installation, component by component.
 expected=(
-    bin/zavotel-render bin/zavotel-info
-    share/man/man1/zavotel-render.1.gz share/man/man1/zavotel-info.1.gz
+    bin/zavotel-render bin/zavotel-import bin/zavotel-info
+    share/man/man1/zavotel-render.1.gz share/man/man1/zavotel-import.1.gz
+    share/man/man1/zavotel-info.1.gz
     share/doc/zavotel-render/copyright share/doc/zavotel-render/changelog.gz
 )
 if [ "$editor" = yes ]; then
@@ -96,11 +97,17 @@ if [ -z "$render_deb" ]; then
     fail "no zavotel-render package"
 else
     debs+=("$render_deb")
-    for f in /usr/bin/zavotel-render /usr/bin/zavotel-info /usr/share/doc/zavotel-render/copyright; do
+    for f in /usr/bin/zavotel-render /usr/bin/zavotel-import /usr/bin/zavotel-info \
+        /usr/share/doc/zavotel-render/copyright /usr/share/man/man1/zavotel-import.1.gz; do
         contents "$render_deb" | grep -qx "$f" || fail "zavotel-render lacks $f"
     done
     contents "$render_deb" | grep -qx /usr/bin/zavotel && fail "zavotel-render holds the editor"
     dpkg-deb -f "$render_deb" Depends | grep -qi sdl && fail "zavotel-render depends on SDL2"
+    # The importer's XML reader and the animated WebP encoder come with the package.
+    dpkg-deb -f "$render_deb" Depends | grep -q libtinyxml2 ||
+        fail "zavotel-render does not depend on the importer's XML library"
+    dpkg-deb -f "$render_deb" Depends | grep -q libwebpmux ||
+        fail "zavotel-render does not depend on the WebP animation encoder"
 fi
 if [ "$editor" = yes ]; then
     if [ -z "$editor_deb" ]; then

@@ -7,19 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "editor/files/store_recall.h"
+#include "editor/window/animation_export.h"
 #include "engine/devices/display.h"
 #include "engine/devices/raster.h"
 #include "engine/devices/video.h"
 #include "engine/document/document.h"
 #include "engine/document/draw.h"
-#include "editor/files/store_recall.h"
-#include "editor/window/animation_export.h"
-#include "hosts/headless/headless.h"
 #include "engine/pictures/render_images.h"
 #include "engine/storage/animation_file.h"
 #include "engine/video/video_module.h"
-#include "tests/fixture.h"
+#include "hosts/headless/headless.h"
+#include "tests/animated_decode.h"
 #include "tests/file_bytes.h"
+#include "tests/fixture.h"
 #include "tests/video_decode.h"
 
 namespace {
@@ -129,6 +130,47 @@ TEST_F(ExportTest, GifAndMp4HoldTheFramesUnderTheNextNumbers) {
     }
 }
 
+// The frames' exact colours, 3 bytes a pixel.
+Bytes image_rgb(const IndexedImage& image) {
+    Bytes rgb;
+    for (const uint8_t index : image.pixels) {
+        const uint32_t colour = image.palette[index];
+        rgb.insert(rgb.end(), {static_cast<uint8_t>(colour >> 16),
+                               static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour)});
+    }
+    return rgb;
+}
+
+// The APNG and the WebP hold the frames' exact colours, one frame period each, and loop for ever.
+TEST_F(ExportTest, ApngAndWebpHoldTheExactFramesAndLoopForEver) {
+    for (const bool mono : {false, true}) {
+        SCOPED_TRACE(mono ? "mono" : "colour");
+        set_display_mode(mono ? DISPLAY_MONO : DISPLAY_COLOUR);
+        const std::string n = mono ? "2" : "1";
+        std::vector<Bytes> want;
+        for (const IndexedImage& image : frames_drawn(mono))
+            want.push_back(image_rgb(image));
+        EXPECT_EQ(run_export(ExportKind::apng), "saved /home/user/zavotel-000" + n + ".apng");
+        const Bytes apng_bytes = file_at("zavotel-000" + n + ".apng");
+        const ApngControls controls = apng_controls(apng_bytes);
+        EXPECT_EQ(controls.frames, 3);
+        EXPECT_EQ(controls.plays, 0);
+        ASSERT_EQ(controls.delay_num.size(), 3u);
+        EXPECT_EQ(controls.delay_num[2] * 12, controls.delay_den[2]);
+        const DecodedVideo apng = decode_video(apng_bytes);
+        ASSERT_EQ(apng.rgb.size(), 3u);
+        EXPECT_EQ(run_export(ExportKind::webp), "saved /home/user/zavotel-000" + n + ".webp");
+        const DecodedWebp webp = decode_webp(file_at("zavotel-000" + n + ".webp"));
+        EXPECT_EQ(webp.plays, 0);
+        EXPECT_EQ(webp.ends_ms, (std::vector<int>{83, 167, 250}));
+        ASSERT_EQ(webp.rgb.size(), 3u);
+        for (int f = 0; f < 3; f++) {
+            EXPECT_TRUE(apng.rgb[f] == want[f]) << "frame " << f;
+            EXPECT_TRUE(webp.rgb[f] == want[f]) << "frame " << f;
+        }
+    }
+}
+
 TEST_F(ExportTest, TheDocumentScreenAndRasterStayAsTheyWere) {
     set_display_mode(DISPLAY_COLOUR);
     screen.bytes[100] = 0x5A;
@@ -213,10 +255,10 @@ TEST_F(ExportTest, AMissingOrBrokenVideoModuleIsNamedAndTheGifStillWorks) {
         {"/nowhere/zavotel-video.so",
          "MP4 not saved: video export needs the module /nowhere/zavotel-video.so: not found"},
         {not_elf, "MP4 not saved: the module " + not_elf + " cannot be loaded: "},
-        {ZAVOTEL_OTHER_VIDEO_MODULE, std::string("MP4 not saved: the module ") +
-                                         ZAVOTEL_OTHER_VIDEO_MODULE +
-                                         " cannot be loaded: it is version 2, the editor needs "
-                                         "version 1"},
+        {ZAVOTEL_OTHER_VIDEO_MODULE,
+         std::string("MP4 not saved: the module ") + ZAVOTEL_OTHER_VIDEO_MODULE +
+             " cannot be loaded: it is version " + std::to_string(VIDEO_ENCODER_VERSION + 1) +
+             ", the editor needs version " + std::to_string(VIDEO_ENCODER_VERSION)},
     };
     int gifs = 0;
     for (const auto& c : cases) {

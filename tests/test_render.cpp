@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "editor/frames/playback.h"
 #include "engine/devices/display.h"
 #include "engine/devices/raster.h"
 #include "engine/document/document.h"
 #include "engine/document/pool.h"
-#include "editor/frames/playback.h"
-#include "engine/pictures/screen_image.h"
-#include "hosts/headless/headless.h"
 #include "engine/pictures/render_images.h"
-#include "engine/video/video_output.h"
+#include "engine/pictures/screen_image.h"
 #include "engine/storage/animation_file.h"
+#include "engine/video/video_output.h"
+#include "hosts/headless/headless.h"
+#include "tests/animated_decode.h"
 #include "tests/file_bytes.h"
 #include "tests/fixture.h"
 #include "tests/video_decode.h"
@@ -329,13 +330,14 @@ int count_of(const std::string& text, const std::string& part) {
     return n;
 }
 
-TEST_F(RenderTest, SvgIsWellFormedWithOneLinePerSegment) {
+TEST_F(RenderTest, SvgIsWellFormedWithOneSubpathPerSegment) {
     const ToolRun run = render({"walk.zvt", "-o", "s%d.svg", "--merge"});
     ASSERT_EQ(run.status, 0) << run.err;
     for (int frame = 1; frame <= 3; frame++) {
         const Bytes svg = file_bytes(numbered("s", frame, ".svg"));
         const std::string text(svg.begin(), svg.end());
-        EXPECT_EQ(count_of(text, "<line "), SEGMENTS_A_FRAME * frame) << "merged up to " << frame;
+        EXPECT_EQ(count_of(text, "<path "), 3 * frame) << "merged up to " << frame;
+        EXPECT_EQ(count_of(text, "M"), SEGMENTS_A_FRAME * frame) << "merged up to " << frame;
         if (std::system("command -v xmllint >/dev/null 2>&1") != 0) {
             continue;
         }
@@ -349,7 +351,7 @@ TEST_F(RenderTest, SvgIsWellFormedWithOneLinePerSegment) {
     ASSERT_EQ(between.status, 0) << between.err;
     for (int picture = 1; picture <= 5; picture++) {
         const Bytes svg = file_bytes(numbered("i", picture, ".svg"));
-        EXPECT_EQ(count_of(std::string(svg.begin(), svg.end()), "<line "), SEGMENTS_A_FRAME)
+        EXPECT_EQ(count_of(std::string(svg.begin(), svg.end()), "M"), SEGMENTS_A_FRAME)
             << "picture " << picture;
     }
 }
@@ -410,8 +412,15 @@ TEST(RenderSvg, FilledPixelsBecomeRunsInTheirColoursAndLinesKeepTheirEnds) {
     picture.bytes[8192 + 2] = 0x55;
     picture.bytes[8192 + 3] = 0x80;
     const std::vector<uint32_t> palette = picture_image(FrameBuffer{}, false, 0x20).palette;
-    const std::string svg =
-        svg_picture({{4, 1, 7, 1}, {-1, 0, 3, 199}}, picture, outline, false, palette);
+    PictureObject lines;
+    lines.segments = {{4, 1, 7, 1}, {-1, 0, 3, 199}};
+    PictureObject painted;
+    painted.segments = {{9, 1, 9, 1}};
+    painted.seeded = true;
+    painted.seed = {10, 1, 12, 1};
+    painted.fill_color1 = 1;
+    painted.fill_color2 = 2;
+    const std::string svg = svg_picture({lines, painted}, picture, outline, false, palette);
     EXPECT_NE(svg.find("<rect x=\"8\" y=\"1\" width=\"4\" height=\"1\" fill=\"#00aaaa\"/>"),
               std::string::npos)
         << svg;
@@ -419,9 +428,14 @@ TEST(RenderSvg, FilledPixelsBecomeRunsInTheirColoursAndLinesKeepTheirEnds) {
               std::string::npos)
         << svg;
     EXPECT_EQ(count_of(svg, "<rect "), 3); // the background and the two runs
-    EXPECT_NE(svg.find("<line x1=\"4.5\" y1=\"1.5\" x2=\"7.5\" y2=\"1.5\"/>"), std::string::npos);
-    EXPECT_NE(svg.find("<line x1=\"-0.5\" y1=\"0.5\" x2=\"3.5\" y2=\"199.5\"/>"),
-              std::string::npos);
+    EXPECT_NE(svg.find("<rect data-zavotel=\"background\" "), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<g id=\"fills\" data-zavotel=\"fills\" "), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<path d=\"M4.5 1.5L7.5 1.5M-0.5 0.5L3.5 199.5\"/>"), std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("<path d=\"M9.5 1.5L9.5 1.5\" data-seeds=\"10.5 1.5 12.5 1.5\" "
+                       "data-fills=\"1 2\"/>"),
+              std::string::npos)
+        << svg;
     // In monochrome a pixel is half a unit wide.
     FrameBuffer mono_picture{};
     mono_picture.bytes[0] = 0x60; // physical pixels 1 and 2
@@ -481,10 +495,13 @@ TEST_F(RenderTest, ErrorsNameTheFileAndGiveTheirStatus) {
         {{"walk.zvt", "-o", "x.gif", "--mono", "--palette", "2"}, 2, "--mono excludes --palette"},
         {{"walk.zvt", "-o", "x.jpg"},
          2,
-         "x.jpg: the output name must end in .gif, .png, .svg, .bsv, .mp4 or .webm"},
+         "x.jpg: the output name must end in .gif, .png, .svg, .bsv, .mp4, .webm, .apng or .webp"},
         {{"walk.zvt", "-o", "/locked/x.mp4"}, 1, "/locked/x.mp4: cannot be written"},
         {{"walk.zvt", "-o", "/locked/x.webm"}, 1, "/locked/x.webm: cannot be written"},
-        {{"walk.zvt", "-o", "x.gif", "--loop", "2"}, 2, "--loop is for .mp4 and .webm output"},
+        {{"walk.zvt", "-o", "x.gif", "--loop", "2"},
+         2,
+         "--loop is for .mp4, .webm, .apng and .webp output"},
+        {{"walk.zvt", "-o", "x.gif", "--animated"}, 2, "--animated is for .png output"},
         {{"walk.zvt", "-o", "x.mp4", "--loop", "0"}, 2, "--loop"},
         {{"walk.zvt", "-o", "x.png"}, 2, "3 frames need a %d in the output name"},
         {{"walk.zvt", "-o", "x%s.png"}, 2, "may hold only %d"},
@@ -620,6 +637,83 @@ TEST_F(RenderTest, VideosHoldEveryPictureForOnePeriodAsThePngsShowThem) {
                 EXPECT_LT(own.far, difference(video.rgb[i], other).far);
             }
         }
+    }
+}
+
+// The animated PNG and the WebP hold exactly the renderer's PNGs of the same pictures, in the
+// GIF's order and merges, each for one frame period, and play for ever or --loop times.
+TEST_F(RenderTest, ApngAndWebpHoldThePngsExactlyForOnePeriodEach) {
+    struct Case {
+        const char* output;
+        std::vector<std::string> options;
+        int pictures;
+        int plays;
+        int fps;
+    };
+    const Case cases[] = {
+        {"walk.apng", {}, 3, 0, 12},
+        {"walk.png", {"--animated", "--interp", "2", "--loop", "3", "--fps", "20"}, 7, 3, 20},
+        {"walk.apng", {"--mono", "--merge", "--fps", "7"}, 3, 0, 7},
+        // One picture is a still PNG, which every viewer shows.
+        {"walk.apng", {"--palette", "17", "-f", "2"}, 1, 0, 12},
+        {"walk.webp", {}, 3, 0, 12},
+        {"walk.webp", {"--palette", "17", "--loop", "2", "--fps", "7", "--scale", "2"}, 3, 2, 7},
+        {"walk.webp", {"--mono", "--interp", "1", "--merge", "--aspect"}, 5, 0, 12},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"walk.zvt", "-q", "-o", c.output};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(testing::Message() << c.output << " " << c.options.size() << " options");
+        ToolRun run = render(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> png_args = {"walk.zvt", "-q", "-o", "p-%d.png"};
+        for (std::size_t o = 0; o < c.options.size(); o++) {
+            if (c.options[o] == "--loop")
+                o++;
+            else if (c.options[o] != "--animated")
+                png_args.push_back(c.options[o]);
+        }
+        run = render(png_args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const int first = c.pictures == 1 ? 2 : 1; // -f 2 numbers its picture 2
+        std::vector<Bytes> pngs;
+        for (int n = first; n < first + c.pictures; n++)
+            pngs.push_back(png_rgb(read_png(file_bytes(numbered("p-", n, ".png")))));
+        const ReadImage size = read_png(file_bytes(numbered("p-", first, ".png")));
+        const Bytes bytes = file_bytes(c.output);
+        std::vector<Bytes> got;
+        if (std::string(c.output).find(".webp") != std::string::npos) {
+            const DecodedWebp webp = decode_webp(bytes);
+            ASSERT_TRUE(webp.read);
+            EXPECT_EQ(webp.width, size.width);
+            EXPECT_EQ(webp.height, size.height);
+            EXPECT_EQ(webp.plays, c.plays);
+            EXPECT_TRUE(webp.opaque);
+            ASSERT_EQ(static_cast<int>(webp.ends_ms.size()), c.pictures);
+            // Picture i ends at (i + 1) / fps seconds, to the nearest millisecond.
+            for (int i = 0; i < c.pictures; i++)
+                EXPECT_EQ(webp.ends_ms[i], (2000 * (i + 1) + c.fps) / (2 * c.fps)) << i;
+            got = webp.rgb;
+        } else {
+            const ApngControls controls = apng_controls(bytes);
+            EXPECT_EQ(controls.read, c.pictures > 1);
+            if (c.pictures > 1) {
+                EXPECT_EQ(controls.frames, c.pictures);
+                EXPECT_EQ(controls.plays, c.plays);
+                ASSERT_EQ(static_cast<int>(controls.delay_num.size()), c.pictures);
+                for (int i = 0; i < c.pictures; i++)
+                    EXPECT_EQ(controls.delay_num[i] * c.fps, controls.delay_den[i]) << i;
+            }
+            const DecodedVideo apng = decode_video(bytes);
+            ASSERT_TRUE(apng.read);
+            EXPECT_EQ(apng.codec, c.pictures > 1 ? "apng" : "png");
+            EXPECT_EQ(apng.width, size.width);
+            EXPECT_EQ(apng.height, size.height);
+            got = apng.rgb;
+        }
+        ASSERT_EQ(static_cast<int>(got.size()), c.pictures);
+        for (int i = 0; i < c.pictures; i++)
+            EXPECT_TRUE(got[i] == pngs[i]) << "picture " << i;
     }
 }
 

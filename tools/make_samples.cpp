@@ -15,10 +15,10 @@
 #include "engine/devices/video.h"
 #include "engine/document/document.h"
 #include "engine/engine.h"
-#include "engine/port/engine_port.h"
 #include "engine/pictures/frame_sequence.h"
 #include "engine/pictures/render_frames.h"
 #include "engine/pictures/render_images.h"
+#include "engine/port/engine_port.h"
 #include "engine/storage/animation_file.h"
 #include "engine/storage/file_io.h"
 

@@ -20,10 +20,10 @@
 #include "engine/document/document.h"
 #include "engine/document/pool.h"
 #include "engine/engine.h"
-#include "engine/port/engine_port.h"
 #include "engine/pictures/frame_sequence.h"
 #include "engine/pictures/render_frames.h"
 #include "engine/pictures/render_images.h"
+#include "engine/port/engine_port.h"
 #include "engine/storage/animation_file.h"
 #include "engine/storage/file_io.h"
 #include "engine/video/video_output.h"
@@ -43,7 +43,7 @@ constexpr int POOL_KB_MAX = 1048576;
 constexpr auto PROGRESS_AFTER = std::chrono::milliseconds(250);
 constexpr auto PROGRESS_EVERY = std::chrono::milliseconds(100);
 
-enum class Format { gif, png, svg, bsv, mp4, webm };
+enum class Format { gif, png, svg, bsv, mp4, webm, apng, webp };
 
 // The input file while it is read into the document, for the warnings the engine reports then.
 std::string reading;
@@ -62,6 +62,8 @@ struct Options {
     bool aspect = false;
     bool size_given = false; // --scale or --aspect: videos take them as given
     int loop = 1;            // a video holds the animation this many times
+    bool loop_given = false; // an APNG or WebP plays --loop times; else for ever
+    bool animated = false;   // a .png is one animated PNG
     bool quiet = false;
     int pool_kb = 0; // 0: the pool is sized for the file
 };
@@ -91,8 +93,9 @@ bool output_format(const std::string& path, Format* format) {
     const struct {
         const char* extension;
         Format format;
-    } known[] = {{".gif", Format::gif}, {".png", Format::png}, {".svg", Format::svg},
-                 {".bsv", Format::bsv}, {".mp4", Format::mp4}, {".webm", Format::webm}};
+    } known[] = {{".gif", Format::gif},   {".png", Format::png},  {".svg", Format::svg},
+                 {".bsv", Format::bsv},   {".mp4", Format::mp4},  {".webm", Format::webm},
+                 {".apng", Format::apng}, {".webp", Format::webp}};
     for (const auto& k : known) {
         if (!has_extension(path, k.extension)) continue;
         *format = k.format;
@@ -254,7 +257,28 @@ bool is_video(Format format) {
 
 // Whether the format holds every picture in one file.
 bool is_animated(Format format) {
-    return format == Format::gif || is_video(format);
+    return format == Format::gif || format == Format::apng || format == Format::webp ||
+           is_video(format);
+}
+
+// Whether the file plays itself as often as --loop says (a video holds the passes instead).
+bool plays_itself(Format format) {
+    return format == Format::apng || format == Format::webp;
+}
+
+SequenceKind sequence_kind(Format format) {
+    switch (format) {
+    case Format::mp4:
+        return SequenceKind::mp4;
+    case Format::webm:
+        return SequenceKind::webm;
+    case Format::apng:
+        return SequenceKind::apng;
+    case Format::webp:
+        return SequenceKind::webp;
+    default:
+        return SequenceKind::gif;
+    }
 }
 
 struct Job {
@@ -266,24 +290,24 @@ struct Job {
     int repeat_every = 0;          // with --loop: the pictures written in one pass of the animation
 };
 
-// What the SVG form needs beside the picture: its segments and the same segments drawn alone,
+// What the SVG form needs beside the picture: its objects and their segments drawn alone,
 // without fills, so that the filled pixels can be told from the lines. Merging piles both up.
 struct SvgParts {
-    std::vector<Segment> segments;
+    std::vector<PictureObject> objects;
     FrameBuffer outline;
 };
 
 void add_svg_parts(const Job& job, const Picture& picture, SvgParts& parts) {
     if (!job.settings.merge) {
-        parts.segments.clear();
+        parts.objects.clear();
         parts.outline = FrameBuffer{};
     }
-    const std::size_t old = parts.segments.size();
-    picture_segments(picture, parts.segments);
+    const std::size_t old = parts.objects.size();
+    picture_objects(picture, parts.objects);
     raster.draw_target = &parts.outline;
-    for (std::size_t i = old; i < parts.segments.size(); i++) {
-        const Segment& s = parts.segments[i];
-        draw_segment(s.x1, s.y1, s.x2, s.y2);
+    for (std::size_t i = old; i < parts.objects.size(); i++) {
+        for (const Segment& s : parts.objects[i].segments)
+            draw_segment(s.x1, s.y1, s.x2, s.y2);
     }
     raster.draw_target = &offscreen_buffer;
 }
@@ -304,16 +328,17 @@ bool encode_picture(const Job& job, int index, const SvgParts& svg, FrameSequenc
     switch (job.format) {
     case Format::mp4:
     case Format::webm:
+    case Format::apng:
+    case Format::webp:
     case Format::gif: {
         const IndexedImage image = indexed_picture(job);
         if (index == 0) {
             SequenceSettings settings;
-            settings.kind = job.format == Format::gif   ? SequenceKind::gif
-                            : job.format == Format::mp4 ? SequenceKind::mp4
-                                                        : SequenceKind::webm;
+            settings.kind = sequence_kind(job.format);
             settings.width = image.width;
             settings.height = image.height;
             settings.fps = job.options.fps;
+            settings.plays = job.options.loop_given ? job.options.loop : 0;
             settings.video = video_encoder();
             if (!sequence.begin(settings)) return false;
         }
@@ -322,8 +347,8 @@ bool encode_picture(const Job& job, int index, const SvgParts& svg, FrameSequenc
     case Format::png:
         return encode_png(indexed_picture(job), bytes);
     case Format::svg: {
-        const std::string text = svg_picture(svg.segments, offscreen_buffer, svg.outline,
-                                             job.settings.mono, job.palette);
+        const std::string text =
+            svg_picture(svg.objects, offscreen_buffer, svg.outline, job.settings.mono, job.palette);
         bytes.assign(text.begin(), text.end());
         return true;
     }
@@ -394,10 +419,12 @@ int run_render_tool(int argc, char** argv) {
     app.set_version_flag("--version", std::string(PROGRAM) + " " + ZAVOTEL_VERSION);
     app.add_option("FILE.zvt", o.input, "the animation file")->required();
     app.add_option("-o,--output", o.output,
-                   "required; the format follows the extension: .gif .png .svg .bsv .mp4 .webm; "
-                   "with several frames a .png/.svg/.bsv PATH holds one printf-style %d "
-                   "(walk-%03d.png), numbered from 1; a .gif, .mp4 or .webm holds them all")
+                   "required; the format follows the extension: .gif .png .svg .bsv .mp4 .webm "
+                   ".apng .webp; with several frames a .png/.svg/.bsv PATH holds one "
+                   "printf-style %d (walk-%03d.png), numbered from 1; a .gif, .apng, .webp, .mp4 "
+                   "or .webm holds them all")
         ->required();
+    app.add_flag("--animated", o.animated, "a .png output is one animated PNG of every frame");
     // A number that names no frame (0 and below among them) is an answer out of range, not a
     // bad option: it is refused once the file's frames are counted.
     auto* frame = app.add_option("-f,--frame", o.frame, "only frame N (1 is the first)");
@@ -421,7 +448,9 @@ int run_render_tool(int argc, char** argv) {
                       ->check(CLI::Range(1, 16));
     auto* aspect = app.add_flag("--aspect", o.aspect,
                                 "stretch PNG, GIF and video output to 4:3 as a monitor showed it");
-    auto* loop = app.add_option("--loop", o.loop, "a video holds the animation N times, 1..1000")
+    auto* loop = app.add_option("--loop", o.loop,
+                                "a video holds the animation N times, an APNG or WebP plays N "
+                                "times (default: for ever), 1..1000")
                      ->check(CLI::Range(1, 1000));
     app.add_flag("-q,--quiet", o.quiet, "no progress line");
     app.add_option("--pool-size", o.pool_kb,
@@ -442,12 +471,16 @@ int run_render_tool(int argc, char** argv) {
     o.frame_given = frame->count() > 0;
     o.size_given = scale->count() > 0 || aspect->count() > 0;
 
+    o.loop_given = loop->count() > 0;
     Job job{o, Format::gif, {}, {}, {}};
     if (!output_format(o.output, &job.format))
         return usage_error(o.output + ": the output name must end in .gif, .png, .svg, .bsv, "
-                           ".mp4 or .webm");
-    if (loop->count() > 0 && !is_video(job.format))
-        return usage_error("--loop is for .mp4 and .webm output");
+                                      ".mp4, .webm, .apng or .webp");
+    if (o.animated && job.format != Format::png && job.format != Format::apng)
+        return usage_error("--animated is for .png output");
+    if (o.animated) job.format = Format::apng;
+    if (o.loop_given && !is_video(job.format) && !plays_itself(job.format))
+        return usage_error("--loop is for .mp4, .webm, .apng and .webp output");
     std::string why;
     if (is_animated(job.format)) {
         job.pattern.before = o.output;
@@ -499,10 +532,11 @@ int run_render_tool(int argc, char** argv) {
     }
     int first_written = 0;
     std::vector<Picture> pictures = plan_pictures(job.settings, &first_written);
-    // A video repeats the pictures it writes, each time after what went before.
+    // A video repeats the pictures it writes, each time after what went before; an APNG or a
+    // WebP holds them once and plays them as often as asked.
     const std::vector<Picture> once(pictures.begin() + first_written, pictures.end());
     job.repeat_every = static_cast<int>(once.size());
-    for (int i = 1; i < o.loop; i++)
+    for (int i = 1; i < o.loop && is_video(job.format); i++)
         pictures.insert(pictures.end(), once.begin(), once.end());
     const int written_count = static_cast<int>(pictures.size()) - first_written;
     if (written_count > 1 && !is_animated(job.format) && !job.pattern.numbered)

@@ -81,8 +81,10 @@ void write_export(SequenceSettings settings, std::string directory, ExportPictur
 
 bool export_start(ExportKind kind, const char* directory, int fps, bool monitor_aspect,
                   std::string& note) {
-    const SequenceKind sequence_kind =
-        kind == ExportKind::gif ? SequenceKind::gif : SequenceKind::mp4;
+    const SequenceKind sequence_kind = kind == ExportKind::mp4    ? SequenceKind::mp4
+                                       : kind == ExportKind::apng ? SequenceKind::apng
+                                       : kind == ExportKind::webp ? SequenceKind::webp
+                                                                  : SequenceKind::gif;
     const char* label = sequence_label(sequence_kind);
     if (state.untold) {
         note = std::string(label) + " not started: the last export is still being written";
@@ -101,8 +103,8 @@ bool export_start(ExportKind kind, const char* directory, int fps, bool monitor_
     SequenceSettings settings;
     settings.kind = sequence_kind;
     settings.fps = fps;
-    // The video encoder is a module of its own, loaded at the first video export.
-    if (kind == ExportKind::mp4) {
+    // The video encoder is a module of its own, loaded at the first video or APNG export.
+    if (kind == ExportKind::mp4 || kind == ExportKind::apng) {
         std::string why;
         settings.video = video_module_load(why);
         if (settings.video == nullptr) {

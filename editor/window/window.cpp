@@ -78,8 +78,8 @@ void take_screenshot() {
     }
 }
 
-// Ctrl+F6 and Ctrl+F7: the animation written into the working directory as the next
-// zavotel-NNNN.gif or .mp4; the title tells of it while it is written.
+// Ctrl+F6 to Ctrl+F9: the animation written into the working directory as the next
+// zavotel-NNNN.gif, .mp4, .apng or .webp; the title tells of it while it is written.
 void export_animation(ExportKind kind) {
     char directory[4096];
     std::string note = "nothing exported: the working directory cannot be found";
@@ -93,6 +93,12 @@ void export_gif() {
 }
 void export_mp4() {
     export_animation(ExportKind::mp4);
+}
+void export_apng() {
+    export_animation(ExportKind::apng);
+}
+void export_webp() {
+    export_animation(ExportKind::webp);
 }
 
 void undo() {
@@ -116,6 +122,8 @@ constexpr WindowKeyRow ROWS[] = {
     {window_function_key(5), WINDOW_CTRL, "screenshot", take_screenshot},
     {window_function_key(6), WINDOW_CTRL, "the animation as a GIF", export_gif},
     {window_function_key(7), WINDOW_CTRL, "the animation as an MP4", export_mp4},
+    {window_function_key(8), WINDOW_CTRL, "the animation as APNG", export_apng},
+    {window_function_key(9), WINDOW_CTRL, "the animation as WebP", export_webp},
     {window_letter_key('z'), WINDOW_CTRL, "undo", undo},
     {window_letter_key('z'), WINDOW_CTRL | WINDOW_SHIFT, "redo", redo},
     {window_letter_key('y'), WINDOW_CTRL, "redo", redo},

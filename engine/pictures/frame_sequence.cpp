@@ -54,6 +54,23 @@ int gif_frame_delay(int index, int fps) {
     return at(index + 1L) - at(index);
 }
 
+// The start of picture `index` (0-based) in milliseconds at `fps` frames a second, rounded.
+int webp_frame_start(int index, int fps) {
+    return static_cast<int>((2000L * index + fps) / (2L * fps));
+}
+
+// The video encoder's kind for a sequence made by one.
+int encoder_kind(SequenceKind kind) {
+    switch (kind) {
+    case SequenceKind::mp4:
+        return VIDEO_KIND_MP4;
+    case SequenceKind::webm:
+        return VIDEO_KIND_WEBM;
+    default:
+        return VIDEO_KIND_APNG;
+    }
+}
+
 } // namespace
 
 const char* sequence_label(SequenceKind kind) {
@@ -64,6 +81,10 @@ const char* sequence_label(SequenceKind kind) {
         return "MP4";
     case SequenceKind::webm:
         return "WebM";
+    case SequenceKind::apng:
+        return "APNG";
+    case SequenceKind::webp:
+        return "WebP";
     }
     return "";
 }
@@ -76,6 +97,10 @@ const char* sequence_extension(SequenceKind kind) {
         return ".mp4";
     case SequenceKind::webm:
         return ".webm";
+    case SequenceKind::apng:
+        return ".apng";
+    case SequenceKind::webp:
+        return ".webp";
     }
     return "";
 }
@@ -94,6 +119,8 @@ void FrameSequence::close() {
         settings_.video->end(video_);
         video_ = nullptr;
     }
+    webp_end(webp_);
+    webp_ = nullptr;
 }
 
 bool FrameSequence::fail(const std::string& why) {
@@ -110,11 +137,17 @@ bool FrameSequence::begin(const SequenceSettings& settings) {
     frames_ = 0;
     if (settings.width <= 0 || settings.height <= 0 || settings.fps <= 0)
         return fail("the picture size cannot be encoded");
+    if (settings.plays < 0 || settings.plays > 65535)
+        return fail("the loop count cannot be encoded");
     if (settings.kind == SequenceKind::gif) return true;
+    if (settings.kind == SequenceKind::webp) {
+        std::string why;
+        webp_ = webp_begin(settings.width, settings.height, settings.plays, why);
+        return webp_ != nullptr || fail(why);
+    }
     if (settings.video == nullptr) return fail("there is no video encoder");
-    video_ =
-        settings.video->begin(settings.kind == SequenceKind::mp4 ? VIDEO_KIND_MP4 : VIDEO_KIND_WEBM,
-                              settings.width, settings.height, settings.fps);
+    video_ = settings.video->begin(encoder_kind(settings.kind), settings.width, settings.height,
+                                   settings.fps, settings.plays);
     if (video_ == nullptr) return fail("out of memory");
     const char* why = settings.video->why(video_);
     return why[0] == '\0' || fail(why);
@@ -142,18 +175,26 @@ bool FrameSequence::add_gif_frame(const IndexedImage& image) {
     return good || fail(GIF_NOT_ENCODED);
 }
 
+bool FrameSequence::add_webp_frame(const IndexedImage& image) {
+    std::string why;
+    return webp_add(webp_, image, webp_frame_start(frames_, settings_.fps), why) || fail(why);
+}
+
 bool FrameSequence::add_frame(const IndexedImage& image) {
     if (!begun_ || !why_.empty()) return false;
     if (image.width != settings_.width || image.height != settings_.height ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
         return fail("a picture has another size than the first");
-    const bool good =
-        settings_.kind == SequenceKind::gif
-            ? add_gif_frame(image)
-            : settings_.video->add_frame(video_, image.width, image.height, image.pixels.data(),
-                                         image.palette.data(),
-                                         static_cast<int>(image.palette.size())) == 1 ||
-                  fail(settings_.video->why(video_));
+    bool good = false;
+    if (settings_.kind == SequenceKind::gif)
+        good = add_gif_frame(image);
+    else if (settings_.kind == SequenceKind::webp)
+        good = add_webp_frame(image);
+    else
+        good = settings_.video->add_frame(video_, image.width, image.height, image.pixels.data(),
+                                          image.palette.data(),
+                                          static_cast<int>(image.palette.size())) == 1 ||
+               fail(settings_.video->why(video_));
     if (good) frames_++;
     return good;
 }
@@ -169,6 +210,12 @@ bool FrameSequence::finish() {
         gif_ = nullptr;
         if (gif != nullptr && EGifCloseFile(gif, &error) != GIF_OK && good)
             good = fail(GIF_NOT_ENCODED);
+    } else if (settings_.kind == SequenceKind::webp) {
+        std::string why;
+        if (good && !webp_finish(webp_, webp_frame_start(frames_, settings_.fps), bytes_, why))
+            good = fail(why);
+        webp_end(webp_);
+        webp_ = nullptr;
     } else if (video_ != nullptr) {
         if (good && settings_.video->finish(video_) != 1) good = fail(settings_.video->why(video_));
         if (good) {

@@ -10,17 +10,20 @@
 
 namespace {
 
-// The segments of `ws` as draw_records draws them: every record but the seed record.
-void workspace_segments(const Workspace& ws, std::vector<Segment>& segments) {
-    const int used = std::clamp<int>(ws.seg_count, 0, WORKSPACE_PLACES);
-    const int count = ws.seed_count != 0 && used > 0 ? used - 1 : used;
-    segments.insert(segments.end(), ws.records, ws.records + count);
-}
-
-// The segments of an object entry as draw_object draws them.
-void object_segments(const ObjectEntry& object, std::vector<Segment>& segments) {
-    segments.insert(segments.end(), object.segments,
-                    object.segments + object_segment_count(object));
+// The object of `records` (`used` of them, the seed record last when `seeds` is not 0) as
+// draw_seeded draws it, with its colours as they are stored.
+PictureObject picture_object(const Segment* records, int used, int seeds, uint8_t colour1,
+                             uint8_t colour2) {
+    PictureObject object;
+    object.seeded = seeds != 0 && used > 0;
+    const int count = object.seeded ? used - 1 : used;
+    object.segments.assign(records, records + count);
+    if (object.seeded) {
+        object.seed = records[used - 1];
+        object.fill_color1 = colour1;
+        object.fill_color2 = colour2;
+    }
+    return object;
 }
 
 } // namespace
@@ -69,18 +72,27 @@ void end_render() {
     playback.drawing = false;
 }
 
-void picture_segments(const Picture& picture, std::vector<Segment>& segments) {
+void picture_objects(const Picture& picture, std::vector<PictureObject>& objects) {
     const FrameEntry& a = doc.frames.entries[picture.from];
     if (picture.step == 0) {
         const int count = std::min<int>(a.object_count, MAX_OBJECTS);
-        for (int i = 0; i < count; i++)
-            object_segments(a.objects[i], segments);
+        for (int i = 0; i < count; i++) {
+            const ObjectEntry& o = a.objects[i];
+            const int used = std::min<int>(o.seg_count, WORKSPACE_PLACES);
+            const int seeds = (o.fill_color1 != 0) + (o.fill_color2 != 0);
+            objects.push_back(
+                picture_object(o.segments, used, seeds, o.fill_color1, o.fill_color2));
+        }
         return;
     }
     const FrameEntry& b = doc.frames.entries[picture.from + 1];
     static Workspace scratch;
     for (int j = 0; j < inbetween_object_count(a, b); j++) {
         make_inbetween_object(a, b, j, picture.step, picture.divisor, scratch);
-        workspace_segments(scratch, segments);
+        // The colours as close_object would store them: a seed that does not exist has colour 0.
+        const int seeds = scratch.seed_count;
+        objects.push_back(picture_object(
+            scratch.records, std::clamp<int>(scratch.seg_count, 0, WORKSPACE_PLACES), seeds,
+            seeds >= 1 ? scratch.fill_color1 : 0, seeds >= 2 ? scratch.fill_color2 : 0));
     }
 }

@@ -9,6 +9,7 @@
 
 #include "engine/devices/video.h"
 #include "engine/document/document.h"
+#include "engine/pictures/render_images.h"
 
 struct RenderSettings {
     bool mono = false;              // monochrome mode, 640 x 200; else colour mode, 320 x 200
@@ -44,6 +45,6 @@ void draw_picture(const RenderSettings& settings, const Picture& picture);
 // render's drawing.
 void end_render();
 
-// Called by the renderer for the SVG form: appends the segments of every object of `picture` to
-// `segments`, the seed records left out, in drawing order.
-void picture_segments(const Picture& picture, std::vector<Segment>& segments);
+// Called by the renderer for the SVG form: appends every object of `picture` to `objects`, in
+// drawing order.
+void picture_objects(const Picture& picture, std::vector<PictureObject>& objects);

@@ -36,7 +36,7 @@ IndexedImage enlarged_image(const IndexedImage& image, int scale, bool aspect) {
     return stretched_image(image, width, aspect ? width * 3 / 4 : image.height * scale);
 }
 
-std::string svg_picture(const std::vector<Segment>& segments, const FrameBuffer& picture,
+std::string svg_picture(const std::vector<PictureObject>& objects, const FrameBuffer& picture,
                         const FrameBuffer& outline, bool mono,
                         const std::vector<uint32_t>& palette) {
     const IndexedImage filled = picture_image(picture, mono, 0);
@@ -44,13 +44,16 @@ std::string svg_picture(const std::vector<Segment>& segments, const FrameBuffer&
     // A pixel is this many half units wide.
     const int halves = mono ? 1 : 2;
     std::string out;
-    out.reserve(4096 + segments.size() * 80);
+    std::size_t segments = 0;
+    for (const PictureObject& object : objects)
+        segments += object.segments.size();
+    out.reserve(4096 + segments * 40);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"320\" height=\"200\" "
            "viewBox=\"0 0 320 200\" shape-rendering=\"crispEdges\">\n"
-           "<rect width=\"320\" height=\"200\" fill=\"";
+           "<rect data-zavotel=\"background\" width=\"320\" height=\"200\" fill=\"";
     put_colour(out, palette[0]);
-    out += "\"/>\n<g id=\"fills\" stroke=\"none\">\n";
+    out += "\"/>\n<g id=\"fills\" data-zavotel=\"fills\" stroke=\"none\">\n";
     for (int y = 0; y < filled.height; y++) {
         const uint8_t* row = &filled.pixels[static_cast<std::size_t>(y) * filled.width];
         const uint8_t* bare = &lines.pixels[static_cast<std::size_t>(y) * lines.width];
@@ -76,18 +79,32 @@ std::string svg_picture(const std::vector<Segment>& segments, const FrameBuffer&
     }
     out += "</g>\n<g id=\"lines\" stroke=\"";
     put_colour(out, palette.back());
-    out += "\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
-    // Each end point is the centre of its pixel.
-    for (const Segment& s : segments) {
-        out += "<line x1=\"";
-        put_units(out, 2 * s.x1 + 1);
-        out += "\" y1=\"";
-        put_units(out, 2 * s.y1 + 1);
-        out += "\" x2=\"";
-        put_units(out, 2 * s.x2 + 1);
-        out += "\" y2=\"";
-        put_units(out, 2 * s.y2 + 1);
-        out += "\"/>\n";
+    out += "\" stroke-width=\"1\" stroke-linecap=\"square\" fill=\"none\">\n";
+    // Each end point is the centre of its pixel. A subpath a segment gives every segment its own
+    // square ends, as the editor draws each one alone.
+    const auto put_point = [&out](int x, int y) {
+        put_units(out, 2 * x + 1);
+        out += ' ';
+        put_units(out, 2 * y + 1);
+    };
+    for (const PictureObject& object : objects) {
+        out += "<path d=\"";
+        for (const Segment& s : object.segments) {
+            out += 'M';
+            put_point(s.x1, s.y1);
+            out += 'L';
+            put_point(s.x2, s.y2);
+        }
+        out += '"';
+        if (object.seeded) {
+            out += " data-seeds=\"";
+            put_point(object.seed.x1, object.seed.y1);
+            out += ' ';
+            put_point(object.seed.x2, object.seed.y2);
+            out += "\" data-fills=\"" + std::to_string(object.fill_color1) + ' ' +
+                   std::to_string(object.fill_color2) + '"';
+        }
+        out += "/>\n";
     }
     out += "</g>\n</svg>\n";
     return out;

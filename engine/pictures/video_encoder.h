@@ -8,12 +8,13 @@
 #include <cstdint>
 
 // The version of the table below.
-constexpr int VIDEO_ENCODER_VERSION = 1;
+constexpr int VIDEO_ENCODER_VERSION = 2;
 
-// The videos an encoder makes.
+// The files an encoder makes.
 enum VideoEncoderKind : int {
     VIDEO_KIND_MP4 = 0,  // H.264 in MP4
     VIDEO_KIND_WEBM = 1, // VP9 in WebM
+    VIDEO_KIND_APNG = 2, // an animated PNG: the exact colours, any size
 };
 
 // One video being encoded; the encoder's own.
@@ -22,9 +23,10 @@ struct VideoEncoding;
 extern "C" {
 struct VideoEncoderTable {
     int version; // VIDEO_ENCODER_VERSION
-    // Starts a video of `width` x `height` pictures at `fps` frames a second. Never null: a video
-    // that cannot start carries its reason (why), and end still frees it.
-    VideoEncoding* (*begin)(int kind, int width, int height, int fps);
+    // Starts a video of `width` x `height` pictures at `fps` frames a second. An animated PNG is
+    // played `plays` times (0: for ever); the videos play once. Never null: a video that cannot
+    // start carries its reason (why), and end still frees it.
+    VideoEncoding* (*begin)(int kind, int width, int height, int fps, int plays);
     // Appends one picture for one frame period: `pixels` (width x height, row-major, top row
     // first) are indices into `palette` (`colours` entries of 0xRRGGBB). 1 when it went in.
     int (*add_frame)(VideoEncoding* video, int width, int height, const uint8_t* pixels,

@@ -1,6 +1,7 @@
 #include "engine/video/video_output.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 extern "C" {
@@ -12,6 +13,7 @@ extern "C" {
 
 const VideoFormat VIDEO_MP4{"mp4", "libx264", "H.264 (libx264)"};
 const VideoFormat VIDEO_WEBM{"webm", "libvpx-vp9", "VP9 (libvpx)"};
+const VideoFormat VIDEO_APNG{"apng", "apng", "APNG"};
 
 namespace {
 
@@ -32,6 +34,7 @@ struct Encoder {
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     std::vector<uint8_t> rgb;
+    bool indexed = false; // the pictures go in as their indices and colour table (APNG)
     int64_t next_pts = 0;
     bool header_written = false;
 };
@@ -125,8 +128,12 @@ void free_encoder(Encoder* e) {
     delete e;
 }
 
+bool is_indexed(const VideoFormat& format) {
+    return std::strcmp(format.encoder, VIDEO_APNG.encoder) == 0;
+}
+
 bool open_encoder(VideoOutput& output, Encoder& e, const VideoFormat& format, int width, int height,
-                  int fps) {
+                  int fps, int plays) {
     const AVCodec* codec = avcodec_find_encoder_by_name(format.encoder);
     if (codec == nullptr)
         return fail(output, std::string("the ") + format.label +
@@ -152,15 +159,23 @@ bool open_encoder(VideoOutput& output, Encoder& e, const VideoFormat& format, in
     e.codec->height = height;
     e.codec->time_base = AVRational{1, fps};
     e.codec->framerate = AVRational{fps, 1};
-    e.codec->pix_fmt = AV_PIX_FMT_YUV420P;
-    e.codec->color_range = AVCOL_RANGE_MPEG;
-    e.codec->colorspace = AVCOL_SPC_SMPTE170M;
-    e.codec->color_primaries = AVCOL_PRI_SMPTE170M;
-    e.codec->color_trc = AVCOL_TRC_SMPTE170M;
-    e.codec->gop_size = 10 * fps;
+    e.indexed = is_indexed(format);
+    if (e.indexed) {
+        // The pixel values and their colour table, as they are: the file holds the exact
+        // pictures. The encoder's best filter per row keeps it small.
+        e.codec->pix_fmt = AV_PIX_FMT_PAL8;
+        av_opt_set(e.codec->priv_data, "pred", "mixed", 0);
+    } else {
+        e.codec->pix_fmt = AV_PIX_FMT_YUV420P;
+        e.codec->color_range = AVCOL_RANGE_MPEG;
+        e.codec->colorspace = AVCOL_SPC_SMPTE170M;
+        e.codec->color_primaries = AVCOL_PRI_SMPTE170M;
+        e.codec->color_trc = AVCOL_TRC_SMPTE170M;
+        e.codec->gop_size = 10 * fps;
+        set_quality(format, e.codec);
+    }
     if (e.format->oformat->flags & AVFMT_GLOBALHEADER)
         e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    set_quality(format, e.codec);
     int status = avcodec_open2(e.codec, codec, nullptr);
     if (status < 0)
         return fail(output, std::string("the ") + format.label + " encoder will not start (" +
@@ -170,7 +185,15 @@ bool open_encoder(VideoOutput& output, Encoder& e, const VideoFormat& format, in
     e.stream->time_base = e.codec->time_base;
     e.stream->avg_frame_rate = e.codec->framerate;
     e.stream->r_frame_rate = e.codec->framerate;
-    status = avformat_write_header(e.format, nullptr);
+    AVDictionary* muxer_options = nullptr;
+    if (e.indexed) {
+        // The loop count, and the last picture's delay, which the container cannot take from a
+        // next picture: one frame period as well.
+        av_dict_set_int(&muxer_options, "plays", plays, 0);
+        av_dict_set(&muxer_options, "final_delay", ("1/" + std::to_string(fps)).c_str(), 0);
+    }
+    status = avformat_write_header(e.format, &muxer_options);
+    av_dict_free(&muxer_options);
     if (status < 0)
         return fail(output, "the video could not be started (" + av_reason(status) + ")");
     e.header_written = true;
@@ -178,6 +201,7 @@ bool open_encoder(VideoOutput& output, Encoder& e, const VideoFormat& format, in
     e.frame->width = width;
     e.frame->height = height;
     if (av_frame_get_buffer(e.frame, 0) < 0) return fail(output, "out of memory");
+    if (e.indexed) return true;
     // Pixels were enlarged by whole multiples already; the conversion only turns the colours
     // into the encoder's form.
     e.convert = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, e.codec->pix_fmt,
@@ -192,26 +216,50 @@ bool open_encoder(VideoOutput& output, Encoder& e, const VideoFormat& format, in
 
 } // namespace
 
-bool video_begin(VideoOutput& output, const VideoFormat& format, int width, int height, int fps) {
+bool video_begin(VideoOutput& output, const VideoFormat& format, int width, int height, int fps,
+                 int plays) {
     output.bytes.clear();
     output.why.clear();
     auto* e = new Encoder;
     output.state = e;
-    if (width <= 0 || height <= 0 || width % 2 != 0 || height % 2 != 0 || fps <= 0)
+    // The videos' colours are kept at half the size both ways: their sizes are even.
+    const bool odd = !is_indexed(format) && (width % 2 != 0 || height % 2 != 0);
+    if (width <= 0 || height <= 0 || odd || fps <= 0 || plays < 0 || plays > 65535)
         return fail(output, "the picture size cannot be encoded");
     av_log_set_level(AV_LOG_ERROR);
-    return open_encoder(output, *e, format, width, height, fps);
+    return open_encoder(output, *e, format, width, height, fps, plays);
 }
 
 namespace {
+
+// Appends one picture as its indices and colour table (an index outside the table shows black),
+// one frame period long.
+bool add_indexed(VideoOutput& output, Encoder& e, const uint8_t* pixels, const uint32_t* palette,
+                 std::size_t colours) {
+    if (av_frame_make_writable(e.frame) < 0) return fail(output, "out of memory");
+    const int width = e.codec->width;
+    for (int y = 0; y < e.codec->height; y++)
+        std::memcpy(e.frame->data[0] + static_cast<std::ptrdiff_t>(y) * e.frame->linesize[0],
+                    pixels + static_cast<std::ptrdiff_t>(y) * width,
+                    static_cast<std::size_t>(width));
+    // The colour table of a PAL8 picture: 256 entries of opaque 0xAARRGGBB.
+    auto* table = reinterpret_cast<uint32_t*>(e.frame->data[1]);
+    for (std::size_t i = 0; i < 256; i++)
+        table[i] = 0xFF000000u | (i < colours ? palette[i] & 0xFFFFFFu : 0u);
+    e.frame->pts = e.next_pts++;
+    return encode(output, e, e.frame);
+}
 
 // Appends one picture of indices into `palette`, one frame period long.
 bool add_pixels(VideoOutput& output, int width, int height, const uint8_t* pixels,
                 const uint32_t* palette, std::size_t colours) {
     auto* e = static_cast<Encoder*>(output.state);
-    if (e == nullptr || !output.why.empty() || e->convert == nullptr) return false;
+    if (e == nullptr || !output.why.empty() || (e->convert == nullptr && !e->indexed) ||
+        e->frame == nullptr)
+        return false;
     if (width != e->codec->width || height != e->codec->height)
         return fail(output, "a picture has another size than the first");
+    if (e->indexed) return add_indexed(output, *e, pixels, palette, colours);
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     for (std::size_t i = 0; i < count; i++) {
         // An index outside the colour table shows black rather than what lies past its end.
@@ -262,10 +310,12 @@ struct TableVideo {
     VideoOutput output;
 };
 
-VideoEncoding* table_begin(int kind, int width, int height, int fps) {
+VideoEncoding* table_begin(int kind, int width, int height, int fps, int plays) {
     auto* video = new TableVideo;
-    video_begin(video->output, kind == VIDEO_KIND_WEBM ? VIDEO_WEBM : VIDEO_MP4, width, height,
-                fps);
+    const VideoFormat& format = kind == VIDEO_KIND_APNG   ? VIDEO_APNG
+                                : kind == VIDEO_KIND_WEBM ? VIDEO_WEBM
+                                                          : VIDEO_MP4;
+    video_begin(video->output, format, width, height, fps, kind == VIDEO_KIND_APNG ? plays : 0);
     return reinterpret_cast<VideoEncoding*>(video);
 }
 

@@ -1,7 +1,7 @@
-// The video library: H.264 in MP4 and VP9 in WebM, encoded through the FFmpeg libraries into
-// memory, so that the file is then written whole by the host's file services (beside the target
-// and renamed into its place). Every picture lasts exactly one frame period: the frame rate is
-// constant and picture n starts at n / fps seconds. This folder is the only code that links
+// The video library: H.264 in MP4, VP9 in WebM and animated PNG, encoded through the FFmpeg
+// libraries into memory, so that the file is then written whole by the host's file services (beside
+// the target and renamed into its place). Every picture lasts exactly one frame period: the frame
+// rate is constant and picture n starts at n / fps seconds. This folder is the only code that links
 // FFmpeg: the renderer links it as a library, the editor loads it as a module
 // (engine/video/video_module.h) when a video is exported.
 #pragma once
@@ -21,6 +21,7 @@ struct VideoFormat {
 };
 extern const VideoFormat VIDEO_MP4;  // H.264 (libx264) in MP4
 extern const VideoFormat VIDEO_WEBM; // VP9 (libvpx) in WebM
+extern const VideoFormat VIDEO_APNG; // an animated PNG of the pixel values and their colours
 
 // The narrowest video a picture is enlarged to by default (4:3, 640 x 480).
 constexpr int VIDEO_MIN_WIDTH = 640;
@@ -33,9 +34,11 @@ struct VideoOutput {
 };
 
 // Called by the renderer and the editor's export before the first picture: starts a video of
-// `width` x `height` pictures (both even) at `fps` frames a second. False with `why` set when the
-// encoder is missing from the installed libraries or will not start; video_finish still ends it.
-bool video_begin(VideoOutput& output, const VideoFormat& format, int width, int height, int fps);
+// `width` x `height` pictures (both even for MP4 and WebM) at `fps` frames a second; an APNG is
+// played `plays` times (0: for ever). False with `why` set when the encoder is missing from the
+// installed libraries or will not start; video_finish still ends it.
+bool video_begin(VideoOutput& output, const VideoFormat& format, int width, int height, int fps,
+                 int plays = 0);
 // Called for each picture in order: appends `image` (of the size given to video_begin) for one
 // frame period. False with `why` set once the encoder has failed.
 bool video_add_frame(VideoOutput& output, const IndexedImage& image);

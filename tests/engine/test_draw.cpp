@@ -87,18 +87,18 @@ TEST_F(DrawTest, EveryFrameDrawnFromItsEntryLeavesTheDocumentByteIdentical) {
     settings.interp = 2;
     settings.merge = true;
     int drawn_from = 0;
-    std::vector<Segment> segments;
+    std::vector<PictureObject> objects;
     begin_render(settings);
     for (const Picture& picture : plan_pictures(settings, &drawn_from)) {
         draw_picture(settings, picture);
-        picture_segments(picture, segments);
+        picture_objects(picture, objects);
     }
     end_render();
 
     EXPECT_EQ(raster.draw_target, &screen);
     EXPECT_TRUE(document_bytes() == before)
         << "drawing changed the working table, the workspace or current_frame";
-    EXPECT_FALSE(segments.empty());
+    EXPECT_FALSE(objects.empty());
 }
 
 TEST_F(DrawTest, AFrameFromItsEntryHasThePixelsOfTheFrameDrawnThroughTheWorkspace) {
