@@ -1,5 +1,5 @@
-// The animation's export in the browser build, which has no GIF or video encoder: Ctrl+F6 and
-// Ctrl+F7 say so in the window's note, and nothing runs. Linked in place of
+// The animation's export in the browser build, which has no GIF or video encoder: the export
+// keys (Ctrl+F6 to Ctrl+F9) say so in the window's note, and nothing runs. Linked in place of
 // editor/window/animation_export.cpp.
 #include "editor/window/animation_export.h"
 
