@@ -10,38 +10,47 @@ struct alignas(std::max_align_t) PoolBlock {
     std::size_t charge;  // bytes this block counts against the budget, header included
     uint64_t serial : 62; // this block's number, never given to another block
     uint64_t kept : 1;    // the edit history shares it: set aside rather than freed
-    uint64_t aside : 1;   // set aside: out of the list and the budget, held by the history
+    uint64_t aside : 1;   // set aside: in the list of blocks set aside, out of the budget
 };
 
 PoolState pool{nullptr, POOL_DEFAULT_BUDGET, 0, 1};
 
 namespace {
 
+// The blocks set aside for the edit history, linked as the held ones are, so that they stay
+// reachable from here until the history lets them go.
+PoolBlock* aside_list = nullptr;
 std::size_t aside_bytes = 0;
 
 PoolBlock* header_of(const void* block) {
     return static_cast<PoolBlock*>(const_cast<void*>(block)) - 1;
 }
 
-void link(PoolBlock* header) {
+void link(PoolBlock*& list, PoolBlock* header) {
     header->prev = nullptr;
-    header->next = pool.held;
-    if (pool.held) pool.held->prev = header;
-    pool.held = header;
+    header->next = list;
+    if (list) list->prev = header;
+    list = header;
 }
 
-void unlink(PoolBlock* header) {
+void unlink(PoolBlock*& list, PoolBlock* header) {
     if (header->prev)
         header->prev->next = header->next;
     else
-        pool.held = header->next;
+        list = header->next;
     if (header->next) header->next->prev = header->prev;
 }
 
 void set_aside(PoolBlock* header) {
-    header->prev = header->next = nullptr;
     header->aside = 1;
+    link(aside_list, header);
     aside_bytes += header->charge;
+}
+
+void end_aside(PoolBlock* header) {
+    header->aside = 0;
+    unlink(aside_list, header);
+    aside_bytes -= header->charge;
 }
 
 } // namespace
@@ -61,7 +70,7 @@ void* pool_alloc(std::size_t bytes) {
     header->serial = pool.next_serial++;
     header->kept = 0;
     header->aside = 0;
-    link(header);
+    link(pool.held, header);
     pool.in_use += charge;
     return header + 1;
 }
@@ -70,7 +79,7 @@ void pool_release(void* block) {
     if (!block) return;
     PoolBlock* header = header_of(block);
     if (header->aside) return;
-    unlink(header);
+    unlink(pool.held, header);
     pool.in_use -= header->charge;
     if (header->kept)
         set_aside(header);
@@ -99,7 +108,7 @@ void pool_unkeep(void* block) {
     PoolBlock* header = header_of(block);
     header->kept = 0;
     if (!header->aside) return;
-    aside_bytes -= header->charge;
+    end_aside(header);
     std::free(header);
 }
 
@@ -112,9 +121,8 @@ bool pool_take_back(void* block) {
     PoolBlock* header = header_of(block);
     if (!header->aside) return true;
     if (pool.in_use > pool.budget || header->charge > pool.budget - pool.in_use) return false;
-    header->aside = 0;
-    aside_bytes -= header->charge;
-    link(header);
+    end_aside(header);
+    link(pool.held, header);
     pool.in_use += header->charge;
     return true;
 }
