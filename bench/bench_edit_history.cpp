@@ -26,7 +26,8 @@ bool load_frames(int frames) {
     pool_set_budget(std::size_t{1} << 30);
     const std::vector<uint8_t>& file = large_animation_file();
     // Every frame record of the file has the same size.
-    const std::size_t bytes = file.size() / LARGE_ANIMATION_FRAMES * static_cast<std::size_t>(frames);
+    const std::size_t bytes =
+        file.size() / LARGE_ANIMATION_FRAMES * static_cast<std::size_t>(frames);
     if (decode_animation(file.data(), bytes, false).status != RECALL_OK) return false;
     load_frame(frames / 2);
     history_reset();

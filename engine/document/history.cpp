@@ -70,8 +70,6 @@ struct Mirror {
     FrameEntry frames[MAX_FRAMES];
     ObjectEntry objects[MAX_OBJECTS];
     Values values;
-    const FrameEntry& frame(int f) const { return frames[f]; }
-    void set_frame(int f, const FrameEntry& e) { frames[f] = e; }
 };
 Mirror mirror;
 
@@ -271,7 +269,8 @@ void changes_since_mirror(DocumentState& step) {
         if (now.objects != then.objects || now.object_count != then.object_count)
             step.frames.push_back(FrameChange{static_cast<int16_t>(f), then, now});
         else if (f < frames)
-            std::memcpy(static_cast<void*>(&mirror.frames[f]), &d.frames.entries[f], sizeof(FrameEntry));
+            std::memcpy(static_cast<void*>(&mirror.frames[f]), &d.frames.entries[f],
+                        sizeof(FrameEntry));
     }
     const int objects = step.after.object_count;
     const int object_span = std::max<int>(objects, mirror.values.object_count);
@@ -303,7 +302,8 @@ bool same_frame(const FrameEntry& a, const FrameEntry& b) {
     if (a.objects == b.objects) return true;
     const int count = std::min<int>(a.object_count, MAX_OBJECTS);
     if (count == 0) return true;
-    return a.objects && b.objects && std::equal(a.objects, a.objects + count, b.objects, same_object);
+    return a.objects && b.objects &&
+           std::equal(a.objects, a.objects + count, b.objects, same_object);
 }
 
 // True when the step's changes leave the same drawing in other blocks.
@@ -332,14 +332,14 @@ void list_targets(const DocumentState& step, bool after) {
     for (const ObjectChange& c : step.objects)
         list_segments(target(c, after).segments);
     for (const FrameChange& c : step.frames)
-        unlist_list(mirror.frame(c.index));
+        unlist_list(mirror.frames[c.index]);
     for (const ObjectChange& c : step.objects)
         unlist_segments(mirror.objects[c.index].segments);
 }
 
 void unlist_targets(const DocumentState& step, bool after) {
     for (const FrameChange& c : step.frames)
-        list_list(mirror.frame(c.index));
+        list_list(mirror.frames[c.index]);
     for (const ObjectChange& c : step.objects)
         list_segments(mirror.objects[c.index].segments);
     for (const FrameChange& c : step.frames)
@@ -368,8 +368,8 @@ void unref_targets(const DocumentState& step, bool after) {
 // from one index to another is never let go meanwhile.
 void move_mirror(const DocumentState& step, bool after) {
     for (const FrameChange& c : step.frames) {
-        unref_list(mirror.frame(c.index));
-        mirror.set_frame(c.index, target(c, after));
+        unref_list(mirror.frames[c.index]);
+        mirror.frames[c.index] = target(c, after);
     }
     for (const ObjectChange& c : step.objects) {
         unref_segments(mirror.objects[c.index].segments);
@@ -458,9 +458,8 @@ void drop_redo_steps() {
 // Drops the oldest steps beyond the bound, keeping the current one and the one before it. The
 // step that becomes the first one starts nothing that can be undone: its changes go too.
 void keep_within_bound() {
-    while (history.at > 1 &&
-           (static_cast<int>(history.steps.size()) > HISTORY_MAX_STEPS ||
-            history_bytes() > HISTORY_BUDGET)) {
+    while (history.at > 1 && (static_cast<int>(history.steps.size()) > HISTORY_MAX_STEPS ||
+                              history_bytes() > HISTORY_BUDGET)) {
         release_step(editable(history.steps.front().state));
         history.steps.pop_front();
         history.at--;
@@ -480,7 +479,8 @@ int move_to(int index, const char** name) {
 // A step's changes and the ones made since, by index: an entry both changed goes from the step's
 // before to the later after.
 template <typename Change>
-std::vector<Change> merge_changes(const std::vector<Change>& step, const std::vector<Change>& since) {
+std::vector<Change> merge_changes(const std::vector<Change>& step,
+                                  const std::vector<Change>& since) {
     std::vector<Change> merged;
     merged.reserve(step.size() + since.size());
     auto a = step.begin();
@@ -520,7 +520,7 @@ void history_reset() {
     history.at = 0;
     forget_blocks();
     for (int f = 0; f < MAX_FRAMES; f++)
-        mirror.set_frame(f, FrameEntry{});
+        mirror.frames[f] = FrameEntry{};
     for (ObjectEntry& o : mirror.objects)
         o = ObjectEntry{};
     mirror.values = Values{};

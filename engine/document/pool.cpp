@@ -7,7 +7,7 @@
 struct alignas(std::max_align_t) PoolBlock {
     PoolBlock* prev;
     PoolBlock* next;
-    std::size_t charge;  // bytes this block counts against the budget, header included
+    std::size_t charge;   // bytes this block counts against the budget, header included
     uint64_t serial : 62; // this block's number, never given to another block
     uint64_t kept : 1;    // the edit history shares it: set aside rather than freed
     uint64_t aside : 1;   // set aside: in the list of blocks set aside, out of the budget
