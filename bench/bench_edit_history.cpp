@@ -1,5 +1,7 @@
 // The edit history on the 20 MB benchmark animation: recording a step that changed one object of
-// the working table, recording after a command that rewrote one unchanged, and undoing a step.
+// the working table, recording after a command that rewrote one unchanged, and undoing a step;
+// then recording, undoing and redoing such a step on documents of 100, 1,000 and 10,000 objects,
+// whose times should not grow with the document.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,15 +16,26 @@
 
 namespace {
 
-bool load_animation() {
+// Objects in each frame of the large animation.
+constexpr int OBJECTS_A_FRAME = 20;
+
+// The first `frames` frames of the large animation, the middle one loaded as the working table.
+bool load_frames(int frames) {
     headless_reset();
     document_init();
     pool_set_budget(std::size_t{1} << 30);
     const std::vector<uint8_t>& file = large_animation_file();
-    if (decode_animation(file.data(), file.size(), false).status != RECALL_OK) return false;
-    load_frame(LARGE_ANIMATION_FRAMES / 2);
+    // Every frame record of the file has the same size.
+    const std::size_t bytes =
+        file.size() / LARGE_ANIMATION_FRAMES * static_cast<std::size_t>(frames);
+    if (decode_animation(file.data(), bytes, false).status != RECALL_OK) return false;
+    load_frame(frames / 2);
     history_reset();
-    return doc.frames.frame_count == LARGE_ANIMATION_FRAMES;
+    return doc.frames.frame_count == frames;
+}
+
+bool load_animation() {
+    return load_frames(LARGE_ANIMATION_FRAMES);
 }
 
 void forget_animation() {
@@ -97,5 +110,54 @@ void BM_UndoEditStep(benchmark::State& state) {
     forget_animation();
 }
 BENCHMARK(BM_UndoEditStep)->Unit(benchmark::kMicrosecond);
+
+// The same steps on a document of state.range(0) objects, 20 a frame.
+bool load_objects(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0)) / OBJECTS_A_FRAME;
+    if (load_frames(frames)) return true;
+    state.SkipWithError("not loaded");
+    return false;
+}
+
+void BM_RecordStepAtScale(benchmark::State& state) {
+    if (!load_objects(state)) return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        change_one_object();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(history_record("Move"));
+    }
+    forget_animation();
+}
+BENCHMARK(BM_RecordStepAtScale)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_UndoStepAtScale(benchmark::State& state) {
+    if (!load_objects(state)) return;
+    const char* name = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        change_one_object();
+        history_record("Move");
+        state.ResumeTiming();
+        if (history_undo(&name) != HISTORY_MOVED) state.SkipWithError("no undo");
+    }
+    forget_animation();
+}
+BENCHMARK(BM_UndoStepAtScale)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_RedoStepAtScale(benchmark::State& state) {
+    if (!load_objects(state)) return;
+    const char* name = nullptr;
+    for (auto _ : state) {
+        state.PauseTiming();
+        change_one_object();
+        history_record("Move");
+        history_undo(&name);
+        state.ResumeTiming();
+        if (history_redo(&name) != HISTORY_MOVED) state.SkipWithError("no redo");
+    }
+    forget_animation();
+}
+BENCHMARK(BM_RedoStepAtScale)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

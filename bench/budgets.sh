@@ -11,7 +11,9 @@
 # moves, and playing at 12 fps (read from /proc over 10 s each). The editor's start-up is judged
 # against yardsticks of the same run: the shared libraries it maps once its window is up against a
 # bare SDL window's (bench/programs/bare_sdl_window.cpp), its peak memory then, and the time of
-# `zavotel --version` against /bin/true's.
+# `zavotel --version` against /bin/true's. The edit history is judged by its own scale (one
+# object's step at 10,000 objects against 100) and by the peak memory of the largest animation
+# with its history against the file's size (bench/programs/history_memory.cpp).
 #
 # Usage: bash bench/budgets.sh [BUILD_DIR]
 # BUILD_DIR defaults to build/bench, which is configured as a release build when it is missing.
@@ -125,6 +127,14 @@ for _ in range(100):
 for name, seconds in best.items():
     print(name + '_start', seconds, 's')
 EOF
+fi
+
+# --- The peak memory of the largest animation with its edit history (--pool-size 131072), as
+# times the file's size: the whole run, and from the end of the reading on.
+if [ -x "$BUILD/zavotel-bench-history-memory" ]; then
+    "$BUILD/zavotel-bench-history-memory" "$WORK/largest.zvt" >>"$EXTRA" 2>"$WORK/memory.err" ||
+        cat "$WORK/memory.err" >&2
+    rm -f "$WORK/largest.zvt"
 fi
 
 # --- CPU of the editor under Xvfb, in a 1280x960 window.
@@ -288,7 +298,7 @@ BUDGETS = [
     ('rotation of a 500-record object', r'BM_Rotate\w*', 'time', 20e-6),
     ('an undo step of one object recorded, 20 MB', r'BM_RecordEditStep\b', 'time', 50e-6),
     ('history bytes of that step', r'BM_RecordEditStep\b', 'bytes:history_bytes_per_step', 64e3),
-    ('that step undone', r'BM_UndoEditStep\b', 'time', 2e-3),
+    ('that step undone', r'BM_UndoEditStep\b', 'time', 50e-6),
     ('100-frame GIF render, whole process', 'gif_render', 'seconds', 0.2),
     ('100-frame 640x480 MP4 render, whole process', 'mp4_render', 'seconds', 0.5),
     ('idle CPU of the editor under Xvfb, no sound', 'idle_cpu', 'percent', 0.15),
@@ -330,6 +340,12 @@ RATIOS = [
      r'BM_WriteAndSyncFloor$', 0.8, True, None),
     ('Recall of 20 MB: share of read() speed', r'BM_RecallOnDisk$', r'BM_ReadFloor$', 0.5, True,
      None),
+    ('one object\'s step recorded at 10,000 objects: times at 100', r'BM_RecordStepAtScale/10000$',
+     r'BM_RecordStepAtScale/100$', 2.0, False, None),
+    ('one object\'s step undone at 10,000 objects: times at 100', r'BM_UndoStepAtScale/10000$',
+     r'BM_UndoStepAtScale/100$', 2.0, False, None),
+    ('one object\'s step redone at 10,000 objects: times at 100', r'BM_RedoStepAtScale/10000$',
+     r'BM_RedoStepAtScale/100$', 2.0, False, None),
 ] + [('flood_fill of the %s: OpenCV floodFill takes x times as long' % shape.replace('_', ' '),
        r'BM_FloodFill/%s$' % shape, r'BM_OpenCvFloodFill/%s$' % shape, 5.0, True, None)
       for shape in ('empty_screen', 'horizontal_comb', 'vertical_comb', 'alternating_comb',
@@ -418,6 +434,19 @@ for what, measured, yardstick, target, at_least, per in RATIOS:
             figure = '%.2f ns, %.2f' % (tm / pixels * 1e9, ratio)
     over = ratio < target if at_least else ratio > target
     rows.append((what, figure, ('>= ' if at_least else '<= ') + '%g' % target, 'over' if over else ''))
+# Peak memory as times a file's size: (what, figure in kB, file size in bytes, target).
+MEMORY_RATIOS = [
+    ('peak memory, largest file and one step (Recall reads it whole): times the file',
+     'largest_file_peak_rss', 'largest_file', 1.5),
+    ('peak memory from the end of its reading on: times the file', 'largest_file_history_peak_rss',
+     'largest_file', 1.5),
+]
+for what, figure, size, target in MEMORY_RATIOS:
+    if figure not in extra or not extra.get(size):
+        rows.append((what, 'missing', '<= %g' % target, ''))
+        continue
+    ratio = extra[figure] * 1024 / extra[size]
+    rows.append((what, '%.2f' % ratio, '<= %g' % target, 'over' if ratio > target else ''))
 for b in runs:
     if b['name'] not in used:
         figure = show('time', b['real_time'] * SCALE[b.get('time_unit', 'ns')])

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/frames.h"
 #include "engine/devices/video.h"
 #include "engine/document/document.h"
 #include "engine/document/history.h"
@@ -131,6 +132,94 @@ TEST_F(EditHistoryTest, AnUndoThePoolHasNoRoomForChangesNothing) {
     pool_set_budget(POOL_DEFAULT_BUDGET);
     EXPECT_EQ(history_undo(&name), HISTORY_MOVED);
     EXPECT_EQ(document_contents(), one);
+    EXPECT_EQ(document_fault(), "");
+}
+
+// Past the bound of steps the oldest go; every step kept comes back exactly on undo and again on
+// redo, over changes to objects, frames, the working table and the workspace, the blocks the
+// document gave back taken back with the pool counting what it counted then.
+TEST_F(EditHistoryTest, EveryKeptStepComesBackExactlyPastTheBound) {
+    history_reset();
+    std::vector<std::string> seen{document_contents()};
+    std::vector<std::size_t> in_use{pool_in_use()};
+    for (int i = 0; i < HISTORY_MAX_STEPS + 40; i++) {
+        switch (i % 5) {
+        case 0:
+            add_object({seg(i % 300, 1, i % 300 + 5, 9), seg(3, 4, 5, i % 190)});
+            break;
+        case 1:
+            ASSERT_EQ(store_frame(), 0);
+            break;
+        case 2: // a transform: the object in a new block
+            load_object(0);
+            doc.workspace.records[0].x1 = static_cast<int16_t>(doc.workspace.records[0].x1 ^ 1);
+            ASSERT_EQ(replace_object(0), 0);
+            empty_workspace();
+            break;
+        case 3:
+            if (doc.frames.frame_count > 3)
+                delete_frames(0, 1);
+            else
+                ASSERT_EQ(store_frame(), 0);
+            break;
+        case 4:
+            remove_object(doc.objects.object_count - 1);
+            set_workspace({seg(i % 300, 20, 40, 60)}, 1);
+            break;
+        }
+        ASSERT_TRUE(history_record("Change")) << i;
+        ASSERT_EQ(document_fault(), "") << i;
+        seen.push_back(document_contents());
+        in_use.push_back(pool_in_use());
+    }
+    ASSERT_EQ(history.steps.size(), static_cast<std::size_t>(HISTORY_MAX_STEPS));
+    const std::size_t last = seen.size() - 1, first = last - (HISTORY_MAX_STEPS - 1);
+    const char* name = nullptr;
+    for (std::size_t k = last; k > first; k--) {
+        ASSERT_EQ(history_undo(&name), HISTORY_MOVED);
+        ASSERT_EQ(document_contents(), seen[k - 1]) << k;
+        ASSERT_EQ(pool_in_use(), in_use[k - 1]) << k;
+        ASSERT_EQ(document_fault(), "") << k;
+    }
+    EXPECT_EQ(history_undo(&name), HISTORY_NONE);
+    for (std::size_t k = first + 1; k <= last; k++) {
+        ASSERT_EQ(history_redo(&name), HISTORY_MOVED);
+        ASSERT_EQ(document_contents(), seen[k]) << k;
+        ASSERT_EQ(pool_in_use(), in_use[k]) << k;
+        ASSERT_EQ(document_fault(), "") << k;
+    }
+    EXPECT_EQ(history_redo(&name), HISTORY_NONE);
+}
+
+// A step amended by later passes undoes what every pass changed, the entries two passes changed
+// going back to what they were before the first.
+TEST_F(EditHistoryTest, AnAmendedStepUndoesWhatEveryPassChanged) {
+    add_object({{1, 2, 3, 4}});
+    add_object({{5, 6, 7, 8}});
+    ASSERT_EQ(store_frame(), 0);
+    history_reset();
+    const std::string start = document_contents();
+    set_workspace({{10, 10, 20, 20}});
+    ASSERT_EQ(replace_object(0), 0);
+    ASSERT_TRUE(history_record("Line"));
+    set_workspace({{30, 30, 40, 40}});
+    ASSERT_EQ(replace_object(0), 0);
+    set_workspace({{50, 50, 60, 60}});
+    ASSERT_EQ(replace_object(1), 0);
+    empty_workspace();
+    ASSERT_TRUE(history_amend("Line"));
+    ASSERT_EQ(store_frame(), 0);
+    set_workspace({{70, 70, 80, 80}});
+    ASSERT_TRUE(history_amend("Line"));
+    const std::string end = document_contents();
+    ASSERT_EQ(history.steps.size(), 2u);
+
+    const char* name = nullptr;
+    ASSERT_EQ(history_undo(&name), HISTORY_MOVED);
+    EXPECT_EQ(document_contents(), start);
+    EXPECT_EQ(document_fault(), "");
+    ASSERT_EQ(history_redo(&name), HISTORY_MOVED);
+    EXPECT_EQ(document_contents(), end);
     EXPECT_EQ(document_fault(), "");
 }
 
