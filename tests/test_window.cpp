@@ -83,7 +83,7 @@ TEST_F(WindowTest, TheWindowsKeysDoTheirRowsWork) {
         {WINDOW_KEY_ENTER, 0, false, EDIT_NONE, 0, 0},
         {window_function_key(10), WINDOW_CTRL, true, EDIT_NONE, 0, 1},
         {window_function_key(10), 0, false, EDIT_NONE, 0, 0},
-        {window_function_key(3), 0, false, EDIT_NONE, 0, 0},
+        {window_function_key(12), 0, false, EDIT_NONE, 0, 0},
     };
     for (const Press& press : presses) {
         SCOPED_TRACE(window_key_name(press.key, press.modifiers));

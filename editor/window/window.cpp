@@ -7,6 +7,7 @@
 #include "editor/shell/edit_request.h"
 #include "editor/window/animation_export.h"
 #include "editor/window/overlays.h"
+#include "editor/window/timeline.h"
 #include "editor/window/window_picture.h"
 #include "engine/animation/playback_draw.h"
 #include "engine/pictures/screenshot.h"
@@ -102,6 +103,12 @@ void redo() {
     request_edit(EDIT_REDO);
 }
 
+// F3: the timeline strip shows or hides.
+void toggle_strip() {
+    toggle_timeline();
+    overlays.generation++;
+}
+
 void toggle_fullscreen() {
     host_window_toggle_fullscreen();
 }
@@ -122,6 +129,7 @@ constexpr WindowKeyRow ROWS[] = {
     {WINDOW_KEY_ENTER, WINDOW_ALT, "full screen on or off", toggle_fullscreen},
     {window_function_key(11), 0, "", toggle_fullscreen},
     {window_function_key(10), WINDOW_CTRL, "let the mouse go", release_pointer},
+    {window_function_key(3), 0, "timeline strip", toggle_strip},
 };
 
 // A letter takes exactly its row's modifiers (with Shift it is another key, and with Alt or AltGr
@@ -157,7 +165,16 @@ bool window_key(WindowKey key, unsigned modifiers) {
 }
 
 bool window_button() {
-    return help_card_takes_input();
+    if (help_card_takes_input()) return true;
+    if (!timeline_takes_press()) return false;
+    overlays.generation++;
+    return true;
+}
+
+void window_wheel(int steps) {
+    if (!timeline_visible() || steps == 0) return;
+    timeline_scroll(-steps);
+    overlays.generation++;
 }
 
 WindowChanges window_tick(double now_ms) {
@@ -229,6 +246,10 @@ std::string window_key_name(WindowKey key, unsigned modifiers) {
         name.append("F").append(std::to_string(key - WINDOW_KEY_F1 + 1));
     else if (key == WINDOW_KEY_ENTER)
         name += "Enter";
+    else if (key == WINDOW_KEY_UP)
+        name += "Up";
+    else if (key == WINDOW_KEY_DOWN)
+        name += "Down";
     else if (key >= 'a' && key <= 'z')
         name += static_cast<char>(key - 'a' + 'A');
     else

@@ -18,13 +18,15 @@
 #include "engine/devices/video.h"
 #include "engine/pictures/screen_image.h"
 
-// The keys the window knows, in a host's neutral terms: the function keys, Enter, the letters
-// (their lower-case character) and any other key. A modifier pressed alone is no key.
+// The keys the window knows, in a host's neutral terms: the function keys, Enter, Up and Down, the
+// letters (their lower-case character) and any other key. A modifier pressed alone is no key.
 enum WindowKey : int {
     WINDOW_KEY_OTHER = 0,
     WINDOW_KEY_ENTER = 13,
     WINDOW_KEY_F1 = 0x101, // F1 .. F12 follow in order
     WINDOW_KEY_F12 = 0x10C,
+    WINDOW_KEY_UP = 0x110, // the arrow keys
+    WINDOW_KEY_DOWN = 0x111,
 };
 // The key of function key `n` (1 .. 12) and of letter `c` ('a' .. 'z' or 'A' .. 'Z').
 constexpr WindowKey window_function_key(int n) {
@@ -67,8 +69,12 @@ void window_start(const WindowSetup& setup);
 // it has one) goes to the program.
 bool window_key(WindowKey key, unsigned modifiers);
 // Called by a host for every button press before it reaches the program: true when the press
-// closed the help card and goes no further.
+// closed the help card, or was on the timeline strip (with the program's arrow on it), and goes no
+// further.
 bool window_button();
+// Called by a host for the mouse wheel: `steps` notches away from the user (less than 0: towards
+// the user) scroll the timeline strip back (or on) while it shows.
+void window_wheel(int steps);
 
 // What changed in the window since the host last looked.
 struct WindowChanges {
