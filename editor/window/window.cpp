@@ -1,5 +1,6 @@
 #include "editor/window/window.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "editor/files/recovery.h"
@@ -109,6 +110,27 @@ void toggle_strip() {
     overlays.generation++;
 }
 
+// Ctrl+Up and Ctrl+Down: the frame rate of playback and the export one step up or down, within
+// its limits, also while playback runs (the next frame's period takes it).
+void change_frame_rate(int step) {
+    const int rate = std::clamp(playback.frames_per_second + step, FRAMES_PER_SECOND_MIN,
+                                FRAMES_PER_SECOND_MAX);
+    if (rate == playback.frames_per_second) return;
+    playback.frames_per_second = rate;
+    title_changed();
+}
+void faster() {
+    change_frame_rate(1);
+}
+void slower() {
+    change_frame_rate(-1);
+}
+
+// The title's words for the frame rate.
+std::string frame_rate_words() {
+    return std::to_string(playback.frames_per_second) + " frames/s";
+}
+
 void toggle_fullscreen() {
     host_window_toggle_fullscreen();
 }
@@ -130,6 +152,8 @@ constexpr WindowKeyRow ROWS[] = {
     {window_function_key(11), 0, "", toggle_fullscreen},
     {window_function_key(10), WINDOW_CTRL, "let the mouse go", release_pointer},
     {window_function_key(3), 0, "timeline strip", toggle_strip},
+    {WINDOW_KEY_UP, WINDOW_CTRL, "frame rate up, down", faster},
+    {WINDOW_KEY_DOWN, WINDOW_CTRL, "", slower},
 };
 
 // A letter takes exactly its row's modifiers (with Shift it is another key, and with Alt or AltGr
@@ -217,6 +241,7 @@ std::string window_title(const char* host_words) {
     title.append(dash).append(host_words).append("; F1 help");
     const char* onion = onion_skin_label();
     if (*onion != '\0') title.append(dash).append(onion);
+    title.append(dash).append(frame_rate_words());
     if (!window.note.empty()) title.append(dash).append(window.note);
     return title;
 }

@@ -96,8 +96,8 @@ void window_compose(const FrameBuffer& memory, int video_mode, uint8_t colour_re
                     ScreenImage& image);
 
 // Called by a host for its window title: "Zavotel", the host's words about its own state
-// (`host_words`, as "mouse captured; Ctrl+F10 releases it"), the help key, the onion skin's state
-// and the current note.
+// (`host_words`, as "mouse captured; Ctrl+F10 releases it"), the help key, the onion skin's state,
+// the frame rate and the current note.
 std::string window_title(const char* host_words);
 // The current note, "" when none shows.
 const std::string& window_note_text();
