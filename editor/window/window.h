@@ -1,10 +1,11 @@
 // The editor's window: everything the editor shows or does around the emulated screen, the same
-// for every host. Its own keys (the help card, the onion skin, screenshots, the animation's
-// export, undo and redo, full screen, letting the mouse go) are the rows of one table; the help
-// card is built from that table and the command table; the title carries the onion skin's state
-// and the notes. A host translates its own key and button events into the calls below, ticks the
-// window at its input pumps, and shows the image window_present (window_picture.h) gives it
-// whenever it may show the window; the window keeps the record of the picture last shown.
+// for every host. Its own keys (the help card, the onion skin, the timeline strip, the frame rate,
+// screenshots, the animation's export, undo and redo, full screen, letting the mouse go) are the
+// rows of one table; the help card is built from that table and the command table; the title
+// carries the onion skin's state, the frame rate and the notes. A host translates its own key and
+// button events into the calls below, ticks the window at its input pumps, and shows the image
+// window_present (window_picture.h) gives it whenever it may show the window; the window keeps the
+// record of the picture last shown.
 //
 // A key press travels: the host's event -> window_key (the card closes, or a row of the window's
 // table runs, or neither) -> when the window did not take it, the host queues the key's character
