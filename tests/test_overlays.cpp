@@ -309,15 +309,25 @@ bool drawn_whole(const std::vector<std::string>& lines, const HelpCardEntry& ent
 // drawn whole, and the text fits the image's 80 x 25 cells with the edge's cells free.
 TEST_F(OverlayTest, TheHelpCardNamesEveryKeyOfBothTables) {
     // The keys the entries name: their words split at spaces, "x-y" naming every character from
-    // x to y.
+    // x to y, "Ctrl+x/y" naming Ctrl+x and Ctrl+y.
     std::set<std::string> named;
     for (const HelpCardEntry& entry : help_card_entries()) {
         EXPECT_FALSE(entry.words.empty()) << entry.keys;
         std::istringstream in(entry.keys);
         for (std::string key; in >> key;) {
+            const std::size_t slash = key.find('/');
             if (key.size() == 3 && key[1] == '-') {
                 for (char c = key[0]; c <= key[2]; ++c)
                     named.insert(std::string(1, c));
+            } else if (slash != std::string::npos && slash > 0) {
+                // "Ctrl+Up/Down": the modifiers go with each key after a slash too.
+                const std::string modifiers = key.substr(0, key.rfind('+', slash) + 1);
+                named.insert(key.substr(0, slash));
+                for (std::size_t at = slash; at != std::string::npos;) {
+                    const std::size_t next = key.find('/', at + 1);
+                    named.insert(modifiers + key.substr(at + 1, next - at - 1));
+                    at = next;
+                }
             } else {
                 named.insert(key);
             }

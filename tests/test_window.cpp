@@ -83,7 +83,7 @@ TEST_F(WindowTest, TheWindowsKeysDoTheirRowsWork) {
         {WINDOW_KEY_ENTER, 0, false, EDIT_NONE, 0, 0},
         {window_function_key(10), WINDOW_CTRL, true, EDIT_NONE, 0, 1},
         {window_function_key(10), 0, false, EDIT_NONE, 0, 0},
-        {window_function_key(3), 0, false, EDIT_NONE, 0, 0},
+        {window_function_key(12), 0, false, EDIT_NONE, 0, 0},
     };
     for (const Press& press : presses) {
         SCOPED_TRACE(window_key_name(press.key, press.modifiers));
@@ -124,7 +124,7 @@ TEST_F(WindowTest, CtrlZUndoesTheLastCommand) {
 // The title names the help key and the onion skin's state; a note stays in it for four seconds
 // from when the host first shows it, then goes.
 TEST_F(WindowTest, TheTitleCarriesTheOnionSkinAndANoteForFourSeconds) {
-    EXPECT_EQ(headless_window_title(), "Zavotel \u2014 headless; F1 help");
+    EXPECT_EQ(headless_window_title(), "Zavotel \u2014 headless; F1 help \u2014 12 frames/s");
     headless_window_key(window_function_key(2));
     EXPECT_TRUE(title_has("\u2014 onion skin: previous frame")) << headless_window_title();
     headless_window_key(window_function_key(2));
@@ -132,7 +132,8 @@ TEST_F(WindowTest, TheTitleCarriesTheOnionSkinAndANoteForFourSeconds) {
     EXPECT_FALSE(title_has("onion skin"));
 
     host_note("the note");
-    EXPECT_EQ(headless_window_title(), "Zavotel \u2014 headless; F1 help \u2014 the note");
+    EXPECT_EQ(headless_window_title(),
+              "Zavotel \u2014 headless; F1 help \u2014 12 frames/s \u2014 the note");
     EXPECT_EQ(headless_notes().back(), "the note");
     host_delay(3900); // shown at its start and at its end
     EXPECT_TRUE(title_has("the note"));

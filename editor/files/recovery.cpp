@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/animation/playback_draw.h"
 #include "engine/document/document.h"
 #include "engine/document/history.h"
 #include "engine/document/pool.h"
@@ -13,7 +14,9 @@
 
 namespace {
 
-constexpr uint16_t RECOVERY_VERSION = 1;
+// Version 2 adds the frame rate as the body's last byte; a version 1 copy is read without it.
+constexpr uint16_t RECOVERY_VERSION = 2;
+constexpr uint16_t RECOVERY_VERSION_WITHOUT_RATE = 1;
 constexpr std::size_t HEADER_SIZE = 4 + 2 + 2 + 2 + 3 + 2;
 constexpr std::size_t READ_LIMIT = std::size_t{256} << 20;
 
@@ -78,6 +81,7 @@ void encode_copy(std::vector<uint8_t>& out) {
         put_records(out, e.segments, e.seg_count);
     }
     put_records(out, ws.records, workspace_used());
+    out.push_back(static_cast<uint8_t>(playback.frames_per_second));
     const uint32_t sum = fnv1a(out.data(), out.size());
     put16(out, sum & 0xFFFF);
     put16(out, sum >> 16);
@@ -166,9 +170,19 @@ bool whole_read(const RecallResult& read, int frames) {
 bool decode_copy(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < HEADER_SIZE + 4 || std::memcmp(bytes.data(), "ZVRC", 4) != 0) return false;
     const uint8_t* p = bytes.data();
-    const std::size_t body = bytes.size() - 4;
-    const uint32_t sum = static_cast<uint32_t>(get16(p + body) | (get16(p + body + 2) << 16));
-    if (get16(p + 4) != RECOVERY_VERSION || fnv1a(p, body) != sum) return false;
+    const std::size_t sum_at = bytes.size() - 4;
+    const uint32_t sum = static_cast<uint32_t>(get16(p + sum_at) | (get16(p + sum_at + 2) << 16));
+    const unsigned version = get16(p + 4);
+    if ((version != RECOVERY_VERSION && version != RECOVERY_VERSION_WITHOUT_RATE) ||
+        fnv1a(p, sum_at) != sum)
+        return false;
+    // The rate byte, when the copy has one, is left out of the body read below.
+    int rate = 0;
+    std::size_t body = sum_at;
+    if (version == RECOVERY_VERSION) {
+        if (body <= HEADER_SIZE) return false;
+        rate = p[--body];
+    }
     const int frames = static_cast<int>(get16(p + 6));
     const int current = static_cast<int16_t>(get16(p + 8));
     const uint8_t seeds = p[10], colour1 = p[11], colour2 = p[12];
@@ -203,6 +217,8 @@ bool decode_copy(const std::vector<uint8_t>& bytes) {
     ws.seed_count = seeds;
     ws.fill_color1 = colour1;
     ws.fill_color2 = colour2;
+    if (rate >= FRAMES_PER_SECOND_MIN && rate <= FRAMES_PER_SECOND_MAX)
+        playback.frames_per_second = rate;
     return true;
 }
 

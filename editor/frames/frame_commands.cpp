@@ -76,6 +76,10 @@ void frame_get_last() {
     get_frame(doc.frames.frame_count - 1);
 }
 
+void frame_get_at(int index) {
+    get_frame(std::clamp(index, 0, std::max(doc.frames.frame_count - 1, 0)));
+}
+
 void frame_get_number() {
     const int count = doc.frames.frame_count;
     const int n = count == 0 ? 0 : prompt_number("Enter frame # ?", count, PREVIEW_FRAME);

@@ -14,6 +14,9 @@ void frame_get_first();
 void frame_get_last();
 // "Get # ?": asks for a frame number, loads that frame and redraws.
 void frame_get_number();
+// Called by the main loop for the timeline strip's click: loads frame `index` (from 0) and
+// redraws, as Get First and Get Last do for theirs.
+void frame_get_at(int index);
 // "Delete": asks for the first and the last frame of a range and deletes it.
 void frame_delete_range();
 // "Update": the working table replaces the current frame's objects.

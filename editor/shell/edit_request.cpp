@@ -2,6 +2,7 @@
 
 namespace {
 int edit_request = EDIT_NONE;
+int frame_asked = 0;
 } // namespace
 
 void request_edit(int request) {
@@ -12,4 +13,13 @@ int take_edit_request() {
     const int request = edit_request;
     edit_request = EDIT_NONE;
     return request;
+}
+
+void request_frame(int index) {
+    edit_request = EDIT_GET_FRAME;
+    frame_asked = index;
+}
+
+int requested_frame() {
+    return frame_asked;
 }

@@ -1,16 +1,26 @@
-// The undo or redo the user asked for, kept until the main loop takes it. The window's keys
-// (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y) put it here; the main loop, below the window, takes it between
-// commands. Apart from the window so that a program running the main loop without a window (the
-// kill tests' scripted host) needs none of the window's host services.
+// The undo or redo the user asked for, or the frame clicked on the timeline strip, kept until the
+// main loop takes it. The window's keys (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y) and the strip put it here;
+// the main loop, below the window, takes it between commands. Apart from the window so that a
+// program running the main loop without a window (the kill tests' scripted host) needs none of the
+// window's host services.
 #pragma once
 
 constexpr int EDIT_NONE = 0;
 constexpr int EDIT_UNDO = 1;
 constexpr int EDIT_REDO = 2;
+// The timeline strip's click: frame requested_frame() becomes current, as the Frame menu's Get
+// makes a frame current.
+constexpr int EDIT_GET_FRAME = 3;
 
 // Called by the undo and redo rows of the window's key table: `request` (EDIT_UNDO or EDIT_REDO)
 // replaces any request not taken yet.
 void request_edit(int request);
+
+// Called by the timeline strip's click: EDIT_GET_FRAME for frame `index` (from 0) replaces any
+// request not taken yet.
+void request_frame(int index);
+// Called by the main loop when it takes EDIT_GET_FRAME: the frame last asked for.
+int requested_frame();
 
 // Called by the main loop between commands, and after each command to drop what was asked while
 // it ran: the latest undo or redo asked for since the last call (then forgotten), or EDIT_NONE.

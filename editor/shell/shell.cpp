@@ -13,6 +13,7 @@
 #include "editor/files/path.h"
 #include "editor/files/recovery.h"
 #include "editor/files/store_recall.h"
+#include "editor/frames/frame_commands.h"
 #include "editor/objects/redraw.h"
 #include "editor/objects/transform_commands.h"
 #include "editor/shell/display_modes.h"
@@ -84,6 +85,26 @@ void pass_tail() {
     shell.prev_cursor_x = shell.cursor_x;
     shell.prev_cursor_y = shell.cursor_y;
     draw_cursor(shell.cursor_x, shell.cursor_y);
+}
+
+// The timeline strip's click, in place of a command: the frame asked for is loaded as Get loads
+// one, inside the bracket, and a step named after it is recorded when the drawing changed.
+int frame_to_get = 0;
+char get_step_name[24];
+
+void get_frame_to_get() {
+    frame_get_at(frame_to_get);
+}
+
+void run_frame_request() {
+    frame_to_get = requested_frame();
+    if (frame_to_get < 0 || frame_to_get >= doc.frames.frame_count) return;
+    shell.command = 0;
+    std::snprintf(get_step_name, sizeof get_step_name, "Get frame %d", frame_to_get + 1);
+    shell.step_name = get_step_name;
+    run_bracketed(get_frame_to_get);
+    record_edit_step();
+    recovery_tick();
 }
 
 } // namespace
@@ -160,11 +181,15 @@ void main_loop_pass() {
     }
     if (shell.quick_status == 0) draw_status_line();
     shell.step_name = nullptr;
-    // Undo and redo asked for while no command ran are acted on now, in place of a command: those
+    // Undo, redo and a frame from the strip asked for while no command ran are acted on now, in place of a command: those
     // of the polls since the last pass's command, and one held from before this pass's command.
     int request = take_edit_request();
     if (request == EDIT_NONE) request = shell.edit_request_held;
     shell.edit_request_held = EDIT_NONE;
+    if (request == EDIT_GET_FRAME) {
+        run_frame_request();
+        return;
+    }
     if (request != EDIT_NONE) {
         run_edit_request(request);
         return;

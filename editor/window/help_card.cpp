@@ -82,15 +82,22 @@ std::vector<HelpCardEntry> build_entries() {
     }
     flush();
     const WindowKeyRow* window_rows = window_key_rows(&count);
+    unsigned modifiers_before = 0;
     for (int i = 0; i < count; ++i) {
         const WindowKeyRow& row = window_rows[i];
         if (row.card == nullptr) continue;
         const std::string name = window_key_name(row.key, row.modifiers);
-        if (row.card[0] == '\0' && !entries.empty()) {
+        const bool shared = row.card[0] == '\0' && !entries.empty();
+        if (shared && row.modifiers != 0 && row.modifiers == modifiers_before) {
+            // A key with the same modifiers as the one before: "Ctrl+Up/Down".
+            entries.back().keys += '/';
+            entries.back().keys += window_key_name(row.key, 0);
+        } else if (shared) {
             entries.back().keys += ' ';
             entries.back().keys += name;
         } else
             entries.push_back({name, row.card});
+        modifiers_before = row.modifiers;
     }
     return entries;
 }

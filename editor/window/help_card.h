@@ -9,7 +9,8 @@
 #include "engine/pictures/screen_image.h"
 
 // One line of the card: the keys (as "k", "1-5 h", "Ctrl+F5") and what they do. Rows that share
-// a line give their keys one after the other.
+// a line give their keys one after the other, a key with the same modifiers as the one before it
+// after a slash ("Ctrl+Up/Down").
 struct HelpCardEntry {
     std::string keys;
     std::string words;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editor/window/help_card.h"
+#include "editor/window/timeline.h"
 #include "engine/animation/playback_draw.h"
 #include "engine/devices/display.h"
 #include "engine/devices/fill.h"
@@ -223,6 +224,7 @@ void overlays_init() {
     overlays.help_shown = false;
     overlays.previous = Ghost{};
     overlays.next = Ghost{};
+    timeline_init();
     overlays.generation++;
 }
 
@@ -272,7 +274,8 @@ bool update_ghosts() {
     ghost_frames(previous, next);
     const bool changed_previous = refresh_ghost(overlays.previous, previous);
     const bool changed_next = refresh_ghost(overlays.next, next);
-    if (!changed_previous && !changed_next) return false;
+    const bool changed_strip = update_timeline();
+    if (!changed_previous && !changed_next && !changed_strip) return false;
     overlays.generation++;
     return true;
 }
@@ -280,5 +283,6 @@ bool update_ghosts() {
 void compose_overlays(const FrameBuffer& memory, int video_mode, uint8_t colour_register,
                       ScreenImage& image) {
     compose_ghosts(memory, video_mode, colour_register, image);
+    compose_timeline(video_mode, colour_register, image);
     if (overlays.help_shown) compose_help_card(image);
 }

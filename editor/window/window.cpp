@@ -1,5 +1,6 @@
 #include "editor/window/window.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "editor/files/recovery.h"
@@ -7,6 +8,7 @@
 #include "editor/shell/edit_request.h"
 #include "editor/window/animation_export.h"
 #include "editor/window/overlays.h"
+#include "editor/window/timeline.h"
 #include "editor/window/window_picture.h"
 #include "engine/animation/playback_draw.h"
 #include "engine/pictures/screenshot.h"
@@ -108,6 +110,33 @@ void redo() {
     request_edit(EDIT_REDO);
 }
 
+// F3: the timeline strip shows or hides.
+void toggle_strip() {
+    toggle_timeline();
+    overlays.generation++;
+}
+
+// Ctrl+Up and Ctrl+Down: the frame rate of playback and the export one step up or down, within
+// its limits, also while playback runs (the next frame's period takes it).
+void change_frame_rate(int step) {
+    const int rate = std::clamp(playback.frames_per_second + step, FRAMES_PER_SECOND_MIN,
+                                FRAMES_PER_SECOND_MAX);
+    if (rate == playback.frames_per_second) return;
+    playback.frames_per_second = rate;
+    title_changed();
+}
+void faster() {
+    change_frame_rate(1);
+}
+void slower() {
+    change_frame_rate(-1);
+}
+
+// The title's words for the frame rate.
+std::string frame_rate_words() {
+    return std::to_string(playback.frames_per_second) + " frames/s";
+}
+
 void toggle_fullscreen() {
     host_window_toggle_fullscreen();
 }
@@ -130,6 +159,9 @@ constexpr WindowKeyRow ROWS[] = {
     {WINDOW_KEY_ENTER, WINDOW_ALT, "full screen on or off", toggle_fullscreen},
     {window_function_key(11), 0, "", toggle_fullscreen},
     {window_function_key(10), WINDOW_CTRL, "let the mouse go", release_pointer},
+    {window_function_key(3), 0, "timeline strip", toggle_strip},
+    {WINDOW_KEY_UP, WINDOW_CTRL, "frame rate up, down", faster},
+    {WINDOW_KEY_DOWN, WINDOW_CTRL, "", slower},
 };
 
 // A letter takes exactly its row's modifiers (with Shift it is another key, and with Alt or AltGr
@@ -165,7 +197,16 @@ bool window_key(WindowKey key, unsigned modifiers) {
 }
 
 bool window_button() {
-    return help_card_takes_input();
+    if (help_card_takes_input()) return true;
+    if (!timeline_takes_press()) return false;
+    overlays.generation++;
+    return true;
+}
+
+void window_wheel(int steps) {
+    if (!timeline_visible() || steps == 0) return;
+    timeline_scroll(-steps);
+    overlays.generation++;
 }
 
 WindowChanges window_tick(double now_ms) {
@@ -208,6 +249,7 @@ std::string window_title(const char* host_words) {
     title.append(dash).append(host_words).append("; F1 help");
     const char* onion = onion_skin_label();
     if (*onion != '\0') title.append(dash).append(onion);
+    title.append(dash).append(frame_rate_words());
     if (!window.note.empty()) title.append(dash).append(window.note);
     return title;
 }
@@ -237,6 +279,10 @@ std::string window_key_name(WindowKey key, unsigned modifiers) {
         name.append("F").append(std::to_string(key - WINDOW_KEY_F1 + 1));
     else if (key == WINDOW_KEY_ENTER)
         name += "Enter";
+    else if (key == WINDOW_KEY_UP)
+        name += "Up";
+    else if (key == WINDOW_KEY_DOWN)
+        name += "Down";
     else if (key >= 'a' && key <= 'z')
         name += static_cast<char>(key - 'a' + 'A');
     else

@@ -1,10 +1,11 @@
 // The editor's window: everything the editor shows or does around the emulated screen, the same
-// for every host. Its own keys (the help card, the onion skin, screenshots, the animation's
-// export, undo and redo, full screen, letting the mouse go) are the rows of one table; the help
-// card is built from that table and the command table; the title carries the onion skin's state
-// and the notes. A host translates its own key and button events into the calls below, ticks the
-// window at its input pumps, and shows the image window_present (window_picture.h) gives it
-// whenever it may show the window; the window keeps the record of the picture last shown.
+// for every host. Its own keys (the help card, the onion skin, the timeline strip, the frame rate,
+// screenshots, the animation's export, undo and redo, full screen, letting the mouse go) are the
+// rows of one table; the help card is built from that table and the command table; the title
+// carries the onion skin's state, the frame rate and the notes. A host translates its own key and
+// button events into the calls below, ticks the window at its input pumps, and shows the image
+// window_present (window_picture.h) gives it whenever it may show the window; the window keeps the
+// record of the picture last shown.
 //
 // A key press travels: the host's event -> window_key (the card closes, or a row of the window's
 // table runs, or neither) -> when the window did not take it, the host queues the key's character
@@ -18,13 +19,15 @@
 #include "engine/devices/video.h"
 #include "engine/pictures/screen_image.h"
 
-// The keys the window knows, in a host's neutral terms: the function keys, Enter, the letters
-// (their lower-case character) and any other key. A modifier pressed alone is no key.
+// The keys the window knows, in a host's neutral terms: the function keys, Enter, Up and Down, the
+// letters (their lower-case character) and any other key. A modifier pressed alone is no key.
 enum WindowKey : int {
     WINDOW_KEY_OTHER = 0,
     WINDOW_KEY_ENTER = 13,
     WINDOW_KEY_F1 = 0x101, // F1 .. F12 follow in order
     WINDOW_KEY_F12 = 0x10C,
+    WINDOW_KEY_UP = 0x110, // the arrow keys
+    WINDOW_KEY_DOWN = 0x111,
 };
 // The key of function key `n` (1 .. 12) and of letter `c` ('a' .. 'z' or 'A' .. 'Z').
 constexpr WindowKey window_function_key(int n) {
@@ -67,8 +70,12 @@ void window_start(const WindowSetup& setup);
 // it has one) goes to the program.
 bool window_key(WindowKey key, unsigned modifiers);
 // Called by a host for every button press before it reaches the program: true when the press
-// closed the help card and goes no further.
+// closed the help card, or was on the timeline strip (with the program's arrow on it), and goes no
+// further.
 bool window_button();
+// Called by a host for the mouse wheel: `steps` notches away from the user (less than 0: towards
+// the user) scroll the timeline strip back (or on) while it shows.
+void window_wheel(int steps);
 
 // What changed in the window since the host last looked.
 struct WindowChanges {
@@ -90,8 +97,8 @@ void window_compose(const FrameBuffer& memory, int video_mode, uint8_t colour_re
                     ScreenImage& image);
 
 // Called by a host for its window title: "Zavotel", the host's words about its own state
-// (`host_words`, as "mouse captured; Ctrl+F10 releases it"), the help key, the onion skin's state
-// and the current note.
+// (`host_words`, as "mouse captured; Ctrl+F10 releases it"), the help key, the onion skin's state,
+// the frame rate and the current note.
 std::string window_title(const char* host_words);
 // The current note, "" when none shows.
 const std::string& window_note_text();

@@ -115,6 +115,10 @@ bool handle_at_once(const SDL_Event& e) {
     case SDL_RENDER_DEVICE_RESET:
         video_invalidate();
         return true;
+    case SDL_MOUSEWHEEL:
+        // The wheel scrolls the window's timeline strip; the program's mouse has no wheel.
+        window_wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+        return true;
     case SDL_JOYDEVICEADDED:
     case SDL_JOYDEVICEREMOVED:
         joystick_device_event(e);

@@ -31,6 +31,8 @@ void push_key(int c) {
 WindowKey window_key_of(SDL_Keycode sym) {
     if (sym >= SDLK_F1 && sym <= SDLK_F12) return window_function_key(sym - SDLK_F1 + 1);
     if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return WINDOW_KEY_ENTER;
+    if (sym == SDLK_UP) return WINDOW_KEY_UP;
+    if (sym == SDLK_DOWN) return WINDOW_KEY_DOWN;
     if (sym >= SDLK_a && sym <= SDLK_z) return window_letter_key(static_cast<char>(sym));
     return WINDOW_KEY_OTHER;
 }

@@ -57,11 +57,14 @@ mergeInto(LibraryManager.library, {
       return c >= 32 && c <= 126 ? c : 0;
     },
 
-    // The key in the window layer's terms: a function key, Enter, a letter, or 0 for any other.
+    // The key in the window layer's terms: a function key, Enter, Up or Down, a letter, or 0 for
+    // any other.
     windowKey: function(e) {
       var f = /^F([1-9]|1[0-2])$/.exec(e.key);
       if (f) return ZV.F1 + Number(f[1]) - 1;
       if (e.key === 'Enter') return ZV.ENTER;
+      if (e.key === 'ArrowUp') return 0x110; // the window's Up
+      if (e.key === 'ArrowDown') return 0x111; // and Down
       if (/^Key[A-Z]$/.test(e.code)) return e.code.charCodeAt(3) + 32;
       return 0;
     },
