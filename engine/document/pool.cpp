@@ -151,3 +151,8 @@ void pool_visit_blocks(void (*visit)(const void* block, void* context), void* co
     for (const PoolBlock* header = pool.held; header; header = header->next)
         visit(header + 1, context);
 }
+
+uint64_t pool_block_serial(const void* block) {
+    if (!block) return 0;
+    return (static_cast<const PoolBlock*>(block) - 1)->serial;
+}

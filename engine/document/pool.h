@@ -41,6 +41,10 @@ std::size_t pool_in_use();
 // Called by the tests' document check: hands every block now held (as pool_alloc returned it) to
 // `visit`, newest first.
 void pool_visit_blocks(void (*visit)(const void* block, void* context), void* context);
+// Called by the timeline's change check: the number of a block that pool_alloc returned, given to
+// no other block of this run (a block set aside and given back keeps it), so that a block made
+// later at the same address is told apart; 0 for nullptr.
+uint64_t pool_block_serial(const void* block);
 // Called by the edit history, which shares the pool's blocks instead of copying them: marks a
 // block that pool_alloc returned as one the history keeps (see pool_release).
 void pool_keep(void* block);
