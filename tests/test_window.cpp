@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/files/recovery.h"
+#include "editor/files/store_recall.h"
 #include "editor/port/editor_port.h"
 #include "editor/shell/shell.h"
 #include "editor/window/animation_export.h"
@@ -128,6 +129,43 @@ TEST_F(WindowTest, TheTitleCarriesTheOnionSkinAndANoteForFourSeconds) {
     host_delay(200);
     EXPECT_FALSE(title_has("the note")) << headless_window_title();
     EXPECT_EQ(window_note_text(), "");
+}
+
+// The title names the file last stored or recalled and marks work that no stored file holds; the
+// tick tells the host when that changes. An ASCII title marks it with '*'.
+TEST_F(WindowTest, TheTitleNamesTheFileAndMarksUnstoredWork) {
+    const auto title_changes = [] { return window_tick(static_cast<double>(headless_now())).title; };
+    const std::string rest = "Zavotel \u2014 headless; F1 help";
+    headless_window_title();
+    add_object({seg(10, 20, 30, 40)});
+    EXPECT_TRUE(title_changes());
+    EXPECT_EQ(headless_window_title(), "untitled \u2022 \u2014 " + rest);
+    EXPECT_FALSE(title_changes());
+
+    ASSERT_EQ(store_frame(), 0);
+    main_loop_pass();
+    headless_keys("walk\r");
+    store_command();
+    main_loop_pass();
+    window_note_text(); // the Store's note is no part of this case
+    host_delay(5000);
+    EXPECT_EQ(headless_window_title(), "walk.zvt \u2014 " + rest);
+
+    add_object({seg(50, 60, 70, 80)});
+    EXPECT_TRUE(title_changes());
+    EXPECT_EQ(headless_window_title(), "walk.zvt \u2022 \u2014 " + rest);
+    headless_put_file(std::string(HEADLESS_HOME) + "run.zvt", {0, 0});
+    ASSERT_EQ(recall_file("run"), 0);
+    main_loop_pass();
+    EXPECT_TRUE(title_changes());
+    EXPECT_EQ(headless_window_title(), "run.zvt \u2014 " + rest);
+
+    WindowSetup ascii;
+    ascii.utf8_title = false;
+    ascii.notes_to_standard_error = false;
+    window_start(ascii);
+    add_object({seg(50, 60, 70, 80)});
+    EXPECT_EQ(headless_window_title(), "run.zvt * - Zavotel - headless; F1 help");
 }
 
 // Ctrl+F5 saves the picture the host showed last, not the screen memory as it stands.

@@ -265,13 +265,14 @@ int recovery_restore() {
 }
 
 void recovery_tick() {
-    if (recovery.directory.empty()) return;
+    // What a Store or Recall stored is taken after the pass that ran it recorded its step, with
+    // or without a copy to keep, for the title's mark.
     if (recovery.stored_pending) {
         recovery.stored_pending = false;
         recovery.stored_step = current_step();
         if (!work_unstored()) remove_copy();
     }
-    if (!work_unstored()) return;
+    if (recovery.directory.empty() || !work_unstored()) return;
     if (recovery.copy_exists && recovery.written_step == current_step() &&
         recovery.written_workspace_empty == (workspace_used() == 0))
         return;
@@ -287,6 +288,10 @@ void recovery_tick() {
 void recovery_write_now() {
     if (recovery.directory.empty() || !work_unstored()) return;
     write_copy();
+}
+
+bool recovery_work_unstored() {
+    return !recovery.stored_pending && work_unstored();
 }
 
 void recovery_stored() {

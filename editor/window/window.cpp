@@ -1,7 +1,9 @@
 #include "editor/window/window.h"
 
 #include <cstdio>
+#include <utility>
 
+#include "editor/files/path.h"
 #include "editor/files/recovery.h"
 #include "editor/port/editor_port.h"
 #include "editor/shell/edit_request.h"
@@ -26,12 +28,24 @@ struct WindowState {
     uint64_t title_generation = 0; // counts every change of the title's text
     uint64_t title_given = ~0ull;  // the generation window_title last gave
     uint64_t image_given = ~0ull;  // the overlays' generation window_compose last gave
+    std::string document;          // the title's words on the document, as last taken
 };
 
 WindowState window;
 
 void title_changed() {
     window.title_generation++;
+}
+
+// The title's words on the document: the file last stored or recalled, with a mark when some of
+// the work is in no stored file ("walk.zvt •"; "untitled •" before any file). "" when there is
+// neither a file nor work.
+std::string document_words() {
+    const bool unstored = recovery_work_unstored();
+    std::string words = storage_path.file_name;
+    if (words.empty() && unstored) words = "untitled";
+    if (unstored) words += window.setup.utf8_title ? " \u2022" : " *";
+    return words;
 }
 
 void show_card() {
@@ -170,6 +184,11 @@ WindowChanges window_tick(double now_ms) {
             title_changed();
         }
     }
+    std::string document = document_words();
+    if (document != window.document) {
+        window.document = std::move(document);
+        title_changed();
+    }
     WindowChanges changes;
     changes.image = overlays.generation != window.image_given;
     changes.title = window.title_generation != window.title_given;
@@ -193,8 +212,10 @@ std::string window_title(const char* host_words) {
     window.title_given = window.title_generation;
     // A dash where the title may hold one; the locale decides.
     const char* dash = window.setup.utf8_title ? " \u2014 " : " - ";
-    std::string title = "Zavotel";
-    title.append(dash).append(host_words).append("; F1 help");
+    window.document = document_words();
+    std::string title = window.document;
+    if (!title.empty()) title.append(dash);
+    title.append("Zavotel").append(dash).append(host_words).append("; F1 help");
     const char* onion = onion_skin_label();
     if (*onion != '\0') title.append(dash).append(onion);
     if (!window.note.empty()) title.append(dash).append(window.note);

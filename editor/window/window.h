@@ -49,7 +49,8 @@ struct WindowSetup {
     bool screenshot_aspect = false;
     // Frames a second of playback and the export; 0 keeps playback's own.
     int fps = 0;
-    // The title may hold UTF-8 (a dash between its parts); otherwise it is ASCII.
+    // The title may hold UTF-8 (a dash between its parts, a bullet marking unstored work);
+    // otherwise it is ASCII.
     bool utf8_title = true;
     // Notes are written to standard error as well as shown in the title.
     bool notes_to_standard_error = true;
@@ -72,7 +73,7 @@ bool window_button();
 // What changed in the window since the host last looked.
 struct WindowChanges {
     bool image = false; // window_compose would give another image for the same screen
-    bool title = false; // window_title would give another text
+    bool title = false; // window_title would give another text (the file, its mark, a note)
 };
 // Called by a host each time it takes the screen for showing, and at its input pumps: brings the
 // ghosts up to the document, takes the export's news into a note, and takes a note down once it
@@ -87,7 +88,9 @@ double window_due_ms();
 void window_compose(const FrameBuffer& memory, int video_mode, uint8_t colour_register,
                     ScreenImage& image);
 
-// Called by a host for its window title: "Zavotel", the host's words about its own state
+// Called by a host for its window title: the document's file (the one last stored or recalled),
+// marked when work is unstored ("walk.zvt \u2022", or "walk.zvt *" in an ASCII title; "untitled"
+// for unstored work before any file), "Zavotel", the host's words about its own state
 // (`host_words`, as "mouse captured; Ctrl+F10 releases it"), the help key, the onion skin's state
 // and the current note.
 std::string window_title(const char* host_words);
