@@ -109,6 +109,8 @@ TEST_F(WindowTest, CtrlZUndoesTheLastCommand) {
     main_loop_pass();
     EXPECT_EQ(doc.objects.object_count, 0);
     EXPECT_TRUE(title_has("undo: key z")) << headless_window_title();
+    // An undo is no failure: its note is the title's alone, never the host's.
+    EXPECT_EQ(headless_notes(), std::vector<std::string>{});
 }
 
 // The title names the help key and the onion skin's state; a note stays in it for four seconds

@@ -29,12 +29,21 @@ struct WindowState {
     uint64_t title_given = ~0ull;  // the generation window_title last gave
     uint64_t image_given = ~0ull;  // the overlays' generation window_compose last gave
     std::string document;          // the title's words on the document, as last taken
+    unsigned answer_shown = 0;     // the number of the main loop's last answer to an undo shown
 };
 
 WindowState window;
 
 void title_changed() {
     window.title_generation++;
+}
+
+// Takes the main loop's answer to an undo or redo into the title, once.
+void take_edit_answer() {
+    const EditAnswer& answer = edit_answer();
+    if (answer.number == window.answer_shown) return;
+    window.answer_shown = answer.number;
+    window_title_note(answer.text.c_str());
 }
 
 // The title's words on the document: the file last stored or recalled, with a mark when some of
@@ -149,6 +158,7 @@ bool row_takes(const WindowKeyRow& row, WindowKey key, unsigned modifiers) {
 void window_start(const WindowSetup& setup) {
     window = WindowState{};
     window.setup = setup;
+    window.answer_shown = edit_answer().number;
     overlays_init();
     take_edit_request();
     recovery_set_directory(setup.state_directory.c_str());
@@ -176,6 +186,7 @@ WindowChanges window_tick(double now_ms) {
     update_ghosts();
     std::string news;
     if (export_poll(news)) window_note(news.c_str());
+    take_edit_answer();
     if (!window.note.empty()) {
         if (window.note_until_ms == NOTE_NOT_STARTED) {
             window.note_until_ms = now_ms + TITLE_NOTE_MS;
@@ -209,6 +220,7 @@ void window_compose(const FrameBuffer& memory, int video_mode, uint8_t colour_re
 }
 
 std::string window_title(const char* host_words) {
+    take_edit_answer();
     window.title_given = window.title_generation;
     // A dash where the title may hold one; the locale decides.
     const char* dash = window.setup.utf8_title ? " \u2014 " : " - ";
@@ -223,11 +235,16 @@ std::string window_title(const char* host_words) {
 }
 
 const std::string& window_note_text() {
+    take_edit_answer();
     return window.note;
 }
 
 void window_note(const char* text) {
     if (window.setup.notes_to_standard_error) std::fprintf(stderr, "zavotel: %s\n", text);
+    window_title_note(text);
+}
+
+void window_title_note(const char* text) {
     window.note = text;
     window.note_until_ms = NOTE_NOT_STARTED;
     title_changed();

@@ -94,12 +94,15 @@ void window_compose(const FrameBuffer& memory, int video_mode, uint8_t colour_re
 // (`host_words`, as "mouse captured; Ctrl+F10 releases it"), the help key, the onion skin's state
 // and the current note.
 std::string window_title(const char* host_words);
-// The current note, "" when none shows.
+// The current note, "" when none shows (an answer to an undo the main loop just gave among them).
 const std::string& window_note_text();
 
 // Called by the hosts' host_note: shows `text` in the title for a few seconds and writes it as a
 // line to standard error.
 void window_note(const char* text);
+// Shows `text` in the title alone, for a note that tells of no failure: the window's own for the
+// main loop's answers to undo and redo.
+void window_title_note(const char* text);
 
 
 // The window's own keys, for the help card and its tests.
