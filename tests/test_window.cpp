@@ -136,7 +136,9 @@ TEST_F(WindowTest, TheTitleCarriesTheOnionSkinAndANoteForFourSeconds) {
 // The title names the file last stored or recalled and marks work that no stored file holds; the
 // tick tells the host when that changes. An ASCII title marks it with '*'.
 TEST_F(WindowTest, TheTitleNamesTheFileAndMarksUnstoredWork) {
-    const auto title_changes = [] { return window_tick(static_cast<double>(headless_now())).title; };
+    const auto title_changes = [] {
+        return window_tick(static_cast<double>(headless_now())).title;
+    };
     const std::string rest = "Zavotel \u2014 headless; F1 help";
     headless_window_title();
     add_object({seg(10, 20, 30, 40)});

@@ -169,9 +169,11 @@ void ignore_entry(const HostDirEntry&, void*) {}
 constexpr std::size_t HELP_WIDTH = 80;
 constexpr std::size_t OPTION_COLUMN = 22; // where the options' descriptions start
 
-const char SUMMARY[] = "Turns an animation file into an animated GIF, an MP4 or WebM video, or images.";
-const char DESCRIPTION[] = "The frames are drawn exactly as the editor plays them. PNG, SVG and BSAVE "
-                           "screen images are written one a frame.";
+const char SUMMARY[] =
+    "Turns an animation file into an animated GIF, an MP4 or WebM video, or images.";
+const char DESCRIPTION[] =
+    "The frames are drawn exactly as the editor plays them. PNG, SVG and BSAVE "
+    "screen images are written one a frame.";
 const char FOOTER[] = "Report bugs at " ZAVOTEL_HOMEPAGE;
 
 // `text` broken at spaces into lines of at most `width` characters.
@@ -192,15 +194,13 @@ std::string wrapped(const std::string& text, std::size_t width) {
 // options with their descriptions wrapped within the width, and where to report bugs.
 class HelpLayout : public CLI::Formatter {
   public:
-    HelpLayout() {
-        column_width(OPTION_COLUMN);
-    }
+    HelpLayout() { column_width(OPTION_COLUMN); }
     std::string make_help(const CLI::App* app, std::string name,
                           CLI::AppFormatMode mode) const override {
         if (mode == CLI::AppFormatMode::Sub) return make_expanded(app);
         return make_usage(app, name) + SUMMARY + "\n\n" +
-               wrapped(app->get_description(), HELP_WIDTH) + "\n" +
-               make_positionals(app) + make_groups(app, mode) + "\n" + make_footer(app);
+               wrapped(app->get_description(), HELP_WIDTH) + "\n" + make_positionals(app) +
+               make_groups(app, mode) + "\n" + make_footer(app);
     }
     std::string make_option_desc(const CLI::Option* option) const override {
         return wrapped(option->get_description(), HELP_WIDTH - OPTION_COLUMN);
@@ -448,9 +448,9 @@ int run_render_tool(int argc, char** argv) {
         ->option_text("PATH");
     // A number that names no frame (0 and below among them) is an answer out of range, not a
     // bad option: it is refused once the file's frames are counted.
-    auto* frame = app.add_option("-f,--frame", o.frame,
-                                 "only frame N (1 is the first); not with --interp")
-                      ->option_text("N");
+    auto* frame =
+        app.add_option("-f,--frame", o.frame, "only frame N (1 is the first); not with --interp")
+            ->option_text("N");
     app.add_option("--fps", o.fps,
                    "GIF and video frame rate, 1..60, default 12 (as the editor's --fps)")
         ->option_text("N")

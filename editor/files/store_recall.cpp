@@ -19,8 +19,8 @@
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
 #include "editor/port/editor_port.h"
-#include "engine/storage/animation_file.h"
 #include "engine/port/engine_port.h"
+#include "engine/storage/animation_file.h"
 #include "engine/storage/file_io.h"
 
 namespace {
@@ -191,8 +191,8 @@ void ask_and_write() {
     }
     recovery_stored();
     storage_path.file_name = file_name_of(full);
-    std::string note = storage_path.file_name + ": " + count_of_frames(doc.frames.frame_count) +
-                       " stored";
+    std::string note =
+        storage_path.file_name + ": " + count_of_frames(doc.frames.frame_count) + " stored";
     if (meant != storage_path.path)
         note += " in " + std::string(storage_path.path) + ", as " + meant + " cannot be written";
     host_note(note.c_str());

@@ -1,8 +1,9 @@
 // The undo or redo the user asked for, kept until the main loop takes it, and the main loop's
 // answer. The window's keys (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y) put the request here; the main loop,
 // below the window, takes it between commands and leaves its answer, which the window shows in
-// its title alone: an undo is no failure to write to standard error. Apart from the window so that a program running the main loop without a window (the
-// kill tests' scripted host) needs none of the window's host services.
+// its title alone: an undo is no failure to write to standard error. Apart from the window so that
+// a program running the main loop without a window (the kill tests' scripted host) needs none of
+// the window's host services.
 #pragma once
 
 #include <string>

@@ -104,7 +104,6 @@ void window_note(const char* text);
 // main loop's answers to undo and redo.
 void window_title_note(const char* text);
 
-
 // The window's own keys, for the help card and its tests.
 struct WindowKeyRow {
     WindowKey key;

@@ -61,15 +61,13 @@ std::string wrapped(const std::string& text, std::size_t width) {
 // options with their descriptions wrapped within the width, and the footer.
 class HelpLayout : public CLI::Formatter {
   public:
-    HelpLayout() {
-        column_width(OPTION_COLUMN);
-    }
+    HelpLayout() { column_width(OPTION_COLUMN); }
     std::string make_help(const CLI::App* app, std::string name,
                           CLI::AppFormatMode mode) const override {
         if (mode == CLI::AppFormatMode::Sub) return make_expanded(app);
         return make_usage(app, name) + SUMMARY + "\n\n" +
-               wrapped(app->get_description(), HELP_WIDTH) + "\n" +
-               make_positionals(app) + make_groups(app, mode) + "\n" + make_footer(app);
+               wrapped(app->get_description(), HELP_WIDTH) + "\n" + make_positionals(app) +
+               make_groups(app, mode) + "\n" + make_footer(app);
     }
     std::string make_option_desc(const CLI::Option* option) const override {
         return wrapped(option->get_description(), HELP_WIDTH - OPTION_COLUMN);
