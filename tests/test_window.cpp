@@ -146,8 +146,9 @@ TEST_F(WindowTest, TheTitleNamesTheFileAndMarksUnstoredWork) {
     EXPECT_EQ(headless_window_title(), "untitled \u2022 \u2014 " + rest);
     EXPECT_FALSE(title_changes());
 
-    ASSERT_EQ(store_frame(), 0);
+    headless_key('+'); // the frame stored, the working table left empty
     main_loop_pass();
+    ASSERT_EQ(doc.objects.object_count, 0);
     headless_keys("walk\r");
     store_command();
     main_loop_pass();

@@ -83,11 +83,11 @@ void encode_copy(std::vector<uint8_t>& out) {
     put16(out, sum >> 16);
 }
 
-// True when the working table is the current frame's object list and the workspace is empty:
-// everything the editor holds is in the frame table, which Store writes.
+// True when the working table is empty or the current frame's object list, and the workspace is
+// empty: everything the editor holds is in the frame table, which Store writes.
 bool only_frames_held() {
     if (workspace_used() != 0) return false;
-    if (doc.objects.object_count == 0 && doc.frames.frame_count == 0) return true;
+    if (doc.objects.object_count == 0) return true;
     if (doc.current_frame < 0 || doc.current_frame >= doc.frames.frame_count) return false;
     const FrameEntry& frame = doc.frames.entries[doc.current_frame];
     if (frame.object_count != doc.objects.object_count) return false;
