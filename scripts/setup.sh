@@ -32,9 +32,15 @@ zavotel_install() {  # Debian packages; installs those that are missing, fails w
     $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
+# How many jobs a build or a test run takes at once: CMAKE_BUILD_PARALLEL_LEVEL when it is set
+# (as cmake --build itself reads it), else one for each processor.
+zavotel_jobs() {
+    echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+}
+
 zavotel_build() {  # build directory, then extra CMake arguments
     local dir="$1"
     shift
     cmake -S "$ZAVOTEL_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    cmake --build "$dir" -j"$(nproc)"
+    cmake --build "$dir" -j"$(zavotel_jobs)"
 }

@@ -156,10 +156,10 @@ compile() {  # source, object, extra flags
 
 echo "Compiling $(echo "$sources" | wc -l) sources into $objects"
 rm -f "$objects"/*.o
-# Every source at once, as many at a time as there are processors.
+# Every source at once, as many at a time as there are processors (or CMAKE_BUILD_PARALLEL_LEVEL).
 for s in $sources; do
     echo "$s $objects/$(echo "$s" | tr / _ | sed 's/\.cpp$/.o/')"
-done | xargs -P "$(nproc)" -n 2 bash -c "$(declare -p flags); $(declare -f compile); compile \"\$1\" \"\$2\"" _
+done | xargs -P "$(zavotel_jobs)" -n 2 bash -c "$(declare -p flags); $(declare -f compile); compile \"\$1\" \"\$2\"" _
 # The file services keep their POSIX code; the calls that change the kept files go through
 # hosts/web/web_files.cpp, which hands each change to the browser's store.
 compile hosts/posix/posix_files.cpp "$objects/posix_files.o" \

@@ -41,3 +41,18 @@ int tones_of(const ToneSpec& wanted) {
 int error_tones() {
     return tones_of(TONE_ERROR);
 }
+
+std::string help_layout_fault(const std::string& help, const std::string& program) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(help.substr(start, end - start));
+    if (start != help.size()) return "the help does not end with a line's end";
+    if (lines.size() < 3) return "the help has fewer than three lines";
+    if (lines[0].rfind("Usage: " + program + " ", 0) != 0) return "first line: " + lines[0];
+    if (lines[1].empty() || !lines[2].empty()) return "no one-line summary: " + lines[1];
+    for (const std::string& line : lines)
+        if (line.size() > 80) return "wider than 80 columns: " + line;
+    if (lines.back().rfind("Report bugs at ", 0) != 0) return "last line: " + lines.back();
+    return "";
+}

@@ -1,8 +1,9 @@
-// Small helpers the tests share: records, workspaces and objects made from them, and the tones
-// the headless host recorded.
+// Small helpers the tests share: records, workspaces and objects made from them, the tones the
+// headless host recorded, and the layout of a program's help.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/devices/speaker.h"
@@ -27,3 +28,8 @@ void add_object(const std::vector<Segment>& records, uint8_t c1 = 0, uint8_t c2 
 int tones_of(const ToneSpec& wanted);
 // Error reports sounded so far: tones_of(TONE_ERROR).
 int error_tones();
+
+// What is wrong with `help` as the help of `program` in the usual layout, "" when nothing is: the
+// line "Usage: program ..." first, a one-line summary next, no line wider than 80 columns, and a
+// last line saying where to report bugs.
+std::string help_layout_fault(const std::string& help, const std::string& program);

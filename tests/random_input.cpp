@@ -81,7 +81,7 @@ struct Run {
     };
     std::unordered_map<const void*, Seen> step_contents;
     const void* last_step = nullptr;
-    std::size_t notes_seen = 0;
+    unsigned answers_seen = 0;
 };
 
 Run* run = nullptr;
@@ -429,11 +429,11 @@ std::string history_fault() {
     const auto& state = history.steps[static_cast<std::size_t>(history.at)].state;
     const void* step = state.get();
     const std::size_t size = history.steps.size();
-    // An undo or redo that was done says so in the host's note.
-    const std::vector<std::string>& notes = headless_notes();
-    const bool moved = !notes.empty() && notes.size() != run->notes_seen &&
-                       (notes.back().rfind("undo: ", 0) == 0 || notes.back().rfind("redo: ", 0) == 0);
-    run->notes_seen = notes.size();
+    // An undo or redo that was done says so in the main loop's answer.
+    const EditAnswer& answer = edit_answer();
+    const bool moved = answer.number != run->answers_seen &&
+                       (answer.text.rfind("undo: ", 0) == 0 || answer.text.rfind("redo: ", 0) == 0);
+    run->answers_seen = answer.number;
     const bool made = step != run->last_step;
     run->last_step = step;
     if (!made) return {};
@@ -505,6 +505,7 @@ void start_program() {
 RandomRunReport run_random_input(uint64_t seed, long events) {
     Run state;
     state.random.state = seed;
+    state.answers_seen = edit_answer().number; // answers of earlier runs are none of this one's
     run = &state;
     collect_commands();
     state.builder = state.random.percent(35);

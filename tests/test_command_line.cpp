@@ -5,6 +5,7 @@
 
 #include "hosts/sdl/command_line.h"
 #include "tests/fixture.h"
+#include "tests/helpers.h"
 
 namespace {
 
@@ -41,13 +42,15 @@ TEST_F(CommandLineTest, EachFormGivesItsStatusAndFirstLine) {
     };
     const Case cases[] = {
         {{}, true, 0, ""},
-        {{"-h"}, false, 0, "Draws line animations and plays them."},
-        {{"--help"}, false, 0, "Draws line animations and plays them."},
+        {{"-h"}, false, 0, "Usage: zavotel [OPTIONS]"},
+        {{"--help"}, false, 0, "Usage: zavotel [OPTIONS]"},
         {{"--version"}, false, 0, std::string("zavotel ") + ZAVOTEL_VERSION},
         {{"-x"}, false, 2, "zavotel: The following argument was not expected: -x"},
         {{"--bogus"}, false, 2, "zavotel: The following argument was not expected: --bogus"},
         {{"--scale", "17"}, false, 2, "zavotel: --scale: Value 17 not in range"},
-        {{"--fps", "fast"}, false, 2, "zavotel: --fps"},
+        {{"--fps", "fast"}, false, 2, "zavotel: --fps: fast is not a number"},
+        {{"--scale", "2x"}, false, 2, "zavotel: --scale: 2x is not a number"},
+        {{"--fps", "61"}, false, 2, "zavotel: --fps: Value 61 not in range"},
         {{"--pool-size"}, false, 2, "zavotel: --pool-size"},
         {{"--renderer", "software"}, true, 0, ""},
         {{"--renderer", "fast"}, false, 2, "zavotel: --renderer: needs auto, software or gpu"},
@@ -78,6 +81,12 @@ TEST_F(CommandLineTest, EachFormGivesItsStatusAndFirstLine) {
                       "Run with --help for more information.\n");
         }
     }
+}
+
+TEST_F(CommandLineTest, TheHelpHasTheUsualLayout) {
+    const std::string help = parse({"--help"}).result.out;
+    EXPECT_EQ(help_layout_fault(help, "zavotel"), "") << help;
+    EXPECT_NE(help.find("\n  --fps N "), std::string::npos) << help;
 }
 
 TEST_F(CommandLineTest, WordsChooseTheFileOrTheJoystick) {

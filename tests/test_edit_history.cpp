@@ -15,6 +15,7 @@
 #include "editor/objects/redraw.h"
 #include "editor/shell/shell.h"
 #include "editor/ui/shell_state.h"
+#include "editor/window/window.h"
 #include "hosts/headless/headless.h"
 #include "editor/port/editor_port.h"
 #include "tests/document_check.h"
@@ -40,8 +41,9 @@ class EditHistoryTest : public ZavotelTest {
         headless_edit_request(request);
         main_loop_pass();
     }
+    // The note the title shows: the main loop's answer to the last undo or redo.
     static std::string last_note() {
-        return headless_notes().empty() ? "" : headless_notes().back();
+        return window_note_text();
     }
     static Bytes picture() {
         return Bytes(screen.bytes, screen.bytes + FRAME_BUFFER_SIZE);

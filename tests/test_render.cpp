@@ -24,6 +24,7 @@
 #include "tests/animated_decode.h"
 #include "tests/file_bytes.h"
 #include "tests/fixture.h"
+#include "tests/helpers.h"
 #include "tests/video_decode.h"
 #include "tools/render_tool.h"
 
@@ -747,6 +748,8 @@ TEST_F(RenderTest, HelpAndVersionGoToStandardOutput) {
     const ToolRun help = render({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--interp"), std::string::npos);
+    EXPECT_EQ(help_layout_fault(help.out, "zavotel-render"), "");
+    EXPECT_NE(help.out.find("MP4 or WebM video"), std::string::npos) << help.out;
     const ToolRun version = render({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("zavotel-render ") + ZAVOTEL_VERSION + "\n");

@@ -553,4 +553,35 @@ TEST_F(StoreRecallTest, TheFileNamedAtStartUpIsRecalledAndItsDirectoryBecomesThe
     }
 }
 
+// A file opened on the command line from a folder that cannot be written (a sample where the
+// package keeps it): Store goes to the working directory, which becomes the path, and the note
+// says where the file went. A path the user chose is no such folder: Store fails there.
+TEST_F(StoreRecallTest, StoreAfterOpeningAFileFromAReadOnlyFolderGoesToTheWorkingDirectory) {
+    const Bytes one_frame{1, 0, 1, 0, 0, 0, 10, 0, 20, 30, 0, 40};
+    headless_put_file("/samples/WALK4.zvt", one_frame);
+    headless_set_read_only("/samples/", true);
+    reset_program_state();
+    start_up(1, "/samples/WALK4.zvt");
+    ASSERT_STREQ(storage_path.path, "/samples/");
+
+    store_answering("walk4");
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(file_at(HOME + "walk4.zvt"), one_frame);
+    EXPECT_EQ(file_at("/samples/WALK4.zvt"), one_frame);
+    EXPECT_EQ(headless_notes().back(),
+              "walk4.zvt: 1 frame stored in " + HOME + ", as /samples/ cannot be written");
+    EXPECT_EQ(storage_path.path, HOME);
+
+    // Once there, and after a path the user chose, Store stays where the path is.
+    store_answering("again");
+    EXPECT_EQ(headless_notes().back(), "again.zvt: 1 frame stored");
+    headless_keys("/samples/\r");
+    set_path();
+    store_answering("walk4");
+    EXPECT_EQ(errors, std::vector<std::string>{"create"});
+    EXPECT_EQ(headless_file(HOME + "walk4.zvt")->bytes, one_frame);
+    EXPECT_EQ(headless_file_paths().size(), 3u);
+    headless_set_read_only("/samples/", false);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/shell/edit_request.h"
 #include "editor/shell/shell.h"
 #include "editor/window/overlays.h"
 #include "editor/window/timeline.h"
@@ -194,7 +195,7 @@ TEST_F(TimelineTest, AClickOnAPictureGetsItsFrameAndUndoTakesItBack) {
     headless_window_key(window_letter_key('z'), WINDOW_CTRL);
     main_loop_pass();
     EXPECT_EQ(document_contents(), before);
-    EXPECT_EQ(headless_notes().back(), "undo: Get frame 13");
+    EXPECT_EQ(edit_answer().text, "undo: Get frame 13");
     headless_window_key(window_letter_key('y'), WINDOW_CTRL);
     main_loop_pass();
     EXPECT_EQ(document_contents(), got);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/files/recovery.h"
+#include "editor/files/store_recall.h"
 #include "editor/port/editor_port.h"
 #include "editor/shell/shell.h"
 #include "editor/window/animation_export.h"
@@ -119,6 +120,8 @@ TEST_F(WindowTest, CtrlZUndoesTheLastCommand) {
     main_loop_pass();
     EXPECT_EQ(doc.objects.object_count, 0);
     EXPECT_TRUE(title_has("undo: key z")) << headless_window_title();
+    // An undo is no failure: its note is the title's alone, never the host's.
+    EXPECT_EQ(headless_notes(), std::vector<std::string>{});
 }
 
 // The title names the help key and the onion skin's state; a note stays in it for four seconds
@@ -140,6 +143,46 @@ TEST_F(WindowTest, TheTitleCarriesTheOnionSkinAndANoteForFourSeconds) {
     host_delay(200);
     EXPECT_FALSE(title_has("the note")) << headless_window_title();
     EXPECT_EQ(window_note_text(), "");
+}
+
+// The title names the file last stored or recalled and marks work that no stored file holds; the
+// tick tells the host when that changes. An ASCII title marks it with '*'.
+TEST_F(WindowTest, TheTitleNamesTheFileAndMarksUnstoredWork) {
+    const auto title_changes = [] {
+        return window_tick(static_cast<double>(headless_now())).title;
+    };
+    const std::string rest = "Zavotel \u2014 headless; F1 help \u2014 12 frames/s";
+    headless_window_title();
+    add_object({seg(10, 20, 30, 40)});
+    EXPECT_TRUE(title_changes());
+    EXPECT_EQ(headless_window_title(), "untitled \u2022 \u2014 " + rest);
+    EXPECT_FALSE(title_changes());
+
+    headless_key('+'); // the frame stored, the working table left empty
+    main_loop_pass();
+    ASSERT_EQ(doc.objects.object_count, 0);
+    headless_keys("walk\r");
+    store_command();
+    main_loop_pass();
+    window_note_text(); // the Store's note is no part of this case
+    host_delay(5000);
+    EXPECT_EQ(headless_window_title(), "walk.zvt \u2014 " + rest);
+
+    add_object({seg(50, 60, 70, 80)});
+    EXPECT_TRUE(title_changes());
+    EXPECT_EQ(headless_window_title(), "walk.zvt \u2022 \u2014 " + rest);
+    headless_put_file(std::string(HEADLESS_HOME) + "run.zvt", {0, 0});
+    ASSERT_EQ(recall_file("run"), 0);
+    main_loop_pass();
+    EXPECT_TRUE(title_changes());
+    EXPECT_EQ(headless_window_title(), "run.zvt \u2014 " + rest);
+
+    WindowSetup ascii;
+    ascii.utf8_title = false;
+    ascii.notes_to_standard_error = false;
+    window_start(ascii);
+    add_object({seg(50, 60, 70, 80)});
+    EXPECT_EQ(headless_window_title(), "run.zvt * - Zavotel - headless; F1 help - 12 frames/s");
 }
 
 // Ctrl+F5 saves the picture the host showed last, not the screen memory as it stands.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/storage/animation_file.h"
@@ -15,20 +16,36 @@ void report_failure(const char* message) {
 
 namespace {
 
-const char USAGE[] = "usage: zavotel-info FILE.zvt\n"
-                     "Prints the frames, objects and record counts of an animation file.\n";
+const char HELP[] = "Usage: zavotel-info FILE.zvt\n"
+                    "Prints the frames, objects and record counts of an animation file.\n"
+                    "\n"
+                    "Options:\n"
+                    "  -h, --help  print this help and exit\n"
+                    "  --version   print the version and exit\n"
+                    "\n"
+                    "Report bugs at " ZAVOTEL_HOMEPAGE "\n";
+
+// A usage error: the reason and where to read the options, as the other programs put it.
+int usage_error(const std::string& reason) {
+    std::fprintf(stderr, "zavotel-info: %s\nRun with --help for more information.\n",
+                 reason.c_str());
+    return 2;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(USAGE, stdout);
+        std::fputs(HELP, stdout);
         return 0;
     }
-    if (argc != 2 || argv[1][0] == '-') {
-        std::fputs(USAGE, stderr);
-        return 2;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("zavotel-info " ZAVOTEL_VERSION);
+        return 0;
     }
+    if (argc != 2) return usage_error("needs one animation file");
+    // A file whose name begins with '-' is named as ./-name.
+    if (argv[1][0] == '-') return usage_error(std::string("unknown option ") + argv[1]);
     std::vector<uint8_t> bytes;
     FileFailure failure;
     if (file_read_whole(argv[1], std::numeric_limits<std::size_t>::max(), bytes, failure) != 0) {

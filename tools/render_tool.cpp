@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,49 @@ int usage_error(const std::string& text) {
 }
 
 void ignore_entry(const HostDirEntry&, void*) {}
+
+// The help's width: every line fits a terminal of 80 columns.
+constexpr std::size_t HELP_WIDTH = 80;
+constexpr std::size_t OPTION_COLUMN = 22; // where the options' descriptions start
+
+const char SUMMARY[] =
+    "Turns an animation file into an animated GIF, an MP4 or WebM video, or images.";
+const char DESCRIPTION[] =
+    "The frames are drawn exactly as the editor plays them. An animated PNG (.apng) or "
+    "WebP holds every frame without loss; PNG, SVG and BSAVE screen images are written "
+    "one a frame.";
+const char FOOTER[] = "Report bugs at " ZAVOTEL_HOMEPAGE;
+
+// `text` broken at spaces into lines of at most `width` characters.
+std::string wrapped(const std::string& text, std::size_t width) {
+    std::istringstream words(text);
+    std::string out, line, word;
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line;
+}
+
+// The help in the usual layout: the usage line first, then the summary, the description, the
+// options with their descriptions wrapped within the width, and where to report bugs.
+class HelpLayout : public CLI::Formatter {
+  public:
+    HelpLayout() { column_width(OPTION_COLUMN); }
+    std::string make_help(const CLI::App* app, std::string name,
+                          CLI::AppFormatMode mode) const override {
+        if (mode == CLI::AppFormatMode::Sub) return make_expanded(app);
+        return make_usage(app, name) + SUMMARY + "\n\n" +
+               wrapped(app->get_description(), HELP_WIDTH) + "\n" + make_positionals(app) +
+               make_groups(app, mode) + "\n" + make_footer(app);
+    }
+    std::string make_option_desc(const CLI::Option* option) const override {
+        return wrapped(option->get_description(), HELP_WIDTH - OPTION_COLUMN);
+    }
+};
 
 struct NameSearch {
     std::string name;
@@ -413,49 +458,63 @@ void render_tool_warning(const char* message) {
 
 int run_render_tool(int argc, char** argv) {
     Options o;
-    CLI::App app{"Turns an animation file into pictures: an animated GIF, or PNG, SVG or BSAVE "
-                 "screen images, one a frame.",
-                 PROGRAM};
-    app.set_version_flag("--version", std::string(PROGRAM) + " " + ZAVOTEL_VERSION);
-    app.add_option("FILE.zvt", o.input, "the animation file")->required();
+    CLI::App app{DESCRIPTION, PROGRAM};
+    app.formatter(std::make_shared<HelpLayout>());
+    app.footer(FOOTER);
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_version_flag("--version", std::string(PROGRAM) + " " + ZAVOTEL_VERSION,
+                         "print the version and exit");
+    app.add_option("FILE.zvt", o.input, "the animation file")->required()->option_text(" ");
     app.add_option("-o,--output", o.output,
-                   "required; the format follows the extension: .gif .png .svg .bsv .mp4 .webm "
-                   ".apng .webp; with several frames a .png/.svg/.bsv PATH holds one "
-                   "printf-style %d (walk-%03d.png), numbered from 1; a .gif, .apng, .webp, .mp4 "
-                   "or .webm holds them all")
-        ->required();
+                   "required; the format follows the extension: .gif .png .svg .bsv, .mp4 (an "
+                   "MP4 video), .webm (a WebM video), .apng or .webp (lossless animations); with "
+                   "several frames a .png/.svg/.bsv PATH holds one printf-style %d "
+                   "(walk-%03d.png), numbered from 1; a .gif, .apng, .webp, .mp4 or .webm holds "
+                   "them all")
+        ->required()
+        ->option_text("PATH");
     app.add_flag("--animated", o.animated, "a .png output is one animated PNG of every frame");
     // A number that names no frame (0 and below among them) is an answer out of range, not a
     // bad option: it is refused once the file's frames are counted.
-    auto* frame = app.add_option("-f,--frame", o.frame, "only frame N (1 is the first)");
+    auto* frame =
+        app.add_option("-f,--frame", o.frame, "only frame N (1 is the first); not with --interp")
+            ->option_text("N");
     app.add_option("--fps", o.fps,
                    "GIF and video frame rate, 1..60, default 12 (as the editor's --fps)")
+        ->option_text("N")
         ->check(CLI::Range(FRAMES_PER_SECOND_MIN, FRAMES_PER_SECOND_MAX));
     app.add_option("--interp", o.interp,
-                   "N in-between frames shown between neighbouring frames, as A plays them")
+                   "N in-between frames shown between neighbouring frames, as A plays them, "
+                   "0..1000; not with --frame")
+        ->option_text("N")
         ->check(CLI::Range(0, 1000))
         ->excludes(frame);
     app.add_flag("--merge", o.merge, "frames pile up as Go \"Merge\" shows them");
-    auto* mono = app.add_flag("--mono", o.mono, "monochrome mode, 640x200");
+    auto* mono = app.add_flag("--mono", o.mono, "monochrome mode, 640x200; not with --palette")
+                     ->option_text(" ");
     app.add_option("--palette", o.palette,
                    "1..64 as Spec \"Palette\" numbers them (register N-1); default 33, the "
                    "colour mode's start-up register")
+        ->option_text("N")
         ->check(CLI::Range(1, 64))
         ->excludes(mono);
     auto* scale = app.add_option("--scale", o.scale,
                                  "nearest-neighbour enlargement of PNG, GIF and video output, "
                                  "1..16 (videos: by default to 640 wide at 4:3)")
+                      ->option_text("N")
                       ->check(CLI::Range(1, 16));
     auto* aspect = app.add_flag("--aspect", o.aspect,
                                 "stretch PNG, GIF and video output to 4:3 as a monitor showed it");
     auto* loop = app.add_option("--loop", o.loop,
                                 "a video holds the animation N times, an APNG or WebP plays N "
                                 "times (default: for ever), 1..1000")
+                     ->option_text("N")
                      ->check(CLI::Range(1, 1000));
     app.add_flag("-q,--quiet", o.quiet, "no progress line");
     app.add_option("--pool-size", o.pool_kb,
                    "the drawing's storage budget in kilobytes, as the editor's --pool-size "
                    "(default: what the file needs)")
+        ->option_text("KB")
         ->check(CLI::Range(POOL_KB_MIN, POOL_KB_MAX));
     try {
         app.parse(argc, argv);

@@ -55,6 +55,7 @@ void set_path() {
         return;
     }
     std::memcpy(storage_path.path, answer, sizeof storage_path.path);
+    storage_path.from_start_file = false;
     host_path_form(storage_path.path);
     end_with_slash(storage_path.path);
     close_and_redraw();

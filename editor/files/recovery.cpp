@@ -87,11 +87,11 @@ void encode_copy(std::vector<uint8_t>& out) {
     put16(out, sum >> 16);
 }
 
-// True when the working table is the current frame's object list and the workspace is empty:
-// everything the editor holds is in the frame table, which Store writes.
+// True when the working table is empty or the current frame's object list, and the workspace is
+// empty: everything the editor holds is in the frame table, which Store writes.
 bool only_frames_held() {
     if (workspace_used() != 0) return false;
-    if (doc.objects.object_count == 0 && doc.frames.frame_count == 0) return true;
+    if (doc.objects.object_count == 0) return true;
     if (doc.current_frame < 0 || doc.current_frame >= doc.frames.frame_count) return false;
     const FrameEntry& frame = doc.frames.entries[doc.current_frame];
     if (frame.object_count != doc.objects.object_count) return false;
@@ -281,13 +281,14 @@ int recovery_restore() {
 }
 
 void recovery_tick() {
-    if (recovery.directory.empty()) return;
+    // What a Store or Recall stored is taken after the pass that ran it recorded its step, with
+    // or without a copy to keep, for the title's mark.
     if (recovery.stored_pending) {
         recovery.stored_pending = false;
         recovery.stored_step = current_step();
         if (!work_unstored()) remove_copy();
     }
-    if (!work_unstored()) return;
+    if (recovery.directory.empty() || !work_unstored()) return;
     if (recovery.copy_exists && recovery.written_step == current_step() &&
         recovery.written_workspace_empty == (workspace_used() == 0))
         return;
@@ -303,6 +304,10 @@ void recovery_tick() {
 void recovery_write_now() {
     if (recovery.directory.empty() || !work_unstored()) return;
     write_copy();
+}
+
+bool recovery_work_unstored() {
+    return !recovery.stored_pending && work_unstored();
 }
 
 void recovery_stored() {

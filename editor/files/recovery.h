@@ -38,5 +38,8 @@ void recovery_write_now();
 // Called by Store and Recall when they succeeded: the document as it stands is what a file holds.
 // A copy is removed once nothing is left unstored.
 void recovery_stored();
+// Called by the window's title as it is built and at each tick: true when some of the work is
+// in no stored file. A Store or Recall that just succeeded counts as stored at once.
+bool recovery_work_unstored();
 // Puts the recovery state back (the directory and the request stay).
 void recovery_init();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/devices/raster.h"
@@ -18,6 +19,7 @@
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
 #include "editor/port/editor_port.h"
+#include "engine/port/engine_port.h"
 #include "engine/storage/animation_file.h"
 #include "engine/storage/file_io.h"
 
@@ -111,9 +113,48 @@ int recall_path(const char* full, bool append) {
     }
     const RecallResult read = decode_animation(bytes.data(), bytes.size(), append);
     note_damage(full, read, bytes.size());
-    // After an append no file holds the whole animation.
-    if (!append) recovery_stored();
+    // After an append no file holds the whole animation, and the file the title names stays.
+    if (!append) {
+        recovery_stored();
+        storage_path.file_name = file_name_of(full);
+    }
     return 0;
+}
+
+enum class Begun { started, name_refused, not_created };
+
+// Starts writing the path's file of base name `base` (its full name into `full`). A name too long
+// is reported here; a file the directory refuses is left to the caller, with the reason in
+// `write`.
+Begun begin_in_path(const char* base, char* full, FileWrite& write) {
+    if (!compose_name(base, full, FULL_ROOM)) {
+        report_file_failure("create", base, std::strerror(ENAMETOOLONG));
+        return Begun::name_refused;
+    }
+    if (std::strlen(file_name_of(full)) > FILE_NAME_ROOM) {
+        report_file_failure("create", full, std::strerror(ENAMETOOLONG));
+        return Begun::name_refused;
+    }
+    return file_write_begin(write, full) == 0 ? Begun::started : Begun::not_created;
+}
+
+// When the path is the directory of the file opened on the command line and no file can be
+// created there, the working directory becomes the path and the file is started there. False
+// when that is no other directory or no file can be created there either; the path stays then.
+bool begin_in_working_directory(const char* base, char* full, FileWrite& write) {
+    char directory[PATH_ROOM];
+    if (!storage_path.from_start_file || base[0] == '/' ||
+        host_current_directory(directory, sizeof directory) != 0 ||
+        std::strcmp(directory, storage_path.path) == 0)
+        return false;
+    PathState before = storage_path;
+    std::memcpy(storage_path.path, directory, sizeof directory);
+    storage_path.from_start_file = false;
+    if (compose_name(base, full, FULL_ROOM) && std::strlen(file_name_of(full)) <= FILE_NAME_ROOM &&
+        file_write_begin(write, full) == 0)
+        return true;
+    storage_path = std::move(before);
+    return false;
 }
 
 // Asks for the name and writes every frame to the file, reporting a failure, or saying in a note
@@ -130,18 +171,18 @@ void ask_and_write() {
     host_path_form(answer);
     const char* base = answer[0] != '\0' ? answer : DEFAULT_BASE_NAME;
     char full[FULL_ROOM];
-    if (!compose_name(base, full, FULL_ROOM)) {
-        report_file_failure("create", base, std::strerror(ENAMETOOLONG));
-        return;
-    }
-    if (std::strlen(file_name_of(full)) > FILE_NAME_ROOM) {
-        report_file_failure("create", full, std::strerror(ENAMETOOLONG));
-        return;
-    }
     FileWrite write;
-    if (file_write_begin(write, full) != 0) {
-        report_file_failure("create", full, write.failure.reason);
-        return;
+    // The directory the file was meant for, told in the note when the file went elsewhere.
+    const std::string meant = storage_path.path;
+    const Begun begun = begin_in_path(base, full, write);
+    if (begun == Begun::name_refused) return;
+    if (begun == Begun::not_created) {
+        const std::string refused = full;
+        const FileFailure failure = write.failure;
+        if (!begin_in_working_directory(base, full, write)) {
+            report_file_failure("create", refused.c_str(), failure.reason);
+            return;
+        }
     }
     show_message("storing frame #");
     if (write_frames(write) != 0 || file_write_end(write) != 0) {
@@ -149,8 +190,11 @@ void ask_and_write() {
         return;
     }
     recovery_stored();
-    const std::string note = std::string(file_name_of(full)) + ": " +
-                             count_of_frames(doc.frames.frame_count) + " stored";
+    storage_path.file_name = file_name_of(full);
+    std::string note =
+        storage_path.file_name + ": " + count_of_frames(doc.frames.frame_count) + " stored";
+    if (meant != storage_path.path)
+        note += " in " + std::string(storage_path.path) + ", as " + meant + " cannot be written";
     host_note(note.c_str());
 }
 
@@ -202,8 +246,10 @@ void recall_start_file(const char* file) {
     std::string full = file;
     if (full[0] != '/') full = storage_path.path + full;
     const std::string directory = full.substr(0, full.rfind('/') + 1);
-    if (directory.size() < sizeof storage_path.path)
+    if (directory.size() < sizeof storage_path.path) {
         std::memcpy(storage_path.path, directory.c_str(), directory.size() + 1);
+        storage_path.from_start_file = true;
+    }
     recall_path(full.c_str(), false);
     frame_get_first();
 }

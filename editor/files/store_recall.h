@@ -8,9 +8,11 @@ constexpr const char* DEFAULT_BASE_NAME = "zavotel";
 // The body of Store: asks for a name and writes every frame to the path's file of that name. The
 // file is written beside the old one and takes its place only when it is whole, so a failure
 // leaves the old file as it was; the failure is reported ("create" or "write"), and a Store that
-// worked is told in a note. Escape leaves the question as "q" does. The working table, the
-// workspace, the current frame and the picture are as they were before. Without a frame it
-// writes nothing and says how to add one.
+// worked is told in a note. When the path is the directory of the file opened on the command line
+// and no file can be created there, the working directory becomes the path and the file is stored
+// there, and the note says where it went. Escape leaves the question as "q" does. The working
+// table, the workspace, the current frame and the picture are as they were before. Without a frame
+// it writes nothing and says how to add one.
 void store_file();
 // Reads the path's file of this base name (asked for when `name` is empty; a '+' in front
 // appends). 0 when the file was opened, -1 (reported as "Can't open file") when it was not, and

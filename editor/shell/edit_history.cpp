@@ -25,16 +25,17 @@ void move_in_history() {
     const char* name = "";
     const int result = undo ? history_undo(&name) : history_redo(&name);
     if (result == HISTORY_NONE) {
-        host_note(undo ? "nothing to undo" : "nothing to redo");
+        answer_edit(undo ? "nothing to undo" : "nothing to redo");
         return;
     }
     const std::string what = undo ? "undo" : "redo";
     if (result == HISTORY_NO_ROOM) {
+        // A failure: the host's note writes it to standard error as well.
         host_note((what + ": no room in memory").c_str());
         return;
     }
     redraw_keeping_workspace();
-    host_note((what + ": " + name).c_str());
+    answer_edit((what + ": " + name).c_str());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 namespace {
 int edit_request = EDIT_NONE;
 int frame_asked = 0;
+EditAnswer answer;
 } // namespace
 
 void request_edit(int request) {
@@ -22,4 +23,13 @@ void request_frame(int index) {
 
 int requested_frame() {
     return frame_asked;
+}
+
+void answer_edit(const char* text) {
+    answer.number++;
+    answer.text = text;
+}
+
+const EditAnswer& edit_answer() {
+    return answer;
 }

@@ -1,9 +1,12 @@
 // The undo or redo the user asked for, or the frame clicked on the timeline strip, kept until the
-// main loop takes it. The window's keys (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y) and the strip put it here;
-// the main loop, below the window, takes it between commands. Apart from the window so that a
-// program running the main loop without a window (the kill tests' scripted host) needs none of the
-// window's host services.
+// main loop takes it, and the main loop's answer. The window's keys (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y)
+// and the strip put the request here; the main loop, below the window, takes it between commands
+// and leaves its answer, which the window shows in its title alone: an undo is no failure to write
+// to standard error. Apart from the window so that a program running the main loop without a
+// window (the kill tests' scripted host) needs none of the window's host services.
 #pragma once
+
+#include <string>
 
 constexpr int EDIT_NONE = 0;
 constexpr int EDIT_UNDO = 1;
@@ -26,3 +29,14 @@ int requested_frame();
 // it ran: the latest undo or redo asked for since the last call (then forgotten), or EDIT_NONE.
 // Never waits.
 int take_edit_request();
+
+// The main loop's answer to the last request it ran ("undo: Line", "nothing to undo"), and the
+// count of answers given, by which the window shows each answer once.
+struct EditAnswer {
+    unsigned number = 0;
+    std::string text;
+};
+// Called by the main loop after it ran a request: `text` becomes the answer.
+void answer_edit(const char* text);
+// Called by the window as it ticks and builds its title, and by tests.
+const EditAnswer& edit_answer();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
+#include "editor/files/path.h"
 #include "editor/files/recovery.h"
 #include "editor/port/editor_port.h"
 #include "editor/shell/edit_request.h"
@@ -29,12 +31,33 @@ struct WindowState {
     uint64_t title_generation = 0; // counts every change of the title's text
     uint64_t title_given = ~0ull;  // the generation window_title last gave
     uint64_t image_given = ~0ull;  // the overlays' generation window_compose last gave
+    std::string document;          // the title's words on the document, as last taken
+    unsigned answer_shown = 0;     // the number of the main loop's last answer to an undo shown
 };
 
 WindowState window;
 
 void title_changed() {
     window.title_generation++;
+}
+
+// Takes the main loop's answer to an undo or redo into the title, once.
+void take_edit_answer() {
+    const EditAnswer& answer = edit_answer();
+    if (answer.number == window.answer_shown) return;
+    window.answer_shown = answer.number;
+    window_title_note(answer.text.c_str());
+}
+
+// The title's words on the document: the file last stored or recalled, with a mark when some of
+// the work is in no stored file ("walk.zvt •"; "untitled •" before any file). "" when there is
+// neither a file nor work.
+std::string document_words() {
+    const bool unstored = recovery_work_unstored();
+    std::string words = storage_path.file_name;
+    if (words.empty() && unstored) words = "untitled";
+    if (unstored) words += window.setup.utf8_title ? " \u2022" : " *";
+    return words;
 }
 
 void show_card() {
@@ -177,6 +200,7 @@ bool row_takes(const WindowKeyRow& row, WindowKey key, unsigned modifiers) {
 void window_start(const WindowSetup& setup) {
     window = WindowState{};
     window.setup = setup;
+    window.answer_shown = edit_answer().number;
     overlays_init();
     window_picture_reset();
     take_edit_request();
@@ -214,6 +238,7 @@ WindowChanges window_tick(double now_ms) {
     update_ghosts();
     std::string news;
     if (export_poll(news)) window_note(news.c_str());
+    take_edit_answer();
     if (!window.note.empty()) {
         if (window.note_until_ms == NOTE_NOT_STARTED) {
             window.note_until_ms = now_ms + TITLE_NOTE_MS;
@@ -221,6 +246,11 @@ WindowChanges window_tick(double now_ms) {
             window.note.clear();
             title_changed();
         }
+    }
+    std::string document = document_words();
+    if (document != window.document) {
+        window.document = std::move(document);
+        title_changed();
     }
     WindowChanges changes;
     changes.image = overlays.generation != window.image_given;
@@ -242,11 +272,14 @@ void window_compose(const FrameBuffer& memory, int video_mode, uint8_t colour_re
 }
 
 std::string window_title(const char* host_words) {
+    take_edit_answer();
     window.title_given = window.title_generation;
     // A dash where the title may hold one; the locale decides.
     const char* dash = window.setup.utf8_title ? " \u2014 " : " - ";
-    std::string title = "Zavotel";
-    title.append(dash).append(host_words).append("; F1 help");
+    window.document = document_words();
+    std::string title = window.document;
+    if (!title.empty()) title.append(dash);
+    title.append("Zavotel").append(dash).append(host_words).append("; F1 help");
     const char* onion = onion_skin_label();
     if (*onion != '\0') title.append(dash).append(onion);
     title.append(dash).append(frame_rate_words());
@@ -255,11 +288,16 @@ std::string window_title(const char* host_words) {
 }
 
 const std::string& window_note_text() {
+    take_edit_answer();
     return window.note;
 }
 
 void window_note(const char* text) {
     if (window.setup.notes_to_standard_error) std::fprintf(stderr, "zavotel: %s\n", text);
+    window_title_note(text);
+}
+
+void window_title_note(const char* text) {
     window.note = text;
     window.note_until_ms = NOTE_NOT_STARTED;
     title_changed();

@@ -53,7 +53,8 @@ struct WindowSetup {
     bool screenshot_aspect = false;
     // Frames a second of playback and the export; 0 keeps playback's own.
     int fps = 0;
-    // The title may hold UTF-8 (a dash between its parts); otherwise it is ASCII.
+    // The title may hold UTF-8 (a dash between its parts, a bullet marking unstored work);
+    // otherwise it is ASCII.
     bool utf8_title = true;
     // Notes are written to standard error as well as shown in the title.
     bool notes_to_standard_error = true;
@@ -80,7 +81,7 @@ void window_wheel(int steps);
 // What changed in the window since the host last looked.
 struct WindowChanges {
     bool image = false; // window_compose would give another image for the same screen
-    bool title = false; // window_title would give another text
+    bool title = false; // window_title would give another text (the file, its mark, a note)
 };
 // Called by window_present each time a host may show the window, and by a host at its input
 // pumps: brings the ghosts up to the document, takes the export's news into a note, and takes a
@@ -96,16 +97,21 @@ double window_due_ms();
 void window_compose(const FrameBuffer& memory, int video_mode, uint8_t colour_register,
                     ScreenImage& image);
 
-// Called by a host for its window title: "Zavotel", the host's words about its own state
+// Called by a host for its window title: the document's file (the one last stored or recalled),
+// marked when work is unstored ("walk.zvt \u2022", or "walk.zvt *" in an ASCII title; "untitled"
+// for unstored work before any file), "Zavotel", the host's words about its own state
 // (`host_words`, as "mouse captured; Ctrl+F10 releases it"), the help key, the onion skin's state,
 // the frame rate and the current note.
 std::string window_title(const char* host_words);
-// The current note, "" when none shows.
+// The current note, "" when none shows (an answer to an undo the main loop just gave among them).
 const std::string& window_note_text();
 
 // Called by the hosts' host_note: shows `text` in the title for a few seconds and writes it as a
 // line to standard error.
 void window_note(const char* text);
+// Shows `text` in the title alone, for a note that tells of no failure: the window's own for the
+// main loop's answers to undo and redo.
+void window_title_note(const char* text);
 
 // The window's own keys, for the help card and its tests.
 struct WindowKeyRow {

@@ -5,7 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -17,23 +19,73 @@ constexpr const char* PROGRAM = "zavotel";
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
+// The help's width: every line fits a terminal of 80 columns.
+constexpr std::size_t HELP_WIDTH = 80;
+constexpr std::size_t OPTION_COLUMN = 26; // where the options' descriptions start
+
+const char SUMMARY[] = "Draws line animations on an emulated 320 x 200 screen and plays them.";
+
 const char DESCRIPTION[] =
-    "Draws line animations and plays them. A word ending in .zvt (in any case), or naming an\n"
-    "existing file, is an animation file: it is recalled at start and its first frame shown, and\n"
-    "its directory becomes the path of Store and Recall. Any other word selects the joystick\n"
-    "instead of the mouse, as --joystick does.";
+    "A word ending in .zvt (in any case), or naming an existing file, is an animation file: it is "
+    "recalled at start and its first frame shown, and its directory becomes the path of Store "
+    "and Recall. Any other word selects the joystick instead of the mouse, as --joystick does.";
 
 const char FOOTER[] =
     "In the window:\n"
     "  click               captures the mouse (the click itself is not passed on)\n"
     "  Ctrl+F10            releases the mouse\n"
     "  Alt+Enter, F11      toggle full screen\n"
-    "  Ctrl+F5             saves the screen as zavotel-NNNN.png in the working "
-    "directory\n"
-    "  Ctrl+F6, Ctrl+F7    write the animation as zavotel-NNNN.gif, .mp4 in the working "
-    "directory\n"
+    "  Ctrl+F5             saves the screen as zavotel-NNNN.png\n"
+    "  Ctrl+F6, Ctrl+F7    write the animation as zavotel-NNNN.gif, .mp4\n"
     "  Ctrl+Z              undo; Ctrl+Shift+Z or Ctrl+Y redo\n"
-    "  closing the window  quits\n";
+    "  closing the window  quits\n"
+    "Screenshots and animations go to the working directory.\n"
+    "\n"
+    "Report bugs at " ZAVOTEL_HOMEPAGE;
+
+// `text` broken at spaces into lines of at most `width` characters.
+std::string wrapped(const std::string& text, std::size_t width) {
+    std::istringstream words(text);
+    std::string out, line, word;
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line;
+}
+
+// The help in the usual layout: the usage line first, then the summary, the description, the
+// options with their descriptions wrapped within the width, and the footer.
+class HelpLayout : public CLI::Formatter {
+  public:
+    HelpLayout() { column_width(OPTION_COLUMN); }
+    std::string make_help(const CLI::App* app, std::string name,
+                          CLI::AppFormatMode mode) const override {
+        if (mode == CLI::AppFormatMode::Sub) return make_expanded(app);
+        return make_usage(app, name) + SUMMARY + "\n\n" +
+               wrapped(app->get_description(), HELP_WIDTH) + "\n" + make_positionals(app) +
+               make_groups(app, mode) + "\n" + make_footer(app);
+    }
+    std::string make_option_desc(const CLI::Option* option) const override {
+        return wrapped(option->get_description(), HELP_WIDTH - OPTION_COLUMN);
+    }
+};
+
+// Refuses a value that is no whole number before its range is checked, so that the message says
+// what is wrong with it.
+const CLI::Validator WHOLE_NUMBER(
+    [](std::string& value) -> std::string {
+        std::size_t digits = value.size() > 1 && (value[0] == '-' || value[0] == '+') ? 1 : 0;
+        if (digits == value.size()) return value + " is not a number";
+        for (; digits < value.size(); ++digits)
+            if (!std::isdigit(static_cast<unsigned char>(value[digits])))
+                return value + " is not a number";
+        return "";
+    },
+    "");
 
 // Every option of the editor, in the order the help lists them. A new option is one more line.
 void add_options(CLI::App& app, HostOptions& options) {
@@ -42,23 +94,28 @@ void add_options(CLI::App& app, HostOptions& options) {
     app.add_flag("--screenshot-aspect", options.screenshot_aspect,
                  "Ctrl+F5 saves the picture as the monitor showed it, 640 x 480");
     app.add_option("--scale", options.scale,
-                   "window of N times 320 x 240 pixels (default: the largest that fits the "
-                   "desktop)")
-        ->type_name("N")
+                   "window of N times 320 x 240 pixels, 1 to 16 (default: the largest that fits "
+                   "the desktop)")
+        ->option_text("N")
+        ->check(WHOLE_NUMBER)
         ->check(CLI::Range(1, 16));
     app.add_option("--mouse-speed", options.mouse_speed,
-                   "pointer speed in percent (default 100: the arrow moves with the hand)")
-        ->type_name("PERCENT")
+                   "pointer speed in percent, 1 to 1000 (default 100: the arrow moves with the "
+                   "hand)")
+        ->option_text("PERCENT")
+        ->check(WHOLE_NUMBER)
         ->check(CLI::Range(1, 1000));
     app.add_flag_callback(
         "--no-sound", [&options] { options.sound = false; },
         "keep every tone silent (the timing stays)");
     app.add_option("--pool-size", options.pool_kb,
-                   "storage budget for the drawing in kilobytes (default 16384)")
-        ->type_name("KB")
+                   "storage budget for the drawing in kilobytes, 16 to 1048576 (default 16384)")
+        ->option_text("KB")
+        ->check(WHOLE_NUMBER)
         ->check(CLI::Range(16L, 1048576L));
-    app.add_option("--fps", options.fps, "playback speed in frames a second (default 12)")
-        ->type_name("N")
+    app.add_option("--fps", options.fps, "playback speed in frames a second, 1 to 60 (default 12)")
+        ->option_text("N")
+        ->check(WHOLE_NUMBER)
         ->check(CLI::Range(FRAMES_PER_SECOND_MIN, FRAMES_PER_SECOND_MAX));
     app.add_flag("--recover", options.recover,
                  "start with the recovery copy of work that was never stored "
@@ -71,7 +128,7 @@ void add_options(CLI::App& app, HostOptions& options) {
            },
            "how the window is drawn: gpu (the graphics processor), software (the processor) or "
            "auto (the default: gpu where there is one)")
-        ->type_name("WAY");
+        ->option_text("WAY");
 }
 
 bool ends_in_zvt(const std::string& word) {
@@ -140,11 +197,15 @@ CommandLine take_words(const std::vector<std::string>& words, HostOptions& optio
 
 CommandLine parse_command_line(int argc, const char* const* argv, HostOptions& options) {
     CLI::App app{DESCRIPTION, PROGRAM};
-    app.set_version_flag("--version", std::string(PROGRAM) + " " + ZAVOTEL_VERSION);
+    app.formatter(std::make_shared<HelpLayout>());
+    app.set_help_flag("-h,--help", "print this help and exit");
+    app.set_version_flag("--version", std::string(PROGRAM) + " " + ZAVOTEL_VERSION,
+                         "print the version and exit");
     app.footer(FOOTER);
     std::vector<std::string> words;
     app.add_option("FILE.zvt|WORD", words,
-                   "the animation file to open, or any other word for the joystick");
+                   "the animation file to open, or any other word for the joystick")
+        ->option_text(" ");
     add_options(app, options);
     try {
         app.parse(argc, argv);

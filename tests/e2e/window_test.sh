@@ -88,7 +88,8 @@ check_options() {
     step "host options"
     "$BIN" --version | grep -q '^zavotel [0-9]' || fail "--version"
     "$BIN" --help | grep -q -- '--mouse-speed' || fail "--help"
-    "$BIN" --help | grep -q -- '--fps N.*default 12' || fail "--help on --fps"
+    "$BIN" --help | head -n 1 | grep -q '^Usage: zavotel ' || fail "--help begins with the usage"
+    "$BIN" --help | grep -q -- '^  --fps N  *playback speed' || fail "--help on --fps"
     "$BIN" --help | grep -q -- '--joystick' || fail "--help names --joystick"
     expect_refusal 2 '^zavotel: The following argument was not expected: --foo$' --foo
     expect_refusal 2 '^zavotel: --scale: Value 0 not in range 1 to 16$' --scale 0
@@ -97,6 +98,7 @@ check_options() {
     expect_refusal 2 '^zavotel: --pool-size' --pool-size=-1
     expect_refusal 2 '^zavotel: --fps: Value 61 not in range 1 to 60$' --fps 61
     expect_refusal 2 '^zavotel: --fps' --fps 0
+    expect_refusal 2 '^zavotel: --fps: abc is not a number$' --fps abc
     expect_refusal 2 '^zavotel: only one animation file can be named$' a.zvt B.ZVT
     expect_refusal 1 '^zavotel: samples/WALK4: no such animation file$' samples/WALK4
     expect_refusal 1 '^zavotel: no display found' --no-sound
@@ -127,7 +129,8 @@ start_editor() {
         sleep 0.1
     done
     [ -n "$WID" ] || fail "no window of the editor appeared"
-    title | grep -q '^Zavotel' || fail "window title '$(title)'"
+    # The title may begin with the file's name once a file named on the command line is read.
+    title | grep -qE '^(.+ — )?Zavotel — ' || fail "window title '$(title)'"
     # The title banner holds the text screen for a second before the drawing screen comes.
     sleep 1.5
 }
@@ -761,6 +764,8 @@ check_store_and_recall() {
         fail "Store's prompt reads '$(screen_text 0 0 20)'"
     answer walk
     [ -s "$RUN_DIR/walk.zvt" ] || fail "no walk.zvt after Store"
+    # The title names the file stored, with no mark of unstored work.
+    wait_for_title '^walk\.zvt — Zavotel' "Store"
     ls "$RUN_DIR" | grep -v '^walk.zvt$' && fail "Store left other files in its directory"
     echo "   walk.zvt: $(stat -c %s "$RUN_DIR/walk.zvt") bytes"
     # Store leaves the drawing as it was.
@@ -784,6 +789,7 @@ check_store_and_recall() {
     start_editor "$WORK/WALK.ZVT"
     read_geometry
     title | grep -q 'joystick' && fail "a named file selected the joystick"
+    wait_for_title '^WALK\.ZVT — Zavotel' "a file named on the command line"
     expect_status "Lines=  0  O=1 F=1 Cf=1"
     expect_segment 44 60 196 60
     quit_with_q
