@@ -2,9 +2,12 @@
 // sure the data is on the disk, and then puts the new file in the old one's place in one step.
 #include "editor/files/store_recall.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -79,15 +82,34 @@ void note_damage(const char* full, const RecallResult& read, std::size_t size) {
     host_note(note.c_str());
 }
 
+// Store gathers the frame records into writes of at least this many bytes: one write for most
+// files, and few system calls for the largest, where a write per frame took a quarter of the time.
+constexpr std::size_t STORE_WRITE_BYTES = std::size_t{1} << 20;
+// The largest frame record: 49 objects of 500 records.
+constexpr std::size_t LARGEST_FRAME_BYTES =
+    FRAME_HEADER_BYTES + MAX_OBJECTS * (OBJECT_HEADER_BYTES + RECORD_BYTES * WORKSPACE_PLACES);
+
 // Writes every frame record, showing each frame's number; -1 at the first failure.
 int write_frames(FileWrite& write) {
-    std::vector<uint8_t> bytes;
+    std::size_t total = 0;
+    for (int i = 0; i < doc.frames.frame_count; i++)
+        total += frame_record_bytes(i);
+    // The buffer is left as allocated: every byte written is encoded first.
+    const std::size_t room = std::min(total, STORE_WRITE_BYTES + LARGEST_FRAME_BYTES);
+    const std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[room]);
+    if (!bytes) {
+        file_write_abandon(write, std::strerror(ENOMEM));
+        return -1;
+    }
+    uint8_t* end = bytes.get();
     for (int i = 0; i < doc.frames.frame_count; i++) {
         set_text_cursor(0, FRAME_NUMBER_COLUMN);
         print_formatted("%3d", i + 1);
-        bytes.clear();
-        encode_frame(i, bytes);
-        if (file_write_part(write, bytes.data(), bytes.size()) != 0) return -1;
+        end = encode_frame_at(i, end);
+        const auto held = static_cast<std::size_t>(end - bytes.get());
+        if (held < STORE_WRITE_BYTES && i + 1 < doc.frames.frame_count) continue;
+        if (file_write_part(write, bytes.get(), held) != 0) return -1;
+        end = bytes.get();
     }
     return 0;
 }

@@ -1,6 +1,9 @@
 #include "engine/storage/animation_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/document/document.h"
 #include "engine/document/pool.h"
@@ -65,17 +68,67 @@ uint8_t* put16(uint8_t* p, unsigned value) {
     return p + 2;
 }
 
+// A record's six bytes in the file are the bytes of its segment in memory less the two bytes
+// that pad y1 and y2, on a little-endian machine: one eight-byte load and two masks convert a
+// record either way, where the fields one by one take a dozen loads and stores.
+constexpr bool RECORD_IS_SEGMENT_BYTES =
+    std::endian::native == std::endian::little && sizeof(Segment) == 8 &&
+    offsetof(Segment, x1) == 0 && offsetof(Segment, y1) == 2 && offsetof(Segment, x2) == 4 &&
+    offsetof(Segment, y2) == 6;
+
+// Writes `count` segments as file records at `out` (RECORD_BYTES each).
+void put_records(const Segment* segments, int count, uint8_t* out) {
+    if constexpr (RECORD_IS_SEGMENT_BYTES) {
+        // Each record but the last is stored as eight bytes, the two beyond it overwritten by
+        // the next; the last one as four and two, so that nothing is written past the object.
+        for (int i = 0; i < count; i++, out += RECORD_BYTES) {
+            uint64_t v;
+            std::memcpy(&v, &segments[i], sizeof v);
+            const uint64_t record = (v & 0xFFFFFF) | (v >> 32 & 0xFFFFFF) << 24;
+            if (i + 1 < count) {
+                std::memcpy(out, &record, sizeof record);
+            } else {
+                const auto low = static_cast<uint32_t>(record);
+                const auto high = static_cast<uint16_t>(record >> 32);
+                std::memcpy(out, &low, sizeof low);
+                std::memcpy(out + sizeof low, &high, sizeof high);
+            }
+        }
+    } else {
+        for (int i = 0; i < count; i++) {
+            const Segment& s = segments[i];
+            out = put16(out, static_cast<uint16_t>(s.x1));
+            *out++ = s.y1;
+            out = put16(out, static_cast<uint16_t>(s.x2));
+            *out++ = s.y2;
+        }
+    }
+}
+
+// Reads `count` file records at `in` into `segments`; the padding bytes of each segment are 0.
+void get_records(const uint8_t* in, int count, Segment* segments) {
+    if constexpr (RECORD_IS_SEGMENT_BYTES) {
+        for (int i = 0; i < count; i++, in += RECORD_BYTES) {
+            uint64_t record = 0;
+            std::memcpy(&record, in, RECORD_BYTES);
+            const uint64_t v = (record & 0xFFFFFF) | (record >> 24 & 0xFFFFFF) << 32;
+            std::memcpy(&segments[i], &v, sizeof v);
+        }
+    } else {
+        for (int i = 0; i < count; i++, in += RECORD_BYTES) {
+            Segment& s = segments[i];
+            s.x1 = static_cast<int16_t>(in[0] | in[1] << 8);
+            s.y1 = in[2];
+            s.x2 = static_cast<int16_t>(in[3] | in[4] << 8);
+            s.y2 = in[5];
+        }
+    }
+}
+
 // Fills the workspace with an object read from the file, as Recall places it there.
 void place_in_workspace(const ObjectHeader& header, const uint8_t* records) {
     Workspace& ws = doc.workspace;
-    for (int i = 0; i < header.seg_count; i++) {
-        const uint8_t* p = records + RECORD_BYTES * i;
-        Segment& s = ws.records[i];
-        s.x1 = static_cast<int16_t>(p[0] | p[1] << 8);
-        s.y1 = p[2];
-        s.x2 = static_cast<int16_t>(p[3] | p[4] << 8);
-        s.y2 = p[5];
-    }
+    get_records(records, header.seg_count, ws.records);
     ws.seg_count = static_cast<int16_t>(header.seg_count);
     ws.fill_color1 = header.fill_color1;
     ws.fill_color2 = header.fill_color2;
@@ -147,26 +200,31 @@ void release_unstored_objects() {
 
 } // namespace
 
-void encode_frame(int index, std::vector<uint8_t>& out) {
-    if (index < 0 || index >= doc.frames.frame_count) return;
+std::size_t frame_record_bytes(int index) {
+    if (index < 0 || index >= doc.frames.frame_count) return 0;
+    return frame_record_size(doc.frames.entries[index]);
+}
+
+uint8_t* encode_frame_at(int index, uint8_t* out) {
+    if (index < 0 || index >= doc.frames.frame_count) return out;
     const FrameEntry& frame = doc.frames.entries[index];
-    const std::size_t start = out.size();
-    out.resize(start + frame_record_size(frame));
-    uint8_t* p = put16(out.data() + start, objects_of(frame));
+    uint8_t* p = put16(out, objects_of(frame));
     for (int o = 0; o < objects_of(frame); o++) {
         const ObjectEntry& entry = frame.objects[o];
         const int count = records_of(entry);
         p = put16(p, count);
         *p++ = entry.fill_color1;
         *p++ = entry.fill_color2;
-        for (int i = 0; i < count; i++) {
-            const Segment& s = entry.segments[i];
-            p = put16(p, static_cast<uint16_t>(s.x1));
-            *p++ = s.y1;
-            p = put16(p, static_cast<uint16_t>(s.x2));
-            *p++ = s.y2;
-        }
+        put_records(entry.segments, count, p);
+        p += RECORD_BYTES * count;
     }
+    return p;
+}
+
+void encode_frame(int index, std::vector<uint8_t>& out) {
+    const std::size_t start = out.size();
+    out.resize(start + frame_record_bytes(index));
+    encode_frame_at(index, out.data() + start);
 }
 
 void encode_animation(std::vector<uint8_t>& out) {

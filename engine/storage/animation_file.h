@@ -3,8 +3,9 @@
 // each object: its record count (2 bytes), its two fill colours (1 byte each) and its records, 6
 // bytes each (x1 2 bytes, y1 1 byte, x2 2 bytes, y2 1 byte). Every number is little-endian.
 //
-// The codec works on memory only: Store encodes frame by frame into a buffer and writes each
-// frame's bytes through the host's file services; Recall reads the file's bytes and decodes them.
+// The codec works on memory only: Store encodes frame by frame into a buffer and writes it through
+// the host's file services a megabyte or more at a time; Recall reads the file's bytes a part at a
+// time and decodes each part straight into the pool.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +18,14 @@ constexpr std::size_t FRAME_HEADER_BYTES = 2;
 constexpr std::size_t OBJECT_HEADER_BYTES = 4;
 constexpr std::size_t RECORD_BYTES = 6;
 
-// Called by Store for each frame in turn, and by encode_animation: appends the record of frame
-// `index` to `out`, the objects and records as loading them into the workspace gives them.
-// Nothing of the document changes. An index that is no frame appends nothing.
+// Called by tools, tests and encode_animation: appends the record of frame `index` to `out`, the
+// objects and records as loading them into the workspace gives them. Nothing of the document
+// changes. An index that is no frame appends nothing.
 void encode_frame(int index, std::vector<uint8_t>& out);
+// Called by Store, which gathers frames into large writes: the bytes of frame `index`'s record
+// (0 for an index that is no frame), and that record written at `out`, giving its end.
+std::size_t frame_record_bytes(int index);
+uint8_t* encode_frame_at(int index, uint8_t* out);
 // Called by tools, tests and benchmarks: appends every frame's record, in frame order, to `out`.
 void encode_animation(std::vector<uint8_t>& out);
 

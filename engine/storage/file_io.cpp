@@ -66,6 +66,13 @@ int file_write_part(FileWrite& write, const void* data, std::size_t size) {
     return 0;
 }
 
+void file_write_abandon(FileWrite& write, const char* reason) {
+    if (write.file >= 0) host_file_close(write.file);
+    if (write.file >= 0) host_file_remove(write.temp);
+    write.file = -1;
+    std::snprintf(write.failure.reason, sizeof write.failure.reason, "%s", reason);
+}
+
 int file_write_end(FileWrite& write) {
     if (write.file < 0) return -1;
     if (host_file_sync(write.file) != 0) return abandon(write);

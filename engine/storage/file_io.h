@@ -34,6 +34,9 @@ int file_write_begin(FileWrite& write, const char* path);
 // Called by Store for each part of the data, in order; -1 with the reason when a write fails, and
 // then the file beside is gone and the target as it was.
 int file_write_part(FileWrite& write, const void* data, std::size_t size);
+// Called by Store when it cannot go on (no memory for its buffer): the file beside is removed, the
+// target is as it was, and `reason` is the failure's.
+void file_write_abandon(FileWrite& write, const char* reason);
 // Called by Store after the last part: puts the data on the disk, renames the file beside into the
 // target's place and removes what earlier writes that were cut off left behind. -1 with the
 // reason when any step fails, and then the target is as it was.
