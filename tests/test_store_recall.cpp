@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/document/document.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"
 #include "editor/objects/redraw.h"
+#include "editor/shell/shell.h"
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
 #include "engine/devices/video.h"
-#include "editor/shell/shell.h"
-#include "hosts/headless/headless.h"
+#include "engine/document/document.h"
 #include "engine/storage/animation_file.h"
+#include "hosts/headless/headless.h"
 #include "tests/document_check.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"
@@ -226,10 +226,11 @@ TEST_F(StoreRecallTest, AFailedStoreKeepsTheOldFileWholeAndSaysSo) {
     };
     // The name is looked up by opening and closing the old file first, so the second close is
     // the new file's.
-    std::vector<Failure> failures = {
-        {FileCall::create, 1, "create"}, {FileCall::write, 1, "write"},
-        {FileCall::sync, 1, "write"},    {FileCall::close, 2, "write"},
-        {FileCall::rename, 1, "write"}};
+    std::vector<Failure> failures = {{FileCall::create, 1, "create"},
+                                     {FileCall::write, 1, "write"},
+                                     {FileCall::sync, 1, "write"},
+                                     {FileCall::close, 2, "write"},
+                                     {FileCall::rename, 1, "write"}};
     for (long at = 0; at < static_cast<long>(bytes.size()); at++)
         failures.push_back({FileCall::count, at, "write"});
     for (const Failure& f : failures) {

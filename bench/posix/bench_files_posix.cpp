@@ -9,17 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-#include "engine/document/document.h"
-#include "engine/document/pool.h"
 #include "bench/large_animation.h"
-#include "editor/shell/shell.h"
-#include "engine/storage/animation_file.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"
+#include "editor/shell/shell.h"
+#include "engine/document/document.h"
+#include "engine/document/pool.h"
+#include "engine/storage/animation_file.h"
 #include "tests/kill/script_host.h"
 
 namespace {
@@ -81,8 +81,8 @@ void BM_WriteAndSyncFloor(benchmark::State& state) {
     const std::string path = bench_file() + ".floor";
     for (auto _ : state) {
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const bool whole = fd >= 0 && write(fd, bytes.data(), bytes.size()) ==
-                                          static_cast<ssize_t>(bytes.size());
+        const bool whole =
+            fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
         if (fd < 0 || !whole || fsync(fd) != 0) state.SkipWithError("the floor did not write");
         if (fd >= 0) close(fd);
     }

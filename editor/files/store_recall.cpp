@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices/raster.h"
-#include "engine/devices/speaker.h"
-#include "engine/document/document.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
 #include "editor/files/recovery.h"
 #include "editor/frames/frame_commands.h"
+#include "editor/port/editor_port.h"
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
-#include "editor/port/editor_port.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
 #include "engine/storage/animation_file.h"
 #include "engine/storage/file_io.h"
 
@@ -122,17 +122,59 @@ void report_file_failure(const char* message, const char* path, const char* reas
     show_error(message);
 }
 
-// Recalls the file at host path `full`. A file that cannot be opened, or whose reading fails,
-// leaves the animation untouched.
+// Recall reads a file in parts of this many bytes, each decoded while it is still in the cache,
+// so that a large file is never held whole beside the animation it becomes. A part holds the
+// largest object the file can announce.
+constexpr std::size_t RECALL_PART_BYTES = std::size_t{1} << 20;
+static_assert(RECALL_PART_BYTES >= RECALL_PART_NEED);
+
+// Recalls the file at host path `full`. A file that cannot be opened, or whose first part cannot
+// be read, leaves the animation untouched; a later part that cannot be read ends the reading
+// there, with the frames read before it.
 int recall_path(const char* full, bool append) {
-    std::vector<uint8_t> bytes;
-    FileFailure failure;
-    if (file_read_whole(full, RECALL_READ_LIMIT, bytes, failure) != 0) {
-        report_file_failure("Can't open file", full, failure.reason);
+    FileRead file;
+    if (file_read_begin(file, full, RECALL_READ_LIMIT) != 0) {
+        report_file_failure("Can't open file", full, file.failure.reason);
         return -1;
     }
-    const RecallResult read = decode_animation(bytes.data(), bytes.size(), append);
-    note_damage(full, read, bytes.size());
+    const std::size_t expected = file.left;
+    const std::size_t room = std::max<std::size_t>(std::min(expected, RECALL_PART_BYTES), 1);
+    // The part is left as allocated: only bytes read into it are decoded.
+    const std::unique_ptr<uint8_t[]> part(new (std::nothrow) uint8_t[room]);
+    long long got = -1;
+    if (part)
+        got = file_read_part(file, part.get(), room);
+    else
+        std::snprintf(file.failure.reason, sizeof file.failure.reason, "%s", std::strerror(ENOMEM));
+    if (got < 0) {
+        file_read_end(file);
+        report_file_failure("Can't open file", full, file.failure.reason);
+        return -1;
+    }
+    RecallReading reading;
+    recall_begin(reading, append);
+    std::size_t held = static_cast<std::size_t>(got);
+    std::size_t size = held;
+    while (got > 0) {
+        const std::size_t used = recall_feed(reading, part.get(), held);
+        held -= used;
+        if (reading.finished) break;
+        if (held > 0 && used > 0) std::memmove(part.get(), part.get() + used, held);
+        got = file_read_part(file, part.get() + held, room - held);
+        if (got > 0) {
+            held += static_cast<std::size_t>(got);
+            size += static_cast<std::size_t>(got);
+        }
+    }
+    // A reading that ended early says how large the file is, as the whole file's reading did.
+    if (reading.finished && got > 0) size = expected;
+    const RecallResult read = recall_end(reading, got < 0 ? nullptr : part.get(), held);
+    file_read_end(file);
+    if (got < 0) {
+        report_file_failure("Can't open file", full, file.failure.reason);
+        return -1;
+    }
+    note_damage(full, read, size);
     // After an append no file holds the whole animation.
     if (!append) recovery_stored();
     return 0;

@@ -73,10 +73,10 @@ uint8_t* put16(uint8_t* p, unsigned value) {
 // A record's six bytes in the file are the bytes of its segment in memory less the two bytes
 // that pad y1 and y2, on a little-endian machine: one eight-byte load and two masks convert a
 // record either way, where the fields one by one take a dozen loads and stores.
-constexpr bool RECORD_IS_SEGMENT_BYTES =
-    std::endian::native == std::endian::little && sizeof(Segment) == 8 &&
-    offsetof(Segment, x1) == 0 && offsetof(Segment, y1) == 2 && offsetof(Segment, x2) == 4 &&
-    offsetof(Segment, y2) == 6;
+constexpr bool RECORD_IS_SEGMENT_BYTES = std::endian::native == std::endian::little &&
+                                         sizeof(Segment) == 8 && offsetof(Segment, x1) == 0 &&
+                                         offsetof(Segment, y1) == 2 && offsetof(Segment, x2) == 4 &&
+                                         offsetof(Segment, y2) == 6;
 
 // Writes `count` segments as file records at `out` (RECORD_BYTES each).
 void put_records(const Segment* segments, int count, uint8_t* out) {
@@ -111,8 +111,12 @@ void put_records(const Segment* segments, int count, uint8_t* out) {
 void get_records(const uint8_t* in, int count, Segment* segments) {
     if constexpr (RECORD_IS_SEGMENT_BYTES) {
         for (int i = 0; i < count; i++, in += RECORD_BYTES) {
-            uint64_t record = 0;
-            std::memcpy(&record, in, RECORD_BYTES);
+            // Read as four bytes and two, which the processor combines in registers.
+            uint32_t low;
+            uint16_t high;
+            std::memcpy(&low, in, sizeof low);
+            std::memcpy(&high, in + sizeof low, sizeof high);
+            const uint64_t record = low | uint64_t{high} << 32;
             const uint64_t v = (record & 0xFFFFFF) | (record >> 24 & 0xFFFFFF) << 32;
             std::memcpy(&segments[i], &v, sizeof v);
         }

@@ -61,8 +61,8 @@ RecallResult decode_animation(const uint8_t* data, std::size_t size, bool append
 struct RecallReading {
     RecallResult result;
     bool append;
-    bool finished;        // nothing more is taken: the end, a full frame table or a full pool
-    bool in_frame;        // a frame record's object count is read, not yet all its objects
+    bool finished;         // nothing more is taken: the end, a full frame table or a full pool
+    bool in_frame;         // a frame record's object count is read, not yet all its objects
     unsigned objects_left; // the objects of that frame record still to come
     bool table_full_signalled;
     int frames_before;

@@ -5,8 +5,8 @@
 
 #include "engine/document/document.h"
 #include "engine/document/pool.h"
-#include "hosts/headless/headless.h"
 #include "engine/storage/animation_file.h"
+#include "hosts/headless/headless.h"
 #include "tests/document_check.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/file_bytes.h"
@@ -222,12 +222,27 @@ TEST_F(EngineTest, AReadingInPartsGivesWhatTheWholeReadingGives) {
     };
     const Case cases[] = {
         {"frames and colours",
-         FileBytes{}.frame(2).whole_object(3, 0, 1, 2).whole_object(4, 5, 0, 3).frame(0)
-             .frame(1).whole_object(2, 9, 3, 0).bytes,
+         FileBytes{}
+             .frame(2)
+             .whole_object(3, 0, 1, 2)
+             .whole_object(4, 5, 0, 3)
+             .frame(0)
+             .frame(1)
+             .whole_object(2, 9, 3, 0)
+             .bytes,
          0},
         {"damaged objects, cut in records",
-         FileBytes{}.frame(3).whole_object(501).object(2, 4, 0).records(2).whole_object(2)
-             .frame(2).whole_object(3).whole_object(4).cut(9).bytes,
+         FileBytes{}
+             .frame(3)
+             .whole_object(501)
+             .object(2, 4, 0)
+             .records(2)
+             .whole_object(2)
+             .frame(2)
+             .whole_object(3)
+             .whole_object(4)
+             .cut(9)
+             .bytes,
          0},
         {"cut inside an object header", FileBytes{}.frame(2).whole_object(1).object(1).cut(2).bytes,
          0},
