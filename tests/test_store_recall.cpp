@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/document/document.h"
 #include "editor/files/path.h"
 #include "editor/files/store_recall.h"
 #include "editor/objects/redraw.h"
-#include "editor/shell/shell.h"
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
 #include "engine/devices/video.h"
-#include "engine/document/document.h"
-#include "engine/storage/animation_file.h"
+#include "editor/shell/shell.h"
 #include "hosts/headless/headless.h"
+#include "engine/storage/animation_file.h"
 #include "tests/document_check.h"
 #include "tests/drive.h"
 #include "tests/fixture.h"

@@ -9,17 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <string>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
-#include "bench/large_animation.h"
-#include "editor/files/path.h"
-#include "editor/files/store_recall.h"
-#include "editor/shell/shell.h"
 #include "engine/document/document.h"
 #include "engine/document/pool.h"
+#include "bench/large_animation.h"
+#include "editor/shell/shell.h"
 #include "engine/storage/animation_file.h"
+#include "editor/files/path.h"
+#include "editor/files/store_recall.h"
 #include "tests/kill/script_host.h"
 
 namespace {

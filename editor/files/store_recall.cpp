@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/document/document.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
 #include "editor/files/recovery.h"
 #include "editor/frames/frame_commands.h"
-#include "editor/port/editor_port.h"
 #include "editor/ui/console.h"
 #include "editor/ui/messages.h"
-#include "engine/devices/raster.h"
-#include "engine/devices/speaker.h"
-#include "engine/document/document.h"
+#include "editor/port/editor_port.h"
 #include "engine/storage/animation_file.h"
 #include "engine/storage/file_io.h"
 

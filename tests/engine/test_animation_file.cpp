@@ -5,8 +5,8 @@
 
 #include "engine/document/document.h"
 #include "engine/document/pool.h"
-#include "engine/storage/animation_file.h"
 #include "hosts/headless/headless.h"
+#include "engine/storage/animation_file.h"
 #include "tests/document_check.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/file_bytes.h"
