@@ -226,10 +226,11 @@ TEST_F(StoreRecallTest, AFailedStoreKeepsTheOldFileWholeAndSaysSo) {
     };
     // The name is looked up by opening and closing the old file first, so the second close is
     // the new file's.
-    std::vector<Failure> failures = {
-        {FileCall::create, 1, "create"}, {FileCall::write, 1, "write"},
-        {FileCall::write, 3, "write"},   {FileCall::sync, 1, "write"},
-        {FileCall::close, 2, "write"},   {FileCall::rename, 1, "write"}};
+    std::vector<Failure> failures = {{FileCall::create, 1, "create"},
+                                     {FileCall::write, 1, "write"},
+                                     {FileCall::sync, 1, "write"},
+                                     {FileCall::close, 2, "write"},
+                                     {FileCall::rename, 1, "write"}};
     for (long at = 0; at < static_cast<long>(bytes.size()); at++)
         failures.push_back({FileCall::count, at, "write"});
     for (const Failure& f : failures) {
@@ -250,6 +251,37 @@ TEST_F(StoreRecallTest, AFailedStoreKeepsTheOldFileWholeAndSaysSo) {
         EXPECT_EQ(errors, std::vector<std::string>{f.message});
         EXPECT_EQ(encoded(), bytes);
     }
+}
+
+// Store gathers its bytes into writes of a megabyte: an animation of more than that is written in
+// parts, and a part after the first that fails keeps the old file whole too.
+TEST_F(StoreRecallTest, AStoreInSeveralWritesKeepsTheOldFileWhenALaterOneFails) {
+    std::vector<Segment> records;
+    for (int i = 0; i < WORKSPACE_PLACES; i++)
+        records.push_back({static_cast<int16_t>(i % 320), static_cast<uint8_t>(i % 200),
+                           static_cast<int16_t>((7 * i) % 320), static_cast<uint8_t>(i % 199)});
+    for (int o = 0; o < MAX_OBJECTS; o++) {
+        records[0].x1 = static_cast<int16_t>(o);
+        add_object(records);
+    }
+    // Nine frames of 147 KB: eight of them fill the first write, the ninth is the second.
+    for (int f = 0; f < 9; f++)
+        ASSERT_EQ(store_frame(), 0);
+    const Bytes bytes = encoded();
+    const Bytes old{1, 0, 1, 0, 0, 0, 5, 0, 6, 7, 0, 8};
+    headless_put_file(HOME + "walk.zvt", old);
+    headless_fail_call(FileCall::write, 2);
+
+    store_answering("walk");
+
+    EXPECT_EQ(headless_file_calls(FileCall::write), 2);
+    EXPECT_EQ(errors, std::vector<std::string>{"write"});
+    EXPECT_EQ(file_at(HOME + "walk.zvt"), old);
+    EXPECT_EQ(headless_file_paths(), std::vector<std::string>{HOME + "walk.zvt"});
+    EXPECT_EQ(headless_open_files(), 0);
+
+    store_answering("walk");
+    EXPECT_EQ(file_at(HOME + "walk.zvt"), bytes);
 }
 
 // Escape leaves each question as its cancel answer does: Store as "q", Recall with nothing read

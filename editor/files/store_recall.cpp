@@ -2,9 +2,12 @@
 // sure the data is on the disk, and then puts the new file in the old one's place in one step.
 #include "editor/files/store_recall.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,15 +84,34 @@ void note_damage(const char* full, const RecallResult& read, std::size_t size) {
     host_note(note.c_str());
 }
 
+// Store gathers the frame records into writes of at least this many bytes: one write for most
+// files, and few system calls for the largest, where a write per frame took a quarter of the time.
+constexpr std::size_t STORE_WRITE_BYTES = std::size_t{1} << 20;
+// The largest frame record: 49 objects of 500 records.
+constexpr std::size_t LARGEST_FRAME_BYTES =
+    FRAME_HEADER_BYTES + MAX_OBJECTS * (OBJECT_HEADER_BYTES + RECORD_BYTES * WORKSPACE_PLACES);
+
 // Writes every frame record, showing each frame's number; -1 at the first failure.
 int write_frames(FileWrite& write) {
-    std::vector<uint8_t> bytes;
+    std::size_t total = 0;
+    for (int i = 0; i < doc.frames.frame_count; i++)
+        total += frame_record_bytes(i);
+    // The buffer is left as allocated: every byte written is encoded first.
+    const std::size_t room = std::min(total, STORE_WRITE_BYTES + LARGEST_FRAME_BYTES);
+    const std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[room]);
+    if (!bytes) {
+        file_write_abandon(write, std::strerror(ENOMEM));
+        return -1;
+    }
+    uint8_t* end = bytes.get();
     for (int i = 0; i < doc.frames.frame_count; i++) {
         set_text_cursor(0, FRAME_NUMBER_COLUMN);
         print_formatted("%3d", i + 1);
-        bytes.clear();
-        encode_frame(i, bytes);
-        if (file_write_part(write, bytes.data(), bytes.size()) != 0) return -1;
+        end = encode_frame_at(i, end);
+        const auto held = static_cast<std::size_t>(end - bytes.get());
+        if (held < STORE_WRITE_BYTES && i + 1 < doc.frames.frame_count) continue;
+        if (file_write_part(write, bytes.get(), held) != 0) return -1;
+        end = bytes.get();
     }
     return 0;
 }
@@ -102,17 +124,59 @@ void report_file_failure(const char* message, const char* path, const char* reas
     show_error(message);
 }
 
-// Recalls the file at host path `full`. A file that cannot be opened, or whose reading fails,
-// leaves the animation untouched.
+// Recall reads a file in parts of this many bytes, each decoded while it is still in the cache,
+// so that a large file is never held whole beside the animation it becomes. A part holds the
+// largest object the file can announce.
+constexpr std::size_t RECALL_PART_BYTES = std::size_t{1} << 20;
+static_assert(RECALL_PART_BYTES >= RECALL_PART_NEED);
+
+// Recalls the file at host path `full`. A file that cannot be opened, or whose first part cannot
+// be read, leaves the animation untouched; a later part that cannot be read ends the reading
+// there, with the frames read before it.
 int recall_path(const char* full, bool append) {
-    std::vector<uint8_t> bytes;
-    FileFailure failure;
-    if (file_read_whole(full, RECALL_READ_LIMIT, bytes, failure) != 0) {
-        report_file_failure("Can't open file", full, failure.reason);
+    FileRead file;
+    if (file_read_begin(file, full, RECALL_READ_LIMIT) != 0) {
+        report_file_failure("Can't open file", full, file.failure.reason);
         return -1;
     }
-    const RecallResult read = decode_animation(bytes.data(), bytes.size(), append);
-    note_damage(full, read, bytes.size());
+    const std::size_t expected = file.left;
+    const std::size_t room = std::max<std::size_t>(std::min(expected, RECALL_PART_BYTES), 1);
+    // The part is left as allocated: only bytes read into it are decoded.
+    const std::unique_ptr<uint8_t[]> part(new (std::nothrow) uint8_t[room]);
+    long long got = -1;
+    if (part)
+        got = file_read_part(file, part.get(), room);
+    else
+        std::snprintf(file.failure.reason, sizeof file.failure.reason, "%s", std::strerror(ENOMEM));
+    if (got < 0) {
+        file_read_end(file);
+        report_file_failure("Can't open file", full, file.failure.reason);
+        return -1;
+    }
+    RecallReading reading;
+    recall_begin(reading, append);
+    std::size_t held = static_cast<std::size_t>(got);
+    std::size_t size = held;
+    while (got > 0) {
+        const std::size_t used = recall_feed(reading, part.get(), held);
+        held -= used;
+        if (reading.finished) break;
+        if (held > 0 && used > 0) std::memmove(part.get(), part.get() + used, held);
+        got = file_read_part(file, part.get() + held, room - held);
+        if (got > 0) {
+            held += static_cast<std::size_t>(got);
+            size += static_cast<std::size_t>(got);
+        }
+    }
+    // A reading that ended early says how large the file is, as the whole file's reading did.
+    if (reading.finished && got > 0) size = expected;
+    const RecallResult read = recall_end(reading, got < 0 ? nullptr : part.get(), held);
+    file_read_end(file);
+    if (got < 0) {
+        report_file_failure("Can't open file", full, file.failure.reason);
+        return -1;
+    }
+    note_damage(full, read, size);
     // After an append no file holds the whole animation, and the file the title names stays.
     if (!append) {
         recovery_stored();

@@ -1,7 +1,12 @@
 #include "engine/storage/animation_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 
+#include "engine/devices/failure.h"
+#include "engine/devices/speaker.h"
 #include "engine/document/document.h"
 #include "engine/document/pool.h"
 #include "engine/port/engine_port.h"
@@ -65,21 +70,65 @@ uint8_t* put16(uint8_t* p, unsigned value) {
     return p + 2;
 }
 
-// Fills the workspace with an object read from the file, as Recall places it there.
-void place_in_workspace(const ObjectHeader& header, const uint8_t* records) {
-    Workspace& ws = doc.workspace;
-    for (int i = 0; i < header.seg_count; i++) {
-        const uint8_t* p = records + RECORD_BYTES * i;
-        Segment& s = ws.records[i];
-        s.x1 = static_cast<int16_t>(p[0] | p[1] << 8);
-        s.y1 = p[2];
-        s.x2 = static_cast<int16_t>(p[3] | p[4] << 8);
-        s.y2 = p[5];
+// A record's six bytes in the file are the bytes of its segment in memory less the two bytes
+// that pad y1 and y2, on a little-endian machine: one eight-byte load and two masks convert a
+// record either way, where the fields one by one take a dozen loads and stores.
+constexpr bool RECORD_IS_SEGMENT_BYTES = std::endian::native == std::endian::little &&
+                                         sizeof(Segment) == 8 && offsetof(Segment, x1) == 0 &&
+                                         offsetof(Segment, y1) == 2 && offsetof(Segment, x2) == 4 &&
+                                         offsetof(Segment, y2) == 6;
+
+// Writes `count` segments as file records at `out` (RECORD_BYTES each).
+void put_records(const Segment* segments, int count, uint8_t* out) {
+    if constexpr (RECORD_IS_SEGMENT_BYTES) {
+        // Each record but the last is stored as eight bytes, the two beyond it overwritten by
+        // the next; the last one as four and two, so that nothing is written past the object.
+        for (int i = 0; i < count; i++, out += RECORD_BYTES) {
+            uint64_t v;
+            std::memcpy(&v, &segments[i], sizeof v);
+            const uint64_t record = (v & 0xFFFFFF) | (v >> 32 & 0xFFFFFF) << 24;
+            if (i + 1 < count) {
+                std::memcpy(out, &record, sizeof record);
+            } else {
+                const auto low = static_cast<uint32_t>(record);
+                const auto high = static_cast<uint16_t>(record >> 32);
+                std::memcpy(out, &low, sizeof low);
+                std::memcpy(out + sizeof low, &high, sizeof high);
+            }
+        }
+    } else {
+        for (int i = 0; i < count; i++) {
+            const Segment& s = segments[i];
+            out = put16(out, static_cast<uint16_t>(s.x1));
+            *out++ = s.y1;
+            out = put16(out, static_cast<uint16_t>(s.x2));
+            *out++ = s.y2;
+        }
     }
-    ws.seg_count = static_cast<int16_t>(header.seg_count);
-    ws.fill_color1 = header.fill_color1;
-    ws.fill_color2 = header.fill_color2;
-    ws.seed_count = static_cast<uint8_t>((header.fill_color1 != 0) + (header.fill_color2 != 0));
+}
+
+// Reads `count` file records at `in` into `segments`; the padding bytes of each segment are 0.
+void get_records(const uint8_t* in, int count, Segment* segments) {
+    if constexpr (RECORD_IS_SEGMENT_BYTES) {
+        for (int i = 0; i < count; i++, in += RECORD_BYTES) {
+            // Read as four bytes and two, which the processor combines in registers.
+            uint32_t low;
+            uint16_t high;
+            std::memcpy(&low, in, sizeof low);
+            std::memcpy(&high, in + sizeof low, sizeof high);
+            const uint64_t record = low | uint64_t{high} << 32;
+            const uint64_t v = (record & 0xFFFFFF) | (record >> 24 & 0xFFFFFF) << 32;
+            std::memcpy(&segments[i], &v, sizeof v);
+        }
+    } else {
+        for (int i = 0; i < count; i++, in += RECORD_BYTES) {
+            Segment& s = segments[i];
+            s.x1 = static_cast<int16_t>(in[0] | in[1] << 8);
+            s.y1 = in[2];
+            s.x2 = static_cast<int16_t>(in[3] | in[4] << 8);
+            s.y2 = in[5];
+        }
+    }
 }
 
 bool damaged(const ObjectHeader& header) {
@@ -91,49 +140,84 @@ bool damaged(const ObjectHeader& header) {
 // (its window answers, keys are taken into its queue) while a large file loads.
 constexpr int FRAMES_BETWEEN_POLLS = 16;
 
-// Reads the objects of one frame record, whose object count has been read, into the working
-// table. Returns RECALL_OK, RECALL_TRUNCATED when the data ends inside the frame (the whole
-// objects before the cut are in the table), or RECALL_NO_MEMORY. `table_full_signalled` says
-// whether the full table's tone has sounded during this reading.
-RecallStatus read_frame_objects(Reader& in, unsigned announced, RecallResult& result,
-                                bool& table_full_signalled) {
-    for (unsigned j = 0; j < announced; j++) {
-        // Data that ends inside an object's header or records cuts that object off.
-        if (!in.has(OBJECT_HEADER_BYTES)) {
-            result.objects_dropped += in.left > 0;
-            in.take(in.left);
-            return RECALL_TRUNCATED;
-        }
-        const ObjectHeader header = read_object_header(in);
-        const std::size_t bytes = RECORD_BYTES * header.seg_count;
-        if (!in.has(bytes)) {
-            result.objects_dropped++;
-            in.take(in.left);
-            return RECALL_TRUNCATED;
-        }
-        const uint8_t* records = in.take(bytes);
-        if (damaged(header)) {
-            result.objects_dropped++;
-            continue;
-        }
-        // An object without records makes no object.
-        if (header.seg_count == 0) continue;
-        if (doc.objects.object_count >= MAX_OBJECTS) {
-            result.objects_left_out++;
-            // The full table's tone sounds once for the whole reading, for the first object left
-            // out, not for each: a file of 500 frames of 50 objects would sound it for minutes.
-            if (table_full_signalled) continue;
-            table_full_signalled = true;
-            place_in_workspace(header, records);
-            close_object(); // sounds the tone and leaves the object out
-            // Emptied, so that storing the frame does not try to close the object again.
-            empty_workspace();
-            continue;
-        }
-        place_in_workspace(header, records);
-        if (close_object() != 0) return RECALL_NO_MEMORY;
+// Ends the reading with `status`: nothing more is taken.
+void finish(RecallReading& reading, RecallStatus status) {
+    reading.result.status = status;
+    reading.finished = true;
+}
+
+// An object whose header and records are whole in the data, read into the working table. Its
+// records go straight from the data into the object's new pool block, and the workspace is left
+// as placing the object there and closing it would leave it: empty, so that storing the frame
+// closes nothing more, with the colours close_object leaves. False when the pool is exhausted
+// (reported).
+bool read_object(RecallReading& reading, const ObjectHeader& header, const uint8_t* records) {
+    Workspace& ws = doc.workspace;
+    RecallResult& result = reading.result;
+    if (damaged(header)) {
+        result.objects_dropped++;
+        return true;
     }
-    return RECALL_OK;
+    // An object without records makes no object.
+    if (header.seg_count == 0) return true;
+    if (doc.objects.object_count >= MAX_OBJECTS) {
+        result.objects_left_out++;
+        // The full table's tone sounds once for the whole reading, for the first object left
+        // out, not for each: a file of 500 frames of 50 objects would sound it for minutes.
+        if (reading.table_full_signalled) return true;
+        reading.table_full_signalled = true;
+        empty_workspace();
+        ws.fill_color1 = header.fill_color1;
+        ws.fill_color2 = header.fill_color2;
+        tone(TONE_OBJECTS_FULL);
+        return true;
+    }
+    empty_workspace();
+    ws.fill_color1 = header.fill_color1;
+    ws.fill_color2 = header.fill_color2;
+    auto* block = static_cast<Segment*>(pool_alloc(header.seg_count * sizeof(Segment)));
+    if (!block) {
+        report_failure("memory allocation");
+        return false;
+    }
+    get_records(records, header.seg_count, block);
+    // A colour whose seed does not exist is stored as 0: the second seed needs the first.
+    if (ws.fill_color1 == 0) ws.fill_color2 = 0;
+    ObjectEntry& entry = doc.objects.entries[doc.objects.object_count++];
+    entry.seg_count = header.seg_count;
+    entry.segments = block;
+    entry.fill_color1 = ws.fill_color1;
+    entry.fill_color2 = ws.fill_color2;
+    return true;
+}
+
+// Reads the objects still to come of the open frame record while each is whole in `in`. True
+// when the frame's objects are all read, false when more data is needed or the reading ended.
+bool read_frame_objects(RecallReading& reading, Reader& in) {
+    while (reading.objects_left > 0) {
+        if (!in.has(OBJECT_HEADER_BYTES)) return false;
+        const std::size_t bytes = RECORD_BYTES * static_cast<unsigned>(in.at[0] | in.at[1] << 8);
+        if (!in.has(OBJECT_HEADER_BYTES + bytes)) return false;
+        const ObjectHeader header = read_object_header(in);
+        const uint8_t* records = in.take(bytes);
+        reading.objects_left--;
+        // Without memory for an object the frame is not stored: the objects read so far stay in
+        // the working table.
+        if (!read_object(reading, header, records)) {
+            finish(reading, RECALL_NO_MEMORY);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Stores the open frame record as a frame once its objects are read.
+void store_read_frame(RecallReading& reading) {
+    reading.in_frame = false;
+    if (store_frame() != 0)
+        finish(reading,
+               doc.frames.frame_count >= MAX_FRAMES ? RECALL_TOO_MANY_FRAMES : RECALL_NO_MEMORY);
+    empty_workspace();
 }
 
 // Releases the blocks of the working table's objects that no frame lists: an appended file's
@@ -147,26 +231,31 @@ void release_unstored_objects() {
 
 } // namespace
 
-void encode_frame(int index, std::vector<uint8_t>& out) {
-    if (index < 0 || index >= doc.frames.frame_count) return;
+std::size_t frame_record_bytes(int index) {
+    if (index < 0 || index >= doc.frames.frame_count) return 0;
+    return frame_record_size(doc.frames.entries[index]);
+}
+
+uint8_t* encode_frame_at(int index, uint8_t* out) {
+    if (index < 0 || index >= doc.frames.frame_count) return out;
     const FrameEntry& frame = doc.frames.entries[index];
-    const std::size_t start = out.size();
-    out.resize(start + frame_record_size(frame));
-    uint8_t* p = put16(out.data() + start, objects_of(frame));
+    uint8_t* p = put16(out, objects_of(frame));
     for (int o = 0; o < objects_of(frame); o++) {
         const ObjectEntry& entry = frame.objects[o];
         const int count = records_of(entry);
         p = put16(p, count);
         *p++ = entry.fill_color1;
         *p++ = entry.fill_color2;
-        for (int i = 0; i < count; i++) {
-            const Segment& s = entry.segments[i];
-            p = put16(p, static_cast<uint16_t>(s.x1));
-            *p++ = s.y1;
-            p = put16(p, static_cast<uint16_t>(s.x2));
-            *p++ = s.y2;
-        }
+        put_records(entry.segments, count, p);
+        p += RECORD_BYTES * count;
     }
+    return p;
+}
+
+void encode_frame(int index, std::vector<uint8_t>& out) {
+    const std::size_t start = out.size();
+    out.resize(start + frame_record_bytes(index));
+    encode_frame_at(index, out.data() + start);
 }
 
 void encode_animation(std::vector<uint8_t>& out) {
@@ -178,50 +267,76 @@ void encode_animation(std::vector<uint8_t>& out) {
         encode_frame(f, out);
 }
 
-RecallResult decode_animation(const uint8_t* data, std::size_t size, bool append) {
-    RecallResult result{RECALL_OK, 0, 0, 0, 0};
+void recall_begin(RecallReading& reading, bool append) {
+    reading = RecallReading{};
+    reading.result = RecallResult{RECALL_OK, 0, 0, 0, 0};
+    reading.append = append;
     if (!append) {
         doc.frames.frame_count = 0;
         doc.current_frame = 0;
         doc.objects.object_count = 0;
         reset_storage();
     }
-    Reader in{data, data ? size : 0};
-    const int frames_before = doc.frames.frame_count;
-    bool first = true;
-    bool table_full_signalled = false;
-    // The end of the data is looked for where a frame record would begin.
-    while (result.status == RECALL_OK && in.has(FRAME_HEADER_BYTES)) {
-        // A full frame table stops the reading before the next frame's objects are made.
-        if (doc.frames.frame_count >= MAX_FRAMES) {
-            store_frame(); // reports "Too Many Frames" and changes nothing
-            result.status = RECALL_TOO_MANY_FRAMES;
-            break;
+    reading.frames_before = doc.frames.frame_count;
+}
+
+std::size_t recall_feed(RecallReading& reading, const uint8_t* data, std::size_t size) {
+    if (reading.finished || data == nullptr) return 0;
+    Reader in{data, size};
+    for (;;) {
+        // The end of the data is looked for where a frame record would begin.
+        if (!reading.in_frame) {
+            if (!in.has(FRAME_HEADER_BYTES)) break;
+            // A full frame table stops the reading before the next frame's objects are made.
+            if (doc.frames.frame_count >= MAX_FRAMES) {
+                store_frame(); // reports "Too Many Frames" and changes nothing
+                finish(reading, RECALL_TOO_MANY_FRAMES);
+                break;
+            }
+            if (reading.frames_read == 0 && reading.append) release_unstored_objects();
+            const int read = doc.frames.frame_count - reading.frames_before;
+            if (read > 0 && read % FRAMES_BETWEEN_POLLS == 0) host_poll();
+            reading.frames_read++;
+            reading.objects_left = in.u16();
+            reading.in_frame = true;
+            doc.objects.object_count = 0;
         }
-        if (first && append) release_unstored_objects();
-        first = false;
-        const int read = doc.frames.frame_count - frames_before;
-        if (read > 0 && read % FRAMES_BETWEEN_POLLS == 0) host_poll();
-        const unsigned announced = in.u16();
-        doc.objects.object_count = 0;
-        result.status = read_frame_objects(in, announced, result, table_full_signalled);
-        // Without memory for an object the frame is not stored: the objects read so far stay in
-        // the working table.
-        if (result.status == RECALL_NO_MEMORY) break;
-        if (store_frame() != 0)
-            result.status =
-                doc.frames.frame_count >= MAX_FRAMES ? RECALL_TOO_MANY_FRAMES : RECALL_NO_MEMORY;
-        empty_workspace();
+        if (!read_frame_objects(reading, in)) break;
+        store_read_frame(reading);
+        if (reading.finished) break;
     }
-    // A single byte left over is the beginning of a frame record that was cut off.
-    if (result.status == RECALL_OK && in.left > 0) {
-        in.take(in.left);
+    reading.result.bytes_used += size - in.left;
+    return size - in.left;
+}
+
+RecallResult recall_end(RecallReading& reading, const uint8_t* rest, std::size_t size) {
+    const std::size_t used = recall_feed(reading, rest, size);
+    Reader in{rest ? rest + used : nullptr, rest ? size - used : 0};
+    if (!reading.finished && in.left > 0) {
+        RecallResult& result = reading.result;
         result.status = RECALL_TRUNCATED;
+        // Data that ends inside an object's header or records cuts that object off; the frame
+        // keeps its whole objects and is stored. A single byte left where a frame record would
+        // begin is the beginning of one that was cut off.
+        if (reading.in_frame) result.objects_dropped++;
+        result.bytes_used += in.left;
+        in.take(in.left);
+        if (reading.in_frame) store_read_frame(reading);
+    } else if (!reading.finished && reading.in_frame) {
+        // The data ended right after a frame's object count, or between its objects.
+        reading.result.status = RECALL_TRUNCATED;
+        store_read_frame(reading);
     }
+    reading.finished = true;
     empty_workspace();
-    result.frames_added = doc.frames.frame_count - frames_before;
-    result.bytes_used = (data ? size : 0) - in.left;
-    return result;
+    reading.result.frames_added = doc.frames.frame_count - reading.frames_before;
+    return reading.result;
+}
+
+RecallResult decode_animation(const uint8_t* data, std::size_t size, bool append) {
+    RecallReading reading;
+    recall_begin(reading, append);
+    return recall_end(reading, data, data ? size : 0);
 }
 
 AnimationSummary summarize_animation(const uint8_t* data, std::size_t size) {

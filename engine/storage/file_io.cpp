@@ -25,29 +25,6 @@ int abandon(FileWrite& write) {
     return -1;
 }
 
-// Reads the open `file` whole (at most `limit` bytes) into `bytes`: one read sized from the file;
-// a short read (a file that shrank meanwhile) ends it.
-int read_open_file(int file, std::size_t limit, std::vector<uint8_t>& bytes, FileFailure& failure) {
-    const long long size = host_file_size(file);
-    if (size < 0) return failed(failure);
-    try {
-        bytes.resize(std::min(static_cast<std::size_t>(size), limit));
-    } catch (const std::bad_alloc&) {
-        std::snprintf(failure.reason, sizeof failure.reason, "%s", std::strerror(ENOMEM));
-        return -1;
-    }
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const long n =
-            host_file_read(file, bytes.data() + got, static_cast<long>(bytes.size() - got));
-        if (n < 0) return failed(failure);
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    return 0;
-}
-
 } // namespace
 
 int file_write_begin(FileWrite& write, const char* path) {
@@ -64,6 +41,13 @@ int file_write_part(FileWrite& write, const void* data, std::size_t size) {
     if (write.file < 0) return -1;
     if (host_file_write(write.file, data, static_cast<long>(size)) != 0) return abandon(write);
     return 0;
+}
+
+void file_write_abandon(FileWrite& write, const char* reason) {
+    if (write.file >= 0) host_file_close(write.file);
+    if (write.file >= 0) host_file_remove(write.temp);
+    write.file = -1;
+    std::snprintf(write.failure.reason, sizeof write.failure.reason, "%s", reason);
 }
 
 int file_write_end(FileWrite& write) {
@@ -87,14 +71,67 @@ int file_write_whole(const char* path, const void* data, std::size_t size, FileF
     return status;
 }
 
+int file_read_begin(FileRead& read, const char* path, std::size_t limit) {
+    read.failure.reason[0] = '\0';
+    read.left = 0;
+    read.file = host_file_open_read(path);
+    if (read.file < 0) return failed(read.failure);
+    const long long size = host_file_size(read.file);
+    if (size < 0) {
+        failed(read.failure);
+        file_read_end(read);
+        return -1;
+    }
+    read.left = std::min(static_cast<std::size_t>(size), limit);
+    return 0;
+}
+
+long long file_read_part(FileRead& read, void* data, std::size_t room) {
+    if (read.file < 0) return -1;
+    auto* at = static_cast<uint8_t*>(data);
+    std::size_t got = 0;
+    while (got < room && read.left > 0) {
+        const std::size_t want = std::min(room - got, read.left);
+        const long n = host_file_read(read.file, at + got, static_cast<long>(want));
+        if (n < 0) return failed(read.failure);
+        // A short file ends here.
+        if (n == 0) {
+            read.left = 0;
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+        read.left -= static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(got);
+}
+
+void file_read_end(FileRead& read) {
+    if (read.file >= 0) host_file_close(read.file);
+    read.file = -1;
+}
+
 int file_read_whole(const char* path, std::size_t limit, std::vector<uint8_t>& bytes,
                     FileFailure& failure) {
-    failure.reason[0] = '\0';
     bytes.clear();
-    const int file = host_file_open_read(path);
-    if (file < 0) return failed(failure);
-    const int status = read_open_file(file, limit, bytes, failure);
-    host_file_close(file);
-    if (status != 0) bytes.clear();
-    return status;
+    FileRead read;
+    if (file_read_begin(read, path, limit) != 0) {
+        failure = read.failure;
+        return -1;
+    }
+    long long got = 0;
+    try {
+        bytes.resize(read.left);
+        got = file_read_part(read, bytes.data(), bytes.size());
+    } catch (const std::bad_alloc&) {
+        std::snprintf(read.failure.reason, sizeof read.failure.reason, "%s", std::strerror(ENOMEM));
+        got = -1;
+    }
+    file_read_end(read);
+    failure = read.failure;
+    if (got < 0) {
+        bytes.clear();
+        return -1;
+    }
+    bytes.resize(static_cast<std::size_t>(got));
+    return 0;
 }

@@ -34,6 +34,9 @@ int file_write_begin(FileWrite& write, const char* path);
 // Called by Store for each part of the data, in order; -1 with the reason when a write fails, and
 // then the file beside is gone and the target as it was.
 int file_write_part(FileWrite& write, const void* data, std::size_t size);
+// Called by Store when it cannot go on (no memory for its buffer): the file beside is removed, the
+// target is as it was, and `reason` is the failure's.
+void file_write_abandon(FileWrite& write, const char* reason);
 // Called by Store after the last part: puts the data on the disk, renames the file beside into the
 // target's place and removes what earlier writes that were cut off left behind. -1 with the
 // reason when any step fails, and then the target is as it was.
@@ -43,7 +46,23 @@ int file_write_end(FileWrite& write);
 // with the reason in `failure`.
 int file_write_whole(const char* path, const void* data, std::size_t size, FileFailure& failure);
 
-// Called by Recall and the tools: the bytes of the regular file `path`, at most `limit` of them,
+// A file being read a part at a time.
+struct FileRead {
+    int file;         // -1 when none is open
+    std::size_t left; // the bytes still to read, as the file's size and the limit say
+    FileFailure failure;
+};
+// Called by Recall: opens the regular file `path` to read at most `limit` of its bytes. 0, or -1
+// with the reason (the file cannot be opened or is no regular file).
+int file_read_begin(FileRead& read, const char* path, std::size_t limit);
+// Called by Recall for each part: up to `room` bytes of what is left into `data`, fewer only at
+// the end (a file that shrank meanwhile ends there); the count, 0 at the end, or -1 with the
+// reason.
+long long file_read_part(FileRead& read, void* data, std::size_t room);
+// Called by Recall after the last part or a failure: closes the file.
+void file_read_end(FileRead& read);
+
+// Called by the tools: the bytes of the regular file `path`, at most `limit` of them,
 // into `bytes`, in one read sized from the file. 0, or -1 with the reason in `failure` (the file
 // cannot be opened, is no regular file, or cannot be read).
 int file_read_whole(const char* path, std::size_t limit, std::vector<uint8_t>& bytes,

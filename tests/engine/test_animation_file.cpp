@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -202,6 +203,93 @@ TEST_F(EngineTest, DamagedFilesKeepWhatCouldBeRead) {
         EXPECT_EQ(doc.objects.object_count, c.shape.empty() ? 0 : int(c.shape.back().size()));
         EXPECT_EQ(read_document_fault(), "");
         EXPECT_TRUE(headless_tones().empty());
+    }
+}
+
+// Recall reads a file a part at a time: whatever the parts, cut at every byte or a few at once,
+// the reading gives the document, the result, the tones and the failures of one whole reading.
+TEST_F(EngineTest, AReadingInPartsGivesWhatTheWholeReadingGives) {
+    FileBytes full_table = FileBytes{}.frame(51);
+    for (int o = 0; o < 51; o++)
+        full_table.whole_object(2, o, static_cast<uint8_t>(o % 4), static_cast<uint8_t>(o % 3));
+    FileBytes many_frames;
+    for (int f = 0; f < MAX_FRAMES + 2; f++)
+        many_frames.frame(1).whole_object(1, f);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::size_t budget; // 0: the pool's default
+    };
+    const Case cases[] = {
+        {"frames and colours",
+         FileBytes{}
+             .frame(2)
+             .whole_object(3, 0, 1, 2)
+             .whole_object(4, 5, 0, 3)
+             .frame(0)
+             .frame(1)
+             .whole_object(2, 9, 3, 0)
+             .bytes,
+         0},
+        {"damaged objects, cut in records",
+         FileBytes{}
+             .frame(3)
+             .whole_object(501)
+             .object(2, 4, 0)
+             .records(2)
+             .whole_object(2)
+             .frame(2)
+             .whole_object(3)
+             .whole_object(4)
+             .cut(9)
+             .bytes,
+         0},
+        {"cut inside an object header", FileBytes{}.frame(2).whole_object(1).object(1).cut(2).bytes,
+         0},
+        {"a stray byte", FileBytes{}.frame(1).whole_object(1).u16(1).cut(1).bytes, 0},
+        {"a full table", full_table.bytes, 0},
+        {"too many frames", many_frames.bytes, 0},
+        {"a pool too small", full_table.bytes, 600},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t part : {std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", parts of " << part);
+            auto start = [&c] {
+                headless_reset();
+                document_init();
+                if (c.budget) pool_set_budget(c.budget);
+                add_object({Segment{1, 2, 3, 4}});
+                ASSERT_EQ(store_frame(), 0);
+                set_workspace({Segment{5, 6, 7, 8}}, 1, 2);
+            };
+            start();
+            const RecallResult whole = decode(c.bytes);
+            const std::string contents = document_contents();
+            const std::size_t tones = headless_tones().size();
+
+            start();
+            RecallReading reading;
+            recall_begin(reading, false);
+            Bytes held;
+            for (std::size_t at = 0; at < c.bytes.size(); at += part) {
+                held.insert(held.end(), c.bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                            c.bytes.begin() +
+                                static_cast<std::ptrdiff_t>(std::min(at + part, c.bytes.size())));
+                const std::size_t used = recall_feed(reading, held.data(), held.size());
+                held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(used));
+            }
+            const RecallResult parts = recall_end(reading, held.data(), held.size());
+
+            EXPECT_EQ(parts.status, whole.status);
+            EXPECT_EQ(parts.frames_added, whole.frames_added);
+            EXPECT_EQ(parts.objects_dropped, whole.objects_dropped);
+            EXPECT_EQ(parts.objects_left_out, whole.objects_left_out);
+            EXPECT_EQ(parts.bytes_used, whole.bytes_used);
+            EXPECT_EQ(document_contents(), contents);
+            EXPECT_EQ(headless_tones().size(), tones);
+            EXPECT_EQ(read_document_fault(), "");
+            pool_set_budget(POOL_DEFAULT_BUDGET);
+        }
     }
 }
 
