@@ -30,6 +30,8 @@ mergeInto(LibraryManager.library, {
     KEPT: '/zavotel', STATE: '/zavotel/.state/', COPY: '/zavotel/.state/recovery.zvr',
     // The recovery copy as a page that went away left it in local storage, up to this size.
     LOCAL_COPY: 'zavotel-recovery', LOCAL_COPY_LIMIT: 2 << 20,
+    // The largest file Recall reads (editor/files/store_recall.cpp).
+    RECALL_LIMIT: 256 << 20,
 
     push: function(type, a, b) {
       if (ZV.ended) return;
@@ -136,6 +138,7 @@ mergeInto(LibraryManager.library, {
     },
 
     note: function(text) {
+      console.info('zavotel: ' + text);
       var line = document.getElementById('zavotel-note');
       if (!line) return;
       line.textContent = text;
@@ -335,11 +338,25 @@ mergeInto(LibraryManager.library, {
       ZV.keep(ZV.COPY);
     },
 
+    // An uploaded file joins the kept files: one larger than Recall reads is refused, and one
+    // under a name that is taken replaces it only when the user says so. Whether it is an
+    // animation shows when it is recalled (a damaged one says so there).
     openFile: function(file) {
       var name = file.name.replace(/[\/\\]/g, '_');
+      var path = ZV.KEPT + '/' + name;
+      if (file.size > ZV.RECALL_LIMIT) {
+        ZV.note(name + ' is refused: at ' + Math.ceil(file.size / 1048576) +
+                ' MB it is larger than Recall reads (' + (ZV.RECALL_LIMIT >> 20) + ' MB).');
+        return;
+      }
+      if (FS.analyzePath(path).exists &&
+          !window.confirm(name + ' is among the kept files already. Replace it?')) {
+        ZV.note(name + ' was not uploaded: the kept file stays.');
+        return;
+      }
       file.arrayBuffer().then(function(data) {
-        FS.writeFile('/zavotel/' + name, new Uint8Array(data));
-        ZV.keep('/zavotel/' + name);
+        FS.writeFile(path, new Uint8Array(data));
+        ZV.keep(path);
         ZV.note(name + ' is in the path: r and its name recall it.');
       });
     },

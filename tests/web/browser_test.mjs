@@ -269,8 +269,10 @@ async function main() {
     await page.setViewport({width: 1280, height: 1024});
     // Leaving a page with unstored work asks first: the test answers that it may go.
     let leavingAsked = 0;
+    let replaceAsked = 0;
     const answer = async (dialog) => {
       if (dialog.type() === 'beforeunload') leavingAsked++;
+      if (dialog.type() === 'confirm' && dialog.message().includes('Replace')) replaceAsked++;
       await dialog.accept();
     };
     page.on('dialog', answer);
@@ -415,6 +417,27 @@ async function main() {
     if (page.url().includes('recover')) fail(`the address still asks for the copy: ${page.url()}`);
     // What the test drew is stored, so that nothing asks from here on.
     await storeAs(page, 'restored');
+
+    step('an upload: a junk file is named damaged when recalled; a taken name asks first');
+    const junk = path.join(work, 'junk.zvt');
+    fs.writeFileSync(junk, Buffer.from('this is no animation at all\n'.repeat(20)));
+    const chooser = await page.$('#zavotel-upload');
+    for (let i = 0; i < 2; i++) {
+      const before = await page.evaluate(() => window.zavotelPersisted || 0);
+      await chooser.uploadFile(junk);
+      await page.waitForFunction((n) => (window.zavotelPersisted || 0) > n, {timeout: 5000}, before)
+          .catch(() => fail('the upload was not kept'));
+    }
+    if (replaceAsked !== 1) fail(`the second upload of junk.zvt asked ${replaceAsked} times`);
+    await page.keyboard.press('r');
+    await sleep(200);
+    await typeLine(page, 'junk');
+    const damaged = await page.waitForFunction(() => {
+      const text = document.getElementById('zavotel-note').textContent;
+      return text.includes('junk.zvt') && text.includes('damaged') && text;
+    }, {timeout: 3000}).then((h) => h.jsonValue()).catch(async () => fail(
+        `recalling junk notes '${await page.$eval('#zavotel-note', (e) => e.textContent)}'`));
+    console.log(`   r junk: '${damaged}'`);
 
     step(`the sample ${sample} recalled: its first frame as the renderer draws it`);
     await page.keyboard.press('r');
