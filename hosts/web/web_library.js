@@ -117,12 +117,24 @@ mergeInto(LibraryManager.library, {
                                  until + 2000 - performance.now());
     },
 
-    // The canvas matches its box in device pixels; a new size needs the whole picture again.
+    // The canvas takes the largest 4:3 place its box allows, in whole device pixels, and holds
+    // the window's 640 x 200 image at a whole multiple across and down (or 320 across in a place
+    // narrower than the image), which the browser
+    // enlarges to its place without smoothing: the picture shows only its own colours. A new
+    // size needs the whole picture again.
     fitCanvas: function() {
       var canvas = ZV.canvas;
+      var box = canvas.parentElement;
       var ratio = window.devicePixelRatio || 1;
-      var w = Math.max(1, Math.round(canvas.clientWidth * ratio));
-      var h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+      var room = Math.max(1, Math.floor(Math.min(box.clientWidth, box.clientHeight * 4 / 3) * ratio));
+      var across = room - room % 4;
+      var down = across * 3 / 4;
+      canvas.style.width = across / ratio + 'px';
+      canvas.style.height = down / ratio + 'px';
+      // Narrower than 640 device pixels, the canvas holds one column for each of the screen's
+      // 320, so that the browser drops none of them.
+      var w = across < 640 ? 320 : 640 * Math.floor(across / 640);
+      var h = 200 * Math.max(1, Math.floor(down / 200));
       if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;

@@ -465,6 +465,32 @@ async function main() {
     if (!fs.readFileSync(saved).equals(fs.readFileSync(sample))) fail('the download differs');
     console.log(`   ${path.basename(sample)} downloaded as it is`);
 
+    step('at 640 x 480 the whole picture shows, in the screen\'s own colours, and a note moves nothing');
+    await page.setViewport({width: 640, height: 480});
+    await sleep(500);
+    const small = await (await page.$('#canvas')).boundingBox();
+    const bar = await (await page.$('#zavotel-bar')).boundingBox();
+    if (small.y < 0 || small.x < 0 || small.x + small.width > 640 || small.y + small.height > bar.y + 0.5) {
+      fail(`at 640 x 480 the canvas lies at ${JSON.stringify(small)}, the bar at ${bar.y}`);
+    }
+    if (Math.abs(small.width * 3 - small.height * 4) > 4) fail(`canvas ${small.width} x ${small.height}`);
+    const colours = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const seen = new Set();
+      for (let i = 0; i < data.length; i += 4) seen.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+      return seen.size;
+    });
+    if (colours > 4) fail(`the canvas holds ${colours} colours`);
+    await page.keyboard.press('F2');
+    await sleep(300);
+    const noted = await (await page.$('#canvas')).boundingBox();
+    if (noted.y !== small.y || noted.height !== small.height) fail('a note moved the canvas');
+    await page.keyboard.press('F2');
+    console.log(`   canvas ${small.width} x ${small.height} at ${small.x}, ${small.y}; ${colours} colours`);
+    await page.setViewport({width: 1280, height: 1024});
+    await sleep(300);
+
     step('idle: the page waits for input');
     const session = await page.createCDPSession();
     await session.send('Performance.enable', {timeDomain: 'threadTicks'});
