@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the editor as a web page into build/web/ (index.html, index.js, index.wasm and the
 # samples in index.data), with Debian's emscripten; installs what is missing first. Any web server
-# can serve the directory: python3 -m http.server -d build/web
+# can serve the directory: python3 -m http.server -b 127.0.0.1 -d build/web
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-$root/build/web}"
@@ -14,8 +14,11 @@ zavotel_install $ZAVOTEL_WEB_PACKAGES
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
 version="$(sed -n 's/^project(zavotel VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
-objects="$out/obj"
-mkdir -p "$objects"
+# The objects lie beside the page, so that the page's directory holds only what is served.
+objects="${out%/}-obj"
+mkdir -p "$objects" "$out"
+# Pages built before the objects moved held them in obj/.
+rm -rf "$out/obj"
 cd "$root"
 
 flags=(-std=c++20 -O2 -Wall -Wextra -Werror -I"$root" -DZAVOTEL_VERSION="\"$version\""
@@ -160,11 +163,15 @@ rm -f "$objects"/*.o
 for s in $sources; do
     echo "$s $objects/$(echo "$s" | tr / _ | sed 's/\.cpp$/.o/')"
 done | xargs -P "$(zavotel_jobs)" -n 2 bash -c "$(declare -p flags); $(declare -f compile); compile \"\$1\" \"\$2\"" _
-# The file services keep their POSIX code; the calls that change the kept files go through
-# hosts/web/web_files.cpp, which hands each change to the browser's store.
-compile hosts/posix/posix_files.cpp "$objects/posix_files.o" \
-    -Dhost_file_close=web_posix_file_close -Dhost_file_rename=web_posix_file_rename \
-    -Dhost_file_remove=web_posix_file_remove
+# The file services keep their POSIX code; the calls that make or change the kept files go through
+# hosts/web/web_files.cpp, which refuses names outside them and hands each change to the
+# browser's store.
+posix_names=()
+for name in file_close file_rename file_remove file_create_beside file_create_new file_open_read \
+    file_resolve make_directories file_reason; do
+    posix_names+=("-Dhost_$name=web_posix_$name")
+done
+compile hosts/posix/posix_files.cpp "$objects/posix_files.o" "${posix_names[@]}"
 
 preload=()
 for f in samples/*.zvt; do
@@ -184,4 +191,4 @@ for f in index.wasm index.js index.data index.html; do
 done
 echo "Built $out: index.wasm $(size "$out/index.wasm") bytes, index.js $(size "$out/index.js")," \
     "index.data $(size "$out/index.data"); $packed bytes compressed in all"
-echo "Serve it with: python3 -m http.server -d $out   (then open http://localhost:8000/)"
+echo "Serve it with: python3 -m http.server -b 127.0.0.1 -d $out   (then open http://127.0.0.1:8000/)"

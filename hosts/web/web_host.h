@@ -13,8 +13,9 @@
 extern "C" {
 // Mounts the kept files on /zavotel and reads them in; 0 when they could be read.
 int web_js_mount();
-// Writes the in-browser files to the browser's store, after the program changed them.
-void web_js_persist();
+// Hands the file at the absolute `path` inside /zavotel to the browser's store as it now stands
+// (its data, or its absence), after the program changed it.
+void web_js_keep(const char* path);
 // Sleeps up to `ms` (0: only lets the browser run), ending early when an event arrives.
 void web_js_sleep(int ms);
 // The oldest waiting event: type, then two values (WebEvent); 0 when none waits.
@@ -49,6 +50,7 @@ enum WebEventType {
     WEB_MOTION = 3,     // a, b: the motion in 256ths of a page pixel, x right, y down
     WEB_CAPTURE = 4,    // a: 1 the pointer is captured, 0 it was let go
     WEB_INVALIDATE = 5, // the canvas needs the whole picture again
+    WEB_RECOVERY_COPY = 6, // the page went out of sight: the recovery copy takes the work now
 };
 
 struct WebEvent {

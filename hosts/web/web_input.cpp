@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 
+#include "editor/files/recovery.h"
 #include "editor/port/editor_port.h"
 #include "editor/window/window.h"
 #include "editor/window/window_picture.h"
@@ -80,6 +81,9 @@ bool handle_at_once(const WebEvent& e) {
     switch (e.type) {
     case WEB_INVALIDATE:
         video_invalidate();
+        return true;
+    case WEB_RECOVERY_COPY:
+        recovery_write_now();
         return true;
     default:
         return false;

@@ -14,15 +14,24 @@ mergeInto(LibraryManager.library, {
     audio: null,
     quietTimer: 0,
     quietFrom: 0,       // when the last tone started ends
-    persisting: false,
-    persistAgain: false,
+    keeping: 0,         // changes handed to IndexedDB and not yet kept
+    tabs: null,         // tells the pages in other tabs which kept file changed
+    running: false,     // the kept files are read and the program runs
+    recovering: false,  // the page was opened with ?recover
+    copyTime: undefined, // the recovery copy's time at the start
     noteTimer: 0,
     windowNote: false,  // the key line shows the window's note
     canvas: null,
     // Event types, as web_host.h numbers them.
-    KEY: 1, BUTTON: 2, MOTION: 3, CAPTURE: 4, INVALIDATE: 5,
+    KEY: 1, BUTTON: 2, MOTION: 3, CAPTURE: 4, INVALIDATE: 5, RECOVERY_COPY: 6,
     // The window layer's keys and modifiers, as editor/window/window.h numbers them.
     F1: 0x101, ENTER: 13, CTRL: 1, SHIFT: 2, ALT: 4,
+    // The kept directory, the editor's state in it and its recovery copy (web_main.cpp).
+    KEPT: '/zavotel', STATE: '/zavotel/.state/', COPY: '/zavotel/.state/recovery.zvr',
+    // The recovery copy as a page that went away left it in local storage, up to this size.
+    LOCAL_COPY: 'zavotel-recovery', LOCAL_COPY_LIMIT: 2 << 20,
+    // The largest file Recall reads (editor/files/store_recall.cpp).
+    RECALL_LIMIT: 256 << 20,
 
     push: function(type, a, b) {
       if (ZV.ended) return;
@@ -111,12 +120,24 @@ mergeInto(LibraryManager.library, {
                                  until + 2000 - performance.now());
     },
 
-    // The canvas matches its box in device pixels; a new size needs the whole picture again.
+    // The canvas takes the largest 4:3 place its box allows, in whole device pixels, and holds
+    // the window's 640 x 200 image at a whole multiple across and down (or 320 across in a place
+    // narrower than the image), which the browser
+    // enlarges to its place without smoothing: the picture shows only its own colours. A new
+    // size needs the whole picture again.
     fitCanvas: function() {
       var canvas = ZV.canvas;
+      var box = canvas.parentElement;
       var ratio = window.devicePixelRatio || 1;
-      var w = Math.max(1, Math.round(canvas.clientWidth * ratio));
-      var h = Math.max(1, Math.round(canvas.clientHeight * ratio));
+      var room = Math.max(1, Math.floor(Math.min(box.clientWidth, box.clientHeight * 4 / 3) * ratio));
+      var across = room - room % 4;
+      var down = across * 3 / 4;
+      canvas.style.width = across / ratio + 'px';
+      canvas.style.height = down / ratio + 'px';
+      // Narrower than 640 device pixels, the canvas holds one column for each of the screen's
+      // 320, so that the browser drops none of them.
+      var w = across < 640 ? 320 : 640 * Math.floor(across / 640);
+      var h = 200 * Math.max(1, Math.floor(down / 200));
       if (canvas.width !== w || canvas.height !== h) {
         canvas.width = w;
         canvas.height = h;
@@ -126,12 +147,13 @@ mergeInto(LibraryManager.library, {
 
     status: function() {
       var line = document.getElementById('zavotel-capture');
-      if (!line) return;
+      if (!line || ZV.ended) return;
       line.textContent = ZV.captured ? 'The mouse is captured: Esc (or Ctrl+F10) lets it go.'
                                      : 'Click the picture to capture the mouse.';
     },
 
     note: function(text) {
+      console.info('zavotel: ' + text);
       var line = document.getElementById('zavotel-note');
       if (!line) return;
       line.textContent = text;
@@ -166,32 +188,190 @@ mergeInto(LibraryManager.library, {
       if (names.indexOf(chosen) >= 0) list.value = chosen;
     },
 
-    // Writes the in-browser file system to IndexedDB; a change made meanwhile writes it again.
-    persist: function() {
-      if (ZV.persisting) {
-        ZV.persistAgain = true;
-        return;
-      }
-      ZV.persisting = true;
-      FS.syncfs(false, function(error) {
-        ZV.persisting = false;
-        if (error) console.error('zavotel: the files could not be kept in the browser: ' + error);
-        if (ZV.persistAgain) {
-          ZV.persistAgain = false;
-          ZV.persist();
+    // Hands one file of the kept directory to IndexedDB as it now stands: its data (with the
+    // directories it lies in), or its absence. Only that file's entry changes, so that pages in
+    // other tabs, which keep their own files in the same store, lose none of theirs; they are
+    // told of the change and take it in.
+    keep: function(path) {
+      ZV.keeping++;
+      var time = FS.analyzePath(path).exists ? FS.stat(path).mtime.getTime() : null;
+      var finish = function(error) {
+        ZV.keeping--;
+        if (!error && path === ZV.COPY) ZV.localCopyKept(time);
+        if (error) {
+          console.error('zavotel: ' + path + ' could not be kept in the browser: ' + error);
+        } else if (ZV.tabs && path.indexOf(ZV.STATE) !== 0) {
+          ZV.tabs.postMessage({path: path});
+        }
+        if (ZV.keeping === 0) ZV.listFiles();
+        // How many changes were kept, for whoever waits for them.
+        window.zavotelPersisted = (window.zavotelPersisted || 0) + 1;
+      };
+      IDBFS.getDB(ZV.KEPT, function(error, db) {
+        if (error) return finish(error);
+        var transaction;
+        try {
+          transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        } catch (e) {
+          return finish(e);
+        }
+        var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        transaction.oncomplete = function() { finish(null); };
+        transaction.onerror = function(e) {
+          e.preventDefault();
+          finish(transaction.error || 'the store refused the change');
+        };
+        if (!FS.analyzePath(path).exists) {
+          store.delete(path);
           return;
         }
-        ZV.listFiles();
-        // How many times the files were kept, for whoever waits for it.
-        window.zavotelPersisted = (window.zavotelPersisted || 0) + 1;
+        // The directories between the kept directory and the file, then the file.
+        var parts = path.slice(ZV.KEPT.length + 1).split('/');
+        var at = ZV.KEPT;
+        parts.forEach(function(part) {
+          at += '/' + part;
+          IDBFS.loadLocalEntry(at, function(e, entry) {
+            if (!e) store.put(entry, at);
+          });
+        });
       });
     },
 
+    // Another tab kept or removed `path`: this page's copy of the kept files follows.
+    takeKept: function(path) {
+      IDBFS.getDB(ZV.KEPT, function(error, db) {
+        if (error) return;
+        var request = db.transaction([IDBFS.DB_STORE_NAME], 'readonly')
+                          .objectStore(IDBFS.DB_STORE_NAME).get(path);
+        request.onsuccess = function() {
+          var entry = request.result;
+          try {
+            if (entry) {
+              FS.mkdirTree(PATH.dirname(path));
+              IDBFS.storeLocalEntry(path, entry, function() {});
+            } else if (FS.analyzePath(path).exists) {
+              FS.unlink(path);
+            }
+          } catch (e) {
+            console.error('zavotel: ' + path + ' from another tab could not be taken in: ' + e);
+          }
+          ZV.listFiles();
+        };
+      });
+    },
+
+    // The recovery copy left by an earlier page: offered at the start as "Unstored work from
+    // 14:02 — Restore / Discard"; Restore starts the page again with ?recover.
+    offerRecovery: function() {
+      var info = FS.analyzePath(ZV.COPY);
+      if (!info.exists) return;
+      var when = FS.stat(ZV.COPY).mtime;
+      ZV.copyTime = when.getTime();
+      if (ZV.recovering) return;
+      var offer = document.getElementById('zavotel-recovery');
+      if (!offer) return;
+      var two = function(n) { return (n < 10 ? '0' : '') + n; };
+      var time = two(when.getHours()) + ':' + two(when.getMinutes());
+      if (when.toDateString() !== new Date().toDateString()) {
+        time = when.toLocaleDateString() + ' ' + time;
+      }
+      document.getElementById('zavotel-recovery-time').textContent = time;
+      offer.hidden = false;
+    },
+    restoreCopy: function() {
+      ZV.leaving = true;
+      window.location.search = '?recover';
+    },
+    discardCopy: function() {
+      document.getElementById('zavotel-recovery').hidden = true;
+      if (!FS.analyzePath(ZV.COPY).exists) return;
+      FS.unlink(ZV.COPY);
+      ZV.keep(ZV.COPY);
+      ZV.copyTime = undefined;
+      console.info('zavotel: the unstored work of an earlier page was discarded');
+    },
+
+    // Whether this page holds work that no stored file holds: the editor keeps its recovery copy
+    // exactly then, and this page wrote it (or took it in at the start).
+    unstored: function() {
+      if (!ZV.running || ZV.ended || !FS.analyzePath(ZV.COPY).exists) return false;
+      return ZV.recovering || FS.stat(ZV.COPY).mtime.getTime() !== ZV.copyTime;
+    },
+    // The page goes out of sight: the program writes the recovery copy with the latest work at
+    // its next poll (a page that stays alive a moment longer, as one hidden behind another tab).
+    hidden: function() {
+      if (ZV.running && !ZV.ended) ZV.push(ZV.RECOVERY_COPY, 0, 0);
+      ZV.writeCopy();
+    },
+    // The page is going away or out of sight: it may not live to see IndexedDB keep the
+    // recovery copy as it stands, so a copy small enough for the browser's synchronous local
+    // storage is put there too, and the next page takes it from there when it is the newer.
+    writeCopy: function() {
+      if (!ZV.running) return;
+      try {
+        if (!FS.analyzePath(ZV.COPY).exists) {
+          localStorage.removeItem(ZV.LOCAL_COPY);
+          return;
+        }
+        var bytes = FS.readFile(ZV.COPY);
+        if (bytes.length > ZV.LOCAL_COPY_LIMIT) return;
+        var text = '';
+        for (var i = 0; i < bytes.length; i += 8192) {
+          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+        }
+        localStorage.setItem(ZV.LOCAL_COPY, JSON.stringify(
+            {time: FS.stat(ZV.COPY).mtime.getTime(), data: btoa(text)}));
+      } catch (e) {
+        console.error('zavotel: the recovery copy could not be put in local storage: ' + e);
+      }
+    },
+    localCopy: function() {
+      try {
+        return JSON.parse(localStorage.getItem(ZV.LOCAL_COPY) || 'null');
+      } catch (e) {
+        return null;
+      }
+    },
+    // IndexedDB kept the recovery copy of `time` (null: its absence): a copy in local storage
+    // that is no newer is let go.
+    localCopyKept: function(time) {
+      var saved = ZV.localCopy();
+      if (saved && (time === null || saved.time <= time)) localStorage.removeItem(ZV.LOCAL_COPY);
+    },
+    // At the start: the copy the last page put in local storage, when it is newer than the one
+    // IndexedDB kept, takes that one's place.
+    takeLocalCopy: function() {
+      var saved = ZV.localCopy();
+      if (!saved || typeof saved.data !== 'string') return;
+      if (FS.analyzePath(ZV.COPY).exists && FS.stat(ZV.COPY).mtime.getTime() >= saved.time) return;
+      var text = atob(saved.data);
+      var bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+      FS.mkdirTree(ZV.STATE);
+      FS.writeFile(ZV.COPY, bytes);
+      FS.utime(ZV.COPY, saved.time, saved.time);
+      ZV.keep(ZV.COPY);
+    },
+
+    // An uploaded file joins the kept files: one larger than Recall reads is refused, and one
+    // under a name that is taken replaces it only when the user says so. Whether it is an
+    // animation shows when it is recalled (a damaged one says so there).
     openFile: function(file) {
       var name = file.name.replace(/[\/\\]/g, '_');
+      var path = ZV.KEPT + '/' + name;
+      if (file.size > ZV.RECALL_LIMIT) {
+        ZV.note(name + ' is refused: at ' + Math.ceil(file.size / 1048576) +
+                ' MB it is larger than Recall reads (' + (ZV.RECALL_LIMIT >> 20) + ' MB).');
+        return;
+      }
+      if (FS.analyzePath(path).exists &&
+          !window.confirm(name + ' is among the kept files already. Replace it?')) {
+        ZV.note(name + ' was not uploaded: the kept file stays.');
+        return;
+      }
       file.arrayBuffer().then(function(data) {
-        FS.writeFile('/zavotel/' + name, new Uint8Array(data));
-        ZV.persist();
+        FS.writeFile(path, new Uint8Array(data));
+        ZV.keep(path);
         ZV.note(name + ' is in the path: r and its name recall it.');
       });
     },
@@ -287,6 +467,32 @@ mergeInto(LibraryManager.library, {
       if (save) save.addEventListener('click', ZV.downloadChosen);
       var shot = document.getElementById('zavotel-shot');
       if (shot) shot.addEventListener('click', function() { ZV.pushKey(0, ZV.F1 + 4, ZV.CTRL); });
+      var restore = document.getElementById('zavotel-restore');
+      if (restore) restore.addEventListener('click', ZV.restoreCopy);
+      var discard = document.getElementById('zavotel-discard');
+      if (discard) discard.addEventListener('click', ZV.discardCopy);
+      window.addEventListener('beforeunload', function(e) {
+        if (ZV.leaving || !ZV.unstored()) return;
+        e.preventDefault();
+        e.returnValue = '';
+      });
+      window.addEventListener('pagehide', ZV.writeCopy);
+      document.addEventListener('visibilitychange', function() {
+        if (document.visibilityState === 'hidden') ZV.hidden();
+      });
+      if (typeof BroadcastChannel !== 'undefined') {
+        ZV.tabs = new BroadcastChannel('zavotel-kept');
+        ZV.tabs.onmessage = function(e) {
+          if (ZV.running && e.data && typeof e.data.path === 'string') ZV.takeKept(e.data.path);
+        };
+      }
+      // Kept files should outlast the browser's clean-ups when space runs short.
+      if (navigator.storage && navigator.storage.persist) {
+        navigator.storage.persist().then(function(granted) {
+          console.info('zavotel: the files kept in this browser are ' +
+                       (granted ? 'persistent' : 'kept as long as the browser allows'));
+        });
+      }
       ZV.status();
       ZV.fitCanvas();
     },
@@ -296,17 +502,25 @@ mergeInto(LibraryManager.library, {
   web_js_mount__deps: ['$ZV', '$FS', '$IDBFS'],
   web_js_mount: function() {
     return Asyncify.handleSleep(function(wakeUp) {
-      FS.mkdir('/zavotel');
-      FS.mount(IDBFS, {}, '/zavotel');
+      FS.mkdir(ZV.KEPT);
+      FS.mount(IDBFS, {}, ZV.KEPT);
       FS.syncfs(true, function(error) {
         if (error) console.error('zavotel: the kept files could not be read: ' + error);
+        ZV.running = true;
+        try {
+          ZV.takeLocalCopy();
+        } catch (e) {
+          console.error('zavotel: the recovery copy in local storage could not be taken: ' + e);
+        }
+        ZV.listFiles();
+        ZV.offerRecovery();
         wakeUp(error ? 1 : 0);
       });
     });
   },
 
-  web_js_persist__deps: ['$ZV'],
-  web_js_persist: function() { ZV.persist(); },
+  web_js_keep__deps: ['$ZV', '$FS', '$IDBFS', '$PATH'],
+  web_js_keep: function(path) { ZV.keep(UTF8ToString(path)); },
 
   // Sleeps `ms` milliseconds, or less when an event arrives; 0 only lets the browser run.
   web_js_sleep__deps: ['$ZV'],
@@ -401,8 +615,10 @@ mergeInto(LibraryManager.library, {
   web_js_title: function(title, note) {
     document.title = UTF8ToString(title);
     var text = UTF8ToString(note);
+    if (text && text !== ZV.lastNote) console.info('zavotel: ' + text);
+    ZV.lastNote = text;
     var line = document.getElementById('zavotel-note');
-    if (!line) return;
+    if (!line || ZV.ended) return;
     if (text) {
       clearTimeout(ZV.noteTimer);
       line.textContent = text;
@@ -421,18 +637,34 @@ mergeInto(LibraryManager.library, {
   },
 
   // Whether the page was opened as index.html?recover: the recovery copy is taken at start.
+  // The address loses ?recover once it is read, so that a later reload offers the copy again
+  // in place of taking it unasked.
+  web_js_recover_requested__deps: ['$ZV'],
   web_js_recover_requested: function() {
-    return /(^|[?&])recover(=|&|$)/.test(window.location.search) ? 1 : 0;
+    ZV.recovering = /(^|[?&])recover(=|&|$)/.test(window.location.search);
+    if (ZV.recovering && window.history && window.history.replaceState) {
+      window.history.replaceState(null, '', window.location.pathname + window.location.hash);
+    }
+    return ZV.recovering ? 1 : 0;
   },
 
   // The program has ended: the page says so.
   web_js_ended__deps: ['$ZV'],
   web_js_ended: function(status) {
-    if (document.pointerLockElement) document.exitPointerLock();
-    var line = document.getElementById('zavotel-capture');
-    if (line) line.textContent = 'Zavotel has ended' + (status ? ' (status ' + status + ')' : '') +
-                                 '. Reload the page to start it again.';
     ZV.ended = true;
+    if (document.pointerLockElement) document.exitPointerLock();
+    var text = 'Zavotel has ended' + (status ? ' (status ' + status + ')' : '') +
+               '. Reload the page to start it again.';
+    var line = document.getElementById('zavotel-capture');
+    if (line) line.textContent = text;
+    var note = document.getElementById('zavotel-note');
+    if (note) {
+      clearTimeout(ZV.noteTimer);
+      note.textContent = '';
+    }
+    var box = document.getElementById('zavotel-box');
+    if (box) box.classList.add('ended');
+    console.info('zavotel: ' + text);
     window.zavotelEnded = true;
   },
 });

@@ -47,17 +47,15 @@ void copy_file(const std::string& from, const std::string& to) {
 void put_samples_beside() {
     DIR* directory = ::opendir(SAMPLES);
     if (directory == nullptr) return;
-    bool copied = false;
     while (const dirent* entry = ::readdir(directory)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         const std::string to = std::string(KEPT) + "/" + name;
         if (exists(to)) continue;
         copy_file(std::string(SAMPLES) + "/" + name, to);
-        copied = true;
+        web_js_keep(to.c_str());
     }
     ::closedir(directory);
-    if (copied) web_js_persist();
 }
 
 } // namespace
@@ -81,6 +79,8 @@ int main() {
     WindowSetup setup;
     setup.state_directory = STATE;
     setup.recover = web_js_recover_requested() != 0;
+    // The page writes the notes to the browser's console itself, as notes rather than failures.
+    setup.notes_to_standard_error = false;
     window_start(setup);
     if (web_js_mount() != 0) host_note("the files kept in this browser could not be read");
     put_samples_beside();

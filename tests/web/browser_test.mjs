@@ -1,8 +1,10 @@
 // The web page in headless Chromium: it loads and draws its first screen, F1 shows the help card
 // on the canvas and a key closes it, a click captures the pointer, a freehand line drawn with the mouse shows on the canvas and in the status line, a
-// stored animation is recalled after a reload, a recalled sample's first frame matches the
-// renderer's picture of it, the Screenshot and Download buttons save their files, and q ends the
-// program. Prints the page's start-up time and idle processor use beside their
+// stored animation is recalled after a reload, two pages storing different names keep both, names
+// outside the kept files are refused with a note, unstored work makes leaving ask and is offered
+// back exactly by the next page, a recalled sample's first frame matches the renderer's picture of
+// it, the Screenshot and Download buttons save their files, and q ends the program and the page
+// says so. Prints the page's start-up time and idle processor use beside their
 // budgets (figures, not checks). The canvas is read back as a PPM and asked about with the
 // end-to-end test's screen_probe.py.
 //
@@ -173,6 +175,16 @@ class Pointer {
   }
 }
 
+// Stores the animation under `name` and waits until the browser has kept it.
+async function storeAs(page, name) {
+  const before = await page.evaluate(() => window.zavotelPersisted || 0);
+  await page.keyboard.press('s');
+  await sleep(300);
+  await typeLine(page, name);
+  await page.waitForFunction((n) => (window.zavotelPersisted || 0) > n, {timeout: 5000}, before)
+      .catch(() => fail(`${name} was not kept`));
+}
+
 async function typeLine(page, text) {
   await page.keyboard.type(text, {delay: 30});
   await page.keyboard.press('Enter');
@@ -250,11 +262,20 @@ async function main() {
   try {
     const page = (await browser.pages())[0] || (await browser.newPage());
     const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('pageerror', (error) => errors.push(error.message + ' ' + error.stack));
     page.on('console', (message) => {
-      if (message.type() === 'error') console.log('   page: ' + message.text());
+      console.log('   page: ' + message.text());
     });
     await page.setViewport({width: 1280, height: 1024});
+    // Leaving a page with unstored work asks first: the test answers that it may go.
+    let leavingAsked = 0;
+    let replaceAsked = 0;
+    const answer = async (dialog) => {
+      if (dialog.type() === 'beforeunload') leavingAsked++;
+      if (dialog.type() === 'confirm' && dialog.message().includes('Replace')) replaceAsked++;
+      await dialog.accept();
+    };
+    page.on('dialog', answer);
 
     step('the page loads and draws its first screen');
     await page.goto(url);
@@ -314,6 +335,110 @@ async function main() {
     await expectStatus(page, 'Lines=  0  O=1 F=1 Cf=1');
     await expectSegment(page, 44 + TOLERANCE, 60, 196 - TOLERANCE, 60);
 
+    step('two pages store different names: each Store keeps only its own file');
+    const other = await browser.newPage();
+    other.on('dialog', answer);
+    other.on('console', (message) => console.log('   other page: ' + message.text()));
+    await other.setViewport({width: 1280, height: 1024});
+    await other.goto(url);
+    await other.waitForFunction(() => window.zavotelFirstDraw !== undefined, {timeout: 20000});
+    await other.bringToFront();
+    await other.keyboard.press('r');
+    await sleep(200);
+    await typeLine(other, path.basename(sample, '.zvt'));
+    await storeAs(other, 'tabb');
+    await page.bringToFront();
+    await storeAs(page, 'taba');
+    await other.bringToFront();
+    await other.reload();
+    await other.waitForFunction(() => window.zavotelFirstDraw !== undefined, {timeout: 20000});
+    for (const [which, shown] of [['the first page', page], ['the other page, reloaded', other]]) {
+      await shown.waitForFunction(() => {
+        const names = [...document.querySelectorAll('#zavotel-files option')].map((o) => o.value);
+        return names.includes('taba.zvt') && names.includes('tabb.zvt');
+      }, {timeout: 5000}).catch(() => fail(`${which} does not list both taba.zvt and tabb.zvt`));
+    }
+    console.log('   taba.zvt and tabb.zvt both kept');
+    await page.bringToFront();
+    await other.close();
+    await page.bringToFront();
+
+    step('names that leave the kept files are refused with a note');
+    for (const name of ['../up', '/abs']) {
+      await page.keyboard.press('s');
+      await sleep(300);
+      await typeLine(page, name);
+      const note = await page.waitForFunction((n) => {
+        const text = document.getElementById('zavotel-note').textContent;
+        return text.includes(n + '.zvt') && text.includes('only names inside') && text;
+      }, {timeout: 3000}, name).then((h) => h.jsonValue()).catch(async () => fail(
+          `storing '${name}' notes '${await page.$eval('#zavotel-note', (e) => e.textContent)}'`));
+      console.log(`   s ${name}: '${note}'`);
+      // The error stays on the screen for a moment.
+      await sleep(1500);
+    }
+
+    step('unstored work: leaving asks, and the next page offers it back exactly');
+    const askedBefore = leavingAsked;
+    const drawer = new Pointer(page, box);
+    await drawer.capture();
+    await drawer.home();
+    await drawer.goTo(40, 120);
+    await page.mouse.down();
+    await sleep(100);
+    await drawer.goTo(200, 120);
+    await page.mouse.up();
+    await sleep(300);
+    await expectSegment(page, 44 + TOLERANCE, 120, 196 - TOLERANCE, 120);
+    // The line becomes an object: no command is under way as the page goes.
+    await page.keyboard.press('z');
+    await sleep(300);
+    const unstoredStatus = await screenText(page, 24, 0, 30);
+    // The page hidden for a moment (as behind another tab): the copy takes the latest work.
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+      delete document.visibilityState;
+    });
+    await sleep(500);
+    await page.reload();
+    await page.waitForFunction(() => window.zavotelFirstDraw !== undefined, {timeout: 20000});
+    if (leavingAsked === askedBefore) fail('the page was left without a question');
+    await page.waitForSelector('#zavotel-recovery:not([hidden])', {timeout: 5000})
+        .catch(() => fail('no unstored work offered after the reload'));
+    const offer = await page.$eval('#zavotel-recovery', (e) => e.textContent.replace(/\s+/g, ' '));
+    if (!/Unstored work from \d\d:\d\d/.test(offer)) fail(`the offer reads '${offer}'`);
+    console.log(`   offered: '${offer.trim()}'`);
+    await Promise.all([page.waitForNavigation(), page.click('#zavotel-restore')]);
+    await page.waitForFunction(() => window.zavotelFirstDraw !== undefined, {timeout: 20000});
+    await expectStatus(page, unstoredStatus.trim());
+    await expectSegment(page, 44 + TOLERANCE, 60, 196 - TOLERANCE, 60);
+    await expectSegment(page, 44 + TOLERANCE, 120, 196 - TOLERANCE, 120);
+    if (page.url().includes('recover')) fail(`the address still asks for the copy: ${page.url()}`);
+    // What the test drew is stored, so that nothing asks from here on.
+    await storeAs(page, 'restored');
+
+    step('an upload: a junk file is named damaged when recalled; a taken name asks first');
+    const junk = path.join(work, 'junk.zvt');
+    fs.writeFileSync(junk, Buffer.from('this is no animation at all\n'.repeat(20)));
+    const chooser = await page.$('#zavotel-upload');
+    for (let i = 0; i < 2; i++) {
+      const before = await page.evaluate(() => window.zavotelPersisted || 0);
+      await chooser.uploadFile(junk);
+      await page.waitForFunction((n) => (window.zavotelPersisted || 0) > n, {timeout: 5000}, before)
+          .catch(() => fail('the upload was not kept'));
+    }
+    if (replaceAsked !== 1) fail(`the second upload of junk.zvt asked ${replaceAsked} times`);
+    await page.keyboard.press('r');
+    await sleep(200);
+    await typeLine(page, 'junk');
+    const damaged = await page.waitForFunction(() => {
+      const text = document.getElementById('zavotel-note').textContent;
+      return text.includes('junk.zvt') && text.includes('damaged') && text;
+    }, {timeout: 3000}).then((h) => h.jsonValue()).catch(async () => fail(
+        `recalling junk notes '${await page.$eval('#zavotel-note', (e) => e.textContent)}'`));
+    console.log(`   r junk: '${damaged}'`);
+
     step(`the sample ${sample} recalled: its first frame as the renderer draws it`);
     await page.keyboard.press('r');
     await sleep(200);
@@ -340,6 +465,32 @@ async function main() {
     if (!fs.readFileSync(saved).equals(fs.readFileSync(sample))) fail('the download differs');
     console.log(`   ${path.basename(sample)} downloaded as it is`);
 
+    step('at 640 x 480 the whole picture shows, in the screen\'s own colours, and a note moves nothing');
+    await page.setViewport({width: 640, height: 480});
+    await sleep(500);
+    const small = await (await page.$('#canvas')).boundingBox();
+    const bar = await (await page.$('#zavotel-bar')).boundingBox();
+    if (small.y < 0 || small.x < 0 || small.x + small.width > 640 || small.y + small.height > bar.y + 0.5) {
+      fail(`at 640 x 480 the canvas lies at ${JSON.stringify(small)}, the bar at ${bar.y}`);
+    }
+    if (Math.abs(small.width * 3 - small.height * 4) > 4) fail(`canvas ${small.width} x ${small.height}`);
+    const colours = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const seen = new Set();
+      for (let i = 0; i < data.length; i += 4) seen.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+      return seen.size;
+    });
+    if (colours > 4) fail(`the canvas holds ${colours} colours`);
+    await page.keyboard.press('F2');
+    await sleep(300);
+    const noted = await (await page.$('#canvas')).boundingBox();
+    if (noted.y !== small.y || noted.height !== small.height) fail('a note moved the canvas');
+    await page.keyboard.press('F2');
+    console.log(`   canvas ${small.width} x ${small.height} at ${small.x}, ${small.y}; ${colours} colours`);
+    await page.setViewport({width: 1280, height: 1024});
+    await sleep(300);
+
     step('idle: the page waits for input');
     const session = await page.createCDPSession();
     await session.send('Performance.enable', {timeDomain: 'threadTicks'});
@@ -353,14 +504,18 @@ async function main() {
     step('q quits: the page says so');
     await page.keyboard.press('q');
     await page.waitForFunction(() => window.zavotelEnded === true, {timeout: 5000});
+    await sleep(500);
+    const ended = await page.$eval('#zavotel-capture', (e) => e.textContent);
+    if (!/ended.*Reload/.test(ended)) fail(`after q the page reads '${ended}'`);
+    console.log(`   '${ended}'`);
     if (errors.length > 0) fail(`the page threw: ${errors.join('; ')}`);
 
     const sizes = ['index.wasm', 'index.js', 'index.data', 'index.html'].map((f) =>
         execFileSync('gzip', ['-9', '-c', path.join(pageDir, f)]).length);
     const total = sizes.reduce((a, b) => a + b, 0);
-    console.log(`figures: page ${(total / 1024).toFixed(0)} KB compressed (budget 1536 KB);` +
-                ` first screen ${firstDraw.toFixed(0)} ms after navigation (budget 1000 ms);` +
-                ` idle renderer ${idle.toFixed(2)}% of a core (budget 1%)`);
+    console.log(`figures: page ${(total / 1024).toFixed(0)} KB compressed (target 250 KB);` +
+                ` first screen ${firstDraw.toFixed(0)} ms after navigation (target 300 ms);` +
+                ` idle renderer ${idle.toFixed(2)}% of a core (target 0.2%)`);
     console.log('PASS');
   } finally {
     await browser.close();
