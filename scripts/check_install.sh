@@ -103,6 +103,7 @@ else
     done
     contents "$render_deb" | grep -qx /usr/bin/zavotel && fail "zavotel-render holds the editor"
     dpkg-deb -f "$render_deb" Depends | grep -qi sdl && fail "zavotel-render depends on SDL2"
+    dpkg-deb -f "$render_deb" Depends | grep -q libjpeg && fail "zavotel-render depends on libjpeg"
     # The importer's XML reader and the animated WebP encoder come with the package.
     dpkg-deb -f "$render_deb" Depends | grep -q libtinyxml2 ||
         fail "zavotel-render does not depend on the importer's XML library"
@@ -125,6 +126,9 @@ if [ "$editor" = yes ]; then
         dpkg-deb -f "$editor_deb" Depends | grep -q libavcodec ||
             fail "zavotel does not depend on the libraries of its video module"
         dpkg-deb -f "$editor_deb" Depends | grep -q libsdl2 || fail "zavotel does not depend on SDL2"
+        # The tracing picture's JPEG decoder.
+        dpkg-deb -f "$editor_deb" Depends | grep -q libjpeg ||
+            fail "zavotel does not depend on the JPEG library"
     fi
 fi
 

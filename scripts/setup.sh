@@ -1,7 +1,7 @@
 # Installs what the build (and, with "test", the tests) need and is missing, from Debian's
 # packages. Sourced by run.sh, test.sh, web.sh and the browser test.
 zavotel_setup() {
-    local packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev libgif-dev libwebp-dev libtinyxml2-dev libcli11-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev dpkg-dev"
+    local packages="g++ cmake make pkg-config libsdl2-dev libpng-dev libjpeg-dev libgtest-dev libbenchmark-dev libgif-dev libwebp-dev libtinyxml2-dev libcli11-dev libavcodec-dev libavformat-dev libswscale-dev libavutil-dev dpkg-dev"
     if [ "${1:-}" = test ]; then
         packages="$packages xvfb xauth xdotool x11-apps imagemagick python3 libxml2-utils lintian desktop-file-utils appstream shared-mime-info"
     fi

@@ -5,6 +5,7 @@
 
 #include "editor/window/help_card.h"
 #include "editor/window/timeline.h"
+#include "editor/window/trace.h"
 #include "engine/animation/playback_draw.h"
 #include "engine/devices/display.h"
 #include "engine/devices/fill.h"
@@ -225,6 +226,7 @@ void overlays_init() {
     overlays.previous = Ghost{};
     overlays.next = Ghost{};
     timeline_init();
+    trace_init();
     overlays.generation++;
 }
 
@@ -282,6 +284,7 @@ bool update_ghosts() {
 
 void compose_overlays(const FrameBuffer& memory, int video_mode, uint8_t colour_register,
                       ScreenImage& image) {
+    compose_trace(memory, video_mode, image);
     compose_ghosts(memory, video_mode, colour_register, image);
     compose_timeline(video_mode, colour_register, image);
     if (overlays.help_shown) compose_help_card(image);

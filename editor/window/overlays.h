@@ -51,7 +51,7 @@ struct OverlayState {
 
 extern OverlayState overlays;
 
-// Called by window_start: onion skin off, no strip, no card.
+// Called by window_start: onion skin off, no strip, no tracing picture, no card.
 void overlays_init();
 
 // Called by the window's onion-skin key (F2): off, then the previous frame, then previous and next,
@@ -67,14 +67,15 @@ void show_help_card();
 bool help_card_takes_input();
 
 // Called by window_tick each time a host takes the screen for showing: brings the ghosts and the
-// timeline strip (timeline.h) up to the document as it stands (none while playback, an in-between preview or the directory player shows
-// frames, and none in text mode). Redraws a ghost only when its frame's data or the mode changed.
-// True when what the ghosts or the strip add to the window changed.
+// timeline strip (timeline.h) up to the document as it stands (none while playback, an in-between
+// preview or the directory player shows frames, and none in text mode). Redraws a ghost only when
+// its frame's data or the mode changed. True when what the ghosts or the strip add to the window
+// changed.
 bool update_ghosts();
 
 // Called by window_compose after render_screen_image of the screen memory a host shows: lays the
-// ghosts over its background pixels in the ghosts' tints, the timeline strip over the bottom, then
-// the help card over everything.
+// tracing picture (trace.h) and over it the ghosts on its background pixels, the ghosts in their
+// tints, the timeline strip over the bottom, then the help card over everything.
 // `memory`, `video_mode` and `colour_register` are what the image was rendered from.
 void compose_overlays(const FrameBuffer& memory, int video_mode, uint8_t colour_register,
                       ScreenImage& image);

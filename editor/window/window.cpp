@@ -11,6 +11,7 @@
 #include "editor/window/animation_export.h"
 #include "editor/window/overlays.h"
 #include "editor/window/timeline.h"
+#include "editor/window/trace.h"
 #include "editor/window/window_picture.h"
 #include "engine/animation/playback_draw.h"
 #include "engine/pictures/screenshot.h"
@@ -139,11 +140,22 @@ void toggle_strip() {
     overlays.generation++;
 }
 
+// F4: the tracing picture off, faint or strong; without a picture a note says how to give one.
+void cycle_tracing() {
+    if (!trace.present) {
+        window_note("no tracing picture: drop a PNG or JPEG file on the window");
+        return;
+    }
+    cycle_trace();
+    overlays.generation++;
+    title_changed();
+}
+
 // Ctrl+Up and Ctrl+Down: the frame rate of playback and the export one step up or down, within
 // its limits, also while playback runs (the next frame's period takes it).
 void change_frame_rate(int step) {
-    const int rate = std::clamp(playback.frames_per_second + step, FRAMES_PER_SECOND_MIN,
-                                FRAMES_PER_SECOND_MAX);
+    const int rate =
+        std::clamp(playback.frames_per_second + step, FRAMES_PER_SECOND_MIN, FRAMES_PER_SECOND_MAX);
     if (rate == playback.frames_per_second) return;
     playback.frames_per_second = rate;
     title_changed();
@@ -182,7 +194,8 @@ constexpr WindowKeyRow ROWS[] = {
     {WINDOW_KEY_ENTER, WINDOW_ALT, "full screen on or off", toggle_fullscreen},
     {window_function_key(11), 0, "", toggle_fullscreen},
     {window_function_key(10), WINDOW_CTRL, "let the mouse go", release_pointer},
-    {window_function_key(3), 0, "timeline strip", toggle_strip},
+    {window_function_key(3), 0, "strip; tracing picture", toggle_strip},
+    {window_function_key(4), 0, "", cycle_tracing},
     {WINDOW_KEY_UP, WINDOW_CTRL, "frame rate up, down", faster},
     {WINDOW_KEY_DOWN, WINDOW_CTRL, "", slower},
 };
@@ -282,6 +295,8 @@ std::string window_title(const char* host_words) {
     title.append("Zavotel").append(dash).append(host_words).append("; F1 help");
     const char* onion = onion_skin_label();
     if (*onion != '\0') title.append(dash).append(onion);
+    const char* tracing = trace_label();
+    if (*tracing != '\0') title.append(dash).append(tracing);
     title.append(dash).append(frame_rate_words());
     if (!window.note.empty()) title.append(dash).append(window.note);
     return title;
@@ -301,6 +316,21 @@ void window_title_note(const char* text) {
     window.note = text;
     window.note_until_ms = NOTE_NOT_STARTED;
     title_changed();
+}
+
+bool window_set_trace(int width, int height, const uint8_t* rgba) {
+    if (!trace_set(width, height, rgba)) return false;
+    overlays.generation++;
+    title_changed();
+    return true;
+}
+
+void window_trace_unreadable(const char* name, const char* reason) {
+    window_note(std::string(name)
+                    .append(": not a picture that can be read (")
+                    .append(reason)
+                    .append(")")
+                    .c_str());
 }
 
 const WindowKeyRow* window_key_rows(int* count) {

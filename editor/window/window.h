@@ -1,8 +1,9 @@
 // The editor's window: everything the editor shows or does around the emulated screen, the same
-// for every host. Its own keys (the help card, the onion skin, the timeline strip, the frame rate,
-// screenshots, the animation's export, undo and redo, full screen, letting the mouse go) are the
-// rows of one table; the help card is built from that table and the command table; the title
-// carries the onion skin's state, the frame rate and the notes. A host translates its own key and
+// for every host. Its own keys (the help card, the onion skin, the timeline strip, the tracing
+// picture, the frame rate, screenshots, the animation's export, undo and redo, full screen,
+// letting the mouse go) are the rows of one table; the help card is built from that table and the
+// command table; the title carries the onion skin's and the tracing picture's state, the frame
+// rate and the notes. A host translates its own key and
 // button events into the calls below, ticks the window at its input pumps, and shows the image
 // window_present (window_picture.h) gives it whenever it may show the window; the window keeps the
 // record of the picture last shown.
@@ -101,10 +102,20 @@ void window_compose(const FrameBuffer& memory, int video_mode, uint8_t colour_re
 // marked when work is unstored ("walk.zvt \u2022", or "walk.zvt *" in an ASCII title; "untitled"
 // for unstored work before any file), "Zavotel", the host's words about its own state
 // (`host_words`, as "mouse captured; Ctrl+F10 releases it"), the help key, the onion skin's state,
-// the frame rate and the current note.
+// the tracing picture's, the frame rate and the current note.
 std::string window_title(const char* host_words);
 // The current note, "" when none shows (an answer to an undo the main loop just gave among them).
 const std::string& window_note_text();
+
+// Called by a host with a picture to draw over (--trace FILE, a file dropped on the window), which
+// it decoded: `width` x `height` pixels of four bytes (red, green, blue, alpha), rows top first.
+// The window fits it to the screen with its aspect kept and shows it faint under the drawing
+// (trace.h), in place of any earlier one; F4 cycles it off, faint and strong. It never reaches the
+// screen memory. False, and the window stays as it was, when a side is 0 or less.
+bool window_set_trace(int width, int height, const uint8_t* rgba);
+// Called by a host when the picture `name` it was to trace could not be read, for `reason`: the
+// note "NAME: not a picture that can be read (REASON)"; the earlier tracing picture stays.
+void window_trace_unreadable(const char* name, const char* reason);
 
 // Called by the hosts' host_note: shows `text` in the title for a few seconds and writes it as a
 // line to standard error.

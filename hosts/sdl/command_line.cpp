@@ -120,6 +120,10 @@ void add_options(CLI::App& app, HostOptions& options) {
     app.add_flag("--recover", options.recover,
                  "start with the recovery copy of work that was never stored "
                  "($XDG_STATE_HOME/zavotel/, default ~/.local/state/zavotel/)");
+    app.add_option("--trace", options.trace,
+                   "show a PNG or JPEG picture faintly under the drawing, to draw over it (F4: "
+                   "faint, strong, off); never part of the screen or the files")
+        ->type_name("FILE");
     app.add_option_function<std::string>(
            "--renderer",
            [&options](const std::string& word) {

@@ -22,6 +22,7 @@ struct HostOptions {
     std::string file;          // the animation file named on the command line; empty: none
     RendererOption renderer = RendererOption::automatic; // --renderer
     bool recover = false;                                 // --recover
+    std::string trace; // --trace: the picture under the drawing; empty: none
 };
 
 // What the parse decided: run the editor, or end at once with `status` after printing `out` on

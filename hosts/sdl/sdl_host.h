@@ -1,9 +1,9 @@
 // Shared declarations of the SDL2 host's parts: the entry (sdl_main.cpp) and its command line
 // (command_line.cpp), the window and its picture (sdl_video.cpp), input and the program's polls
 // (sdl_input.cpp), the keyboard (sdl_keyboard.cpp), the joystick (sdl_joystick.cpp), what the
-// shared waits ask of the host (sdl_wait.cpp) and the tone synthesis (sdl_audio.cpp). Each part
-// keeps its state in one record of its own, set up when the part opens. Everything runs on the
-// main thread except the audio callback. What the editor shows around the screen (the help card,
+// shared waits ask of the host (sdl_wait.cpp) and the tone synthesis (sdl_audio.cpp); the tracing
+// picture's file is read in trace_picture.h. Each part keeps its state in one record of its own,
+// set up when the part opens. Everything runs on the main thread except the audio callback. What the editor shows around the screen (the help card,
 // the onion skin, the title's notes, screenshots, the export, undo and redo) is the window
 // layer's (editor/window/window.h), which this host drives.
 #pragma once

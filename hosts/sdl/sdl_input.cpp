@@ -1,7 +1,8 @@
 // Input: SDL's events are taken in here and handed to the program in order. The host's pointer
 // becomes the serial mouse's five-byte packets while it is captured; keys go to sdl_keyboard.cpp,
-// joystick devices to sdl_joystick.cpp. Every poll of the program lands in host_poll, which also
-// keeps the picture current and lets an idle program sleep.
+// joystick devices to sdl_joystick.cpp, a file dropped on the window to trace_picture.cpp. Every
+// poll of the program lands in host_poll, which also keeps the picture current and lets an idle
+// program sleep.
 #include <cmath>
 #include <deque>
 
@@ -14,6 +15,7 @@
 #include "hosts/common/mouse_feed.h"
 #include "hosts/common/wait_loop.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/trace_picture.h"
 
 namespace {
 
@@ -118,6 +120,14 @@ bool handle_at_once(const SDL_Event& e) {
     case SDL_MOUSEWHEEL:
         // The wheel scrolls the window's timeline strip; the program's mouse has no wheel.
         window_wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+        return true;
+    case SDL_DROPFILE:
+        // A file dropped on the window is the picture to trace over.
+        trace_picture_load(e.drop.file);
+        SDL_free(e.drop.file);
+        return true;
+    case SDL_DROPTEXT:
+        SDL_free(e.drop.file);
         return true;
     case SDL_JOYDEVICEADDED:
     case SDL_JOYDEVICEREMOVED:

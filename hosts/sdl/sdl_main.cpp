@@ -14,6 +14,7 @@
 #include "editor/window/window.h"
 #include "engine/document/pool.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/trace_picture.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     setup.fps = host_options.fps;
     setup.utf8_title = locale_is_utf8();
     window_start(setup);
+    if (!host_options.trace.empty()) trace_picture_load(host_options.trace.c_str());
     const bool joystick = joystick_chosen(host_options);
     if (!video_open(host_options, joystick_title(host_options))) {
         SDL_Quit();
