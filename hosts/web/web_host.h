@@ -51,7 +51,14 @@ enum WebEventType {
     WEB_CAPTURE = 4,    // a: 1 the pointer is captured, 0 it was let go
     WEB_INVALIDATE = 5, // the canvas needs the whole picture again
     WEB_RECOVERY_COPY = 6, // the page went out of sight: the recovery copy takes the work now
+    WEB_TRACE = 7, // a, b: a dropped picture's size, its pixels in WEB_TRACE_PICTURE; a 0: it
+                   // could not be decoded, its name and the reason in WEB_TRACE_FAILURE
 };
+
+// Where the page leaves a dropped picture's pixels (four bytes a pixel, rows top first) and, for
+// one it could not decode, its name, a newline and the reason.
+constexpr const char* WEB_TRACE_PICTURE = "/tmp/trace.rgba";
+constexpr const char* WEB_TRACE_FAILURE = "/tmp/trace.failure";
 
 struct WebEvent {
     int type;

@@ -4,7 +4,10 @@
 // Every poll of the program lands in host_poll, which also keeps the picture current, gives the
 // browser its turn and lets an idle program sleep.
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <deque>
+#include <string>
 
 #include "editor/files/recovery.h"
 #include "editor/port/editor_port.h"
@@ -77,6 +80,39 @@ void mouse_motion(int x256, int y256) {
 }
 
 // Events that need no ordering against the program's input are handled as they come in.
+// The bytes of a file of the in-browser file system, "" when it cannot be read.
+std::string file_text(const char* path) {
+    std::string bytes;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return bytes;
+    char part[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(part, 1, sizeof part, file)) > 0)
+        bytes.append(part, n);
+    std::fclose(file);
+    return bytes;
+}
+
+// A picture dropped on the page, decoded by the browser: its pixels to the window as the tracing
+// picture, or the reason it could not be decoded to the window's note.
+void take_trace_picture(int width, int height) {
+    if (width <= 0) {
+        const std::string text = file_text(WEB_TRACE_FAILURE);
+        const std::size_t line = text.find('\n');
+        const std::string name = text.substr(0, line);
+        const std::string reason = line == std::string::npos ? "" : text.substr(line + 1);
+        window_trace_unreadable(name.c_str(), reason.c_str());
+    } else {
+        const std::string pixels = file_text(WEB_TRACE_PICTURE);
+        if (pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+            window_set_trace(width, height, reinterpret_cast<const uint8_t*>(pixels.data()));
+        else
+            window_trace_unreadable("the dropped picture", "its pixels did not arrive whole");
+    }
+    std::remove(WEB_TRACE_PICTURE);
+    std::remove(WEB_TRACE_FAILURE);
+}
+
 bool handle_at_once(const WebEvent& e) {
     switch (e.type) {
     case WEB_INVALIDATE:
@@ -84,6 +120,9 @@ bool handle_at_once(const WebEvent& e) {
         return true;
     case WEB_RECOVERY_COPY:
         recovery_write_now();
+        return true;
+    case WEB_TRACE:
+        take_trace_picture(e.a, e.b);
         return true;
     default:
         return false;

@@ -23,7 +23,8 @@ mergeInto(LibraryManager.library, {
     windowNote: false,  // the key line shows the window's note
     canvas: null,
     // Event types, as web_host.h numbers them.
-    KEY: 1, BUTTON: 2, MOTION: 3, CAPTURE: 4, INVALIDATE: 5, RECOVERY_COPY: 6,
+    KEY: 1, BUTTON: 2, MOTION: 3, CAPTURE: 4, INVALIDATE: 5, RECOVERY_COPY: 6, TRACE: 7,
+    TRACE_PICTURE: '/tmp/trace.rgba', TRACE_FAILURE: '/tmp/trace.failure',
     // The window layer's keys and modifiers, as editor/window/window.h numbers them.
     F1: 0x101, ENTER: 13, CTRL: 1, SHIFT: 2, ALT: 4,
     // The kept directory, the editor's state in it and its recovery copy (web_main.cpp).
@@ -376,6 +377,42 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // A picture dropped on the page becomes the tracing picture: the browser decodes it, its
+    // pixels wait in a file of the in-browser file system until the program takes them at a poll
+    // (the page never calls into the program while it waits). A picture that cannot be decoded
+    // says why in the same way.
+    tracePicture: function(file) {
+      var fail = function(reason) {
+        FS.writeFile(ZV.TRACE_FAILURE, file.name.replace(/\n/g, ' ') + '\n' + reason);
+        ZV.push(ZV.TRACE, 0, 0);
+      };
+      if (typeof createImageBitmap !== 'function') return fail('this browser decodes no pictures');
+      createImageBitmap(file).then(function(bitmap) {
+        var w = bitmap.width, h = bitmap.height;
+        if (w < 1 || h < 1 || w > 8192 || h > 8192) return fail('it is ' + w + ' x ' + h + ' pixels');
+        var canvas = document.createElement('canvas');
+        canvas.width = w;
+        canvas.height = h;
+        var context = canvas.getContext('2d');
+        context.drawImage(bitmap, 0, 0);
+        var pixels = context.getImageData(0, 0, w, h).data;
+        FS.writeFile(ZV.TRACE_PICTURE, new Uint8Array(pixels.buffer, pixels.byteOffset, pixels.length));
+        ZV.push(ZV.TRACE, w, h);
+      }, function(error) {
+        fail(error && error.message ? error.message : 'the browser cannot decode it');
+      });
+    },
+
+    // A file dropped on the page: an animation joins the kept files as an upload does, a picture
+    // becomes the tracing picture.
+    dropFiles: function(files) {
+      for (var i = 0; i < files.length; i++) {
+        var file = files[i];
+        if (/\.zvt$/i.test(file.name)) ZV.openFile(file);
+        else ZV.tracePicture(file);
+      }
+    },
+
     downloadChosen: function() {
       var list = document.getElementById('zavotel-files');
       if (!list || !list.value) return;
@@ -447,6 +484,11 @@ mergeInto(LibraryManager.library, {
           e.preventDefault();
         }
         ZV.pushKey(c, key, ZV.modifiers(e));
+      });
+      document.addEventListener('dragover', function(e) { e.preventDefault(); });
+      document.addEventListener('drop', function(e) {
+        e.preventDefault();
+        if (e.dataTransfer && e.dataTransfer.files) ZV.dropFiles(e.dataTransfer.files);
       });
       window.addEventListener('resize', ZV.fitCanvas);
       document.addEventListener('fullscreenchange', ZV.fitCanvas);

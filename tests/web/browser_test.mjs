@@ -295,6 +295,25 @@ async function main() {
     await expectArea(page, 'where the card was', [0, 0, 0], 157, 169, 162, 174);
     await expectStatus(page, 'Lines=  0  O=0 F=0 Cf=1 P');
 
+    step('a picture dropped on the page lies faint under the drawing; F4 makes it strong, then off');
+    await page.evaluate(async () => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 40;
+      canvas.height = 30;
+      const context = canvas.getContext('2d');
+      context.fillStyle = '#ff0000';
+      context.fillRect(0, 0, 40, 30);
+      const blob = await new Promise((done) => canvas.toBlob(done, 'image/png'));
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([blob], 'red.png', {type: 'image/png'}));
+      document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+    });
+    await expectArea(page, 'the faint picture', [80, 0, 0], 157, 169, 162, 174);
+    await page.keyboard.press('F4');
+    await expectArea(page, 'the strong picture', [160, 0, 0], 157, 169, 162, 174);
+    await page.keyboard.press('F4');
+    await expectArea(page, 'the picture off', [0, 0, 0], 157, 169, 162, 174);
+
     step('a click captures the pointer; a freehand line with the left button held');
     const pointer = new Pointer(page, box);
     await pointer.capture();
