@@ -84,7 +84,16 @@ void set_quality(const VideoFormat& format, AVCodecContext* codec) {
     if (std::strcmp(format.encoder, VIDEO_MP4.encoder) == 0) {
         av_opt_set(codec->priv_data, "preset", "veryfast", 0);
         av_opt_set(codec->priv_data, "tune", "animation", 0);
-        av_opt_set(codec->priv_data, "crf", "12", 0);
+        av_opt_set(codec->priv_data, "crf", "13", 0);
+        // What costs time and buys nothing on a few flat colours whose lines move every picture:
+        // pictures predicted from both sides, sub-pixel motion, a wide motion search, weighted
+        // prediction (there are no fades) and a long look-ahead (a short one still lets a picture
+        // that stands still cost less). The deblocking filter is off as well: it smears the sharp
+        // edges between the colours, which then cost more to restore. Without them the encoder
+        // takes under half the time; the one step of quality given up keeps the file as small as
+        // before, its pictures as near the drawing.
+        av_opt_set(codec->priv_data, "x264-params",
+                   "bframes=0:subme=0:me=dia:weightp=0:rc-lookahead=5:no-deblock=1", 0);
         return;
     }
     codec->bit_rate = 0;
