@@ -6,7 +6,8 @@
 # once, the fill against OpenCV's floodFill (benchmark-only dependencies, installed here when
 # missing), the frame copy against memcpy, Store against one write + fsync,
 # Recall against one read(), the frame of long chords per pixel against a replay of its pixel
-# writes. The whole-process figures are the 100-frame GIF and MP4 renders (timed here) and the editor's CPU
+# writes. The whole-process figures are the 100-frame GIF and MP4 renders (timed here on one core,
+# the MP4 also as times the GIF and by its file's size) and the editor's CPU
 # use and wake-ups under Xvfb: idle without sound, idle with sound after a beep, while the pointer
 # moves, and playing at 12 fps (read from /proc over 10 s each). The editor's start-up is judged
 # against yardsticks of the same run: the shared libraries it maps once its window is up against a
@@ -101,14 +102,24 @@ fi
 RENDER="$BUILD/zavotel-render"
 if [ -x "$RENDER" ]; then
     python3 - "$RENDER" "$WORK" >>"$EXTRA" <<'EOF'
-import subprocess, sys, time
+import os, subprocess, sys, time
 render, work = sys.argv[1], sys.argv[2]
-for form in ('gif', 'mp4'):
-    start = time.perf_counter()
-    done = subprocess.run([render, '-q', '-o', work + '/hundred.' + form, work + '/hundred.zvt'])
-    seconds = time.perf_counter() - start
-    if done.returncode == 0:
-        print(form + '_render', seconds, 's')
+# Both on one core, the best of three taken in turn: the MP4 is judged against the GIF of the
+# same run, and the encoder uses no more cores than a small machine has.
+core = str(min(os.sched_getaffinity(0)))
+best = {}
+for _ in range(3):
+    for form in ('gif', 'mp4'):
+        start = time.perf_counter()
+        done = subprocess.run(['taskset', '-c', core, render, '-q', '-o',
+                               work + '/hundred.' + form, work + '/hundred.zvt'])
+        seconds = time.perf_counter() - start
+        if done.returncode == 0:
+            best[form] = min(best.get(form, seconds), seconds)
+for form, seconds in best.items():
+    print(form + '_render', seconds, 's')
+if 'mp4' in best:
+    print('mp4_bytes', os.path.getsize(work + '/hundred.mp4'), 'B')
 EOF
 fi
 
@@ -300,7 +311,7 @@ BUDGETS = [
     ('history bytes of that step', r'BM_RecordEditStep\b', 'bytes:history_bytes_per_step', 64e3),
     ('that step undone', r'BM_UndoEditStep\b', 'time', 50e-6),
     ('100-frame GIF render, whole process', 'gif_render', 'seconds', 0.2),
-    ('100-frame 640x480 MP4 render, whole process', 'mp4_render', 'seconds', 0.5),
+    ('100-frame 640x480 MP4 render, whole process, one core', 'mp4_render', 'seconds', 0.4),
     ('idle CPU of the editor under Xvfb, no sound', 'idle_cpu', 'percent', 0.15),
     ('idle wake-ups, no sound', 'idle_wakeups', 'per_second', 12),
     ('idle CPU with sound, 4 s after a beep', 'sound_idle_cpu', 'percent', 0.15),
@@ -451,6 +462,23 @@ for what, figure, size, target in MEMORY_RATIOS:
         continue
     ratio = extra[figure] * 1024 / extra[size]
     rows.append((what, '%.2f' % ratio, '<= %g' % target, 'over' if ratio > target else ''))
+# Whole-process figures against another of the same run: (what, figure, yardstick, target).
+# The MP4's file is judged by its size before its encoder was made faster (1,465,377 bytes).
+PROCESS_RATIOS = [
+    ('100-frame MP4 render on one core: times the GIF render', 'mp4_render', 'gif_render', 5.0),
+]
+for what, figure, yardstick, target in PROCESS_RATIOS:
+    if figure not in extra or not extra.get(yardstick):
+        rows.append((what, 'missing', '<= %g' % target, ''))
+        continue
+    ratio = extra[figure] / extra[yardstick]
+    rows.append((what, '%.2f' % ratio, '<= %g' % target, 'over' if ratio > target else ''))
+if 'mp4_bytes' in extra:
+    size = extra['mp4_bytes']
+    rows.append(('that MP4 file', '%.2f MB' % (size / 1e6), '1.47 MB',
+                 'over' if size > 1465377 else ''))
+else:
+    rows.append(('that MP4 file', 'missing', '1.47 MB', ''))
 for b in runs:
     if b['name'] not in used:
         figure = show('time', b['real_time'] * SCALE[b.get('time_unit', 'ns')])

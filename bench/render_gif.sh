@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the whole renderer process on the benchmark animation (100 frames of 20 closed polylines
 # of 25 segments) rendered to a GIF (or, given mp4, to a 640 x 480 MP4 video), and compares the
-# best of several runs with the budget.
+# best of several runs with the budget. Each run is pinned to one core (CORE, by default the first
+# this shell may use), so that the encoder's threads do not hide its cost.
 #   bench/render_gif.sh [BUILD_DIRECTORY [gif|mp4]]   (default build/test, which scripts/test.sh
 #   makes, and gif)
 set -euo pipefail
@@ -11,17 +12,18 @@ runs="${RUNS:-10}"
 format="${2:-gif}"
 case "$format" in
 gif) budget_ms=200 ;;
-mp4) budget_ms=500 ;;
+mp4) budget_ms=400 ;;
 *) echo "render_gif.sh: the format is gif or mp4, not $format" >&2; exit 2 ;;
 esac
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$build/zavotel-bench-animation" "$work/bench.zvt"
+core="${CORE:-$(python3 -c 'import os; print(min(os.sched_getaffinity(0)))')}"
 best=""
 total=0
 for _ in $(seq "$runs"); do
     start=$(date +%s%N)
-    "$build/zavotel-render" -q "$work/bench.zvt" -o "$work/bench.$format"
+    taskset -c "$core" "$build/zavotel-render" -q "$work/bench.zvt" -o "$work/bench.$format"
     end=$(date +%s%N)
     ms=$(( (end - start) / 1000 ))
     total=$(( total + ms ))

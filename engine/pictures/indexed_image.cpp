@@ -1,5 +1,8 @@
 #include "engine/pictures/indexed_image.h"
 
+#include <cstring>
+#include <vector>
+
 // The web build has no libpng: there the page encodes its screenshots itself and encode_png
 // always fails.
 #ifndef ZAVOTEL_NO_PNG
@@ -55,13 +58,24 @@ IndexedImage stretched_image(const IndexedImage& image, int width, int height) {
     out.width = width;
     out.height = height;
     out.pixels.resize(static_cast<size_t>(width) * height);
+    // The column each output column takes, worked out once; a row that takes the same image row
+    // as the one above it is a copy of it.
+    std::vector<int> from_x(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        from_x[static_cast<size_t>(x)] =
+            static_cast<int>((2LL * x + 1) * image.width / (2LL * width));
+    int last_y = -1;
     for (int y = 0; y < height; ++y) {
         const int from_y = static_cast<int>((2LL * y + 1) * image.height / (2LL * height));
-        const uint8_t* row = &image.pixels[static_cast<size_t>(from_y) * image.width];
         uint8_t* to = &out.pixels[static_cast<size_t>(y) * width];
-        for (int x = 0; x < width; ++x) {
-            to[x] = row[(2LL * x + 1) * image.width / (2LL * width)];
+        if (from_y == last_y) {
+            std::memcpy(to, to - width, static_cast<size_t>(width));
+            continue;
         }
+        last_y = from_y;
+        const uint8_t* row = &image.pixels[static_cast<size_t>(from_y) * image.width];
+        for (int x = 0; x < width; ++x)
+            to[x] = row[from_x[static_cast<size_t>(x)]];
     }
     return out;
 }
