@@ -404,10 +404,26 @@ TEST_F(TraceTest, ScreenMemoryPaintAndScreenshotsAreTheSameWithThePictureOnOrOff
         paint();
         while (headless_now() < now + 270)
             host_poll();
+        const auto pixel = [](int x, int y) {
+            return (screen.bytes[row_offset(y) + x / 4] >> (6 - 2 * (x % 4))) & 3;
+        };
         // Filled inside the box.
-        EXPECT_EQ((screen.bytes[row_offset(150) + 150 / 4] >> (6 - 2 * (150 % 4))) & 3, 3);
+        EXPECT_EQ(pixel(150, 150), 3);
         keep();
+        // The next pass moves the cursor mark to the pointer, which rests on the seed, and the mark
+        // is drawn by exclusive OR: the seed's pixel shows 0 under it and the fill beside it stays.
         settle();
+        EXPECT_EQ(pixel(150, 150), 0);
+        EXPECT_EQ(pixel(149, 150), 3);
+        keep();
+        // With the pointer gone from the box the fill is whole again, and a full redraw fills the
+        // painted object again from its seed.
+        headless_mouse_to(60, 180, BUTTON_NONE);
+        settle();
+        EXPECT_EQ(pixel(150, 150), 3);
+        keep();
+        run_keys("z");
+        EXPECT_EQ(pixel(150, 150), 3);
         keep();
         for (char key : std::string(",.]..[e,")) {
             run_keys(std::string(1, key));
