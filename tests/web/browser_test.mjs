@@ -314,6 +314,12 @@ async function main() {
     await page.keyboard.press('F4');
     await expectArea(page, 'the picture off', [0, 0, 0], 157, 169, 162, 174);
 
+    step('F3 lays the timeline strip along the foot of the picture, and takes it away');
+    await page.keyboard.press('F3');
+    await expectArea(page, 'the strip', [32, 32, 32], 157, 180, 162, 184);
+    await page.keyboard.press('F3');
+    await expectArea(page, 'the strip gone', [0, 0, 0], 157, 180, 162, 184);
+
     step('a click captures the pointer; a freehand line with the left button held');
     const pointer = new Pointer(page, box);
     await pointer.capture();
