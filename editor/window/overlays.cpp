@@ -96,31 +96,6 @@ void draw_ghost(Ghost& ghost, int index) {
     draw_frame_aside(doc.frames.entries[index], ghost.picture);
 }
 
-bool same_entry(const ObjectEntry& a, const ObjectEntry& b) {
-    return a.seg_count == b.seg_count && a.segments == b.segments &&
-           a.fill_color1 == b.fill_color1 && a.fill_color2 == b.fill_color2;
-}
-
-// Whether `frame` is what `glance` saw, without reading its records.
-bool glance_holds(const GhostGlance& glance, const FrameEntry& frame) {
-    const int objects = frame.object_count < MAX_OBJECTS ? frame.object_count : MAX_OBJECTS;
-    if (glance.blocks_made != pool.next_serial || glance.video_mode != video.video_mode ||
-        glance.object_count != objects)
-        return false;
-    for (int i = 0; i < objects; i++)
-        if (!same_entry(glance.objects[i], frame.objects[i])) return false;
-    return true;
-}
-
-void take_glance(GhostGlance& glance, const FrameEntry& frame) {
-    const int objects = frame.object_count < MAX_OBJECTS ? frame.object_count : MAX_OBJECTS;
-    glance.blocks_made = pool.next_serial;
-    glance.video_mode = video.video_mode;
-    glance.object_count = objects;
-    for (int i = 0; i < objects; i++)
-        glance.objects[i] = frame.objects[i];
-}
-
 // Brings one ghost to frame `index` (-1: none); true when it changed. A glance settles most
 // presentations; only after a new block or another entry are the records compared.
 bool refresh_ghost(Ghost& ghost, int index) {

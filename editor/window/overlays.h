@@ -10,6 +10,7 @@
 
 #include "engine/devices/video.h"
 #include "engine/document/document.h"
+#include "editor/window/frame_glance.h"
 #include "engine/pictures/screen_image.h"
 
 enum class OnionSkin : uint8_t { off, previous, both };
@@ -20,22 +21,13 @@ constexpr uint32_t GHOST_TINT_PREVIOUS = 0xFF3030; // red
 constexpr uint32_t GHOST_TINT_NEXT = 0x3090FF;     // blue
 constexpr int GHOST_TINT_SHARE = 96;
 
-// What a ghost's frame looked like to a quick glance: while no pool block was made since, the same
-// object entries mean the same records, and the frame need not be read through.
-struct GhostGlance {
-    uint64_t blocks_made = 0; // the pool's next_serial when last looked at
-    uint8_t video_mode = 0;
-    int object_count = -1;
-    ObjectEntry objects[MAX_OBJECTS]{};
-};
-
 // One ghost: a frame drawn in the display mode of its time, and what it was drawn from, so that a
 // change of the frame, the frame table or the mode is seen by comparing the data alone.
 struct Ghost {
     bool present = false;
     FrameBuffer picture{};
     std::vector<uint8_t> source; // the mode and the frame's objects with their records
-    GhostGlance glance;
+    FrameGlance glance;
 };
 
 struct OverlayState {

@@ -77,6 +77,8 @@ bool refresh_thumbnail(int index) {
         timeline.thumbnails.resize(static_cast<size_t>(index) + 1);
     Thumbnail& thumbnail = timeline.thumbnails[static_cast<size_t>(index)];
     const FrameEntry& frame = doc.frames.entries[index];
+    if (thumbnail.built && glance_holds(thumbnail.glance, frame)) return false;
+    take_glance(thumbnail.glance, frame);
     describe_frame(frame, timeline.scratch);
     if (thumbnail.built && timeline.scratch == thumbnail.source) return false;
     thumbnail.source.swap(timeline.scratch);

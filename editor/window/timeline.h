@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editor/window/frame_glance.h"
 #include "engine/devices/video.h"
 #include "engine/pictures/screen_image.h"
 
@@ -42,6 +43,7 @@ struct Thumbnail {
     bool built = false;
     uint8_t values[THUMBNAIL_HEIGHT][THUMBNAIL_WIDTH]{};
     std::vector<uint64_t> source;
+    FrameGlance glance; // what a quick look saw last: it settles most updates
 };
 
 struct TimelineState {
