@@ -451,7 +451,7 @@ for what, measured, yardstick, target, at_least, per in RATIOS:
     rows.append((what, figure, ('>= ' if at_least else '<= ') + '%g' % target, 'over' if over else ''))
 # Peak memory as times a file's size: (what, figure in kB, file size in bytes, target).
 MEMORY_RATIOS = [
-    ('peak memory, largest file and one step (Recall reads it whole): times the file',
+    ('peak memory, largest file recalled in parts and one step: times the file',
      'largest_file_peak_rss', 'largest_file', 1.5),
     ('peak memory from the end of its reading on: times the file', 'largest_file_history_peak_rss',
      'largest_file', 1.5),

@@ -1,9 +1,9 @@
 // Peak memory of the largest animation a file may hold (500 frames of 49 objects of 500 records,
 // 73.6 MB) with the edit history, as bench/budgets.sh reads it: the file is written when missing,
-// then read whole and decoded as Recall does it, recorded as the Recall's step, and one object is
-// changed and recorded, undone and redone. Prints three "name value unit" lines: the file's
-// size, the peak resident memory of the whole run, and the peak from the end of the reading on
-// (the drawing and its history without the file's bytes beside them).
+// then recalled in parts of a megabyte as the editor's Recall does it, recorded as the Recall's
+// step, and one object is changed and recorded, undone and redone. Prints three "name value unit"
+// lines: the file's size, the peak resident memory of the whole run, and the peak from the end of
+// the reading on (the drawing and its history alone).
 //
 // Usage: zavotel-bench-history-memory FILE
 #include <fcntl.h>
@@ -61,21 +61,34 @@ bool write_file(const char* path) {
     return std::fclose(f) == 0;
 }
 
-// The file's bytes, read whole into a fresh buffer as the file services do for Recall.
-bool read_file(const char* path, std::vector<uint8_t>& bytes) {
+// Reads the file into the document as the editor's Recall does: in parts of a megabyte, each
+// decoded while it is in the cache, so that the file is never held whole beside the animation.
+// The file's size goes to `file_bytes`; false when it cannot be read or is not read whole.
+bool recall_file(const char* path, std::size_t& file_bytes) {
     const int fd = open(path, O_RDONLY);
     if (fd < 0) return false;
-    const off_t size = lseek(fd, 0, SEEK_END);
-    lseek(fd, 0, SEEK_SET);
-    bytes.resize(static_cast<std::size_t>(size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
+    constexpr std::size_t PART = std::size_t{1} << 20;
+    static_assert(PART >= RECALL_PART_NEED);
+    std::vector<uint8_t> part(PART);
+    RecallReading reading;
+    recall_begin(reading, false);
+    std::size_t held = 0;
+    file_bytes = 0;
+    for (;;) {
+        const ssize_t got = read(fd, part.data() + held, part.size() - held);
+        if (got < 0) {
+            close(fd);
+            return false;
+        }
+        held += static_cast<std::size_t>(got);
+        file_bytes += static_cast<std::size_t>(got);
+        const std::size_t used = recall_feed(reading, part.data(), held);
+        held -= used;
+        if (held > 0 && used > 0) std::memmove(part.data(), part.data() + used, held);
+        if (got == 0 || reading.finished) break;
     }
     close(fd);
-    return done == bytes.size();
+    return recall_end(reading, part.data(), held).status == RECALL_OK;
 }
 
 // The peak resident memory in kB, from /proc/self/status.
@@ -115,18 +128,9 @@ int main(int argc, char** argv) {
     history_reset();
     reset_peak();
     std::size_t file_bytes = 0;
-    {
-        std::vector<uint8_t> bytes;
-        if (!read_file(path, bytes)) {
-            std::perror(path);
-            return 1;
-        }
-        file_bytes = bytes.size();
-        if (decode_animation(bytes.data(), bytes.size(), false).status != RECALL_OK ||
-            doc.frames.frame_count != FRAMES) {
-            std::fprintf(stderr, "%s: not read whole\n", path);
-            return 1;
-        }
+    if (!recall_file(path, file_bytes) || doc.frames.frame_count != FRAMES) {
+        std::fprintf(stderr, "%s: not read whole\n", path);
+        return 1;
     }
     const long whole_before = peak_kb();
     reset_peak();
