@@ -9,13 +9,13 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "engine/animation/playback_draw.h"
+#include "engine/cli/help_layout.h"
 #include "engine/devices/display.h"
 #include "engine/devices/raster.h"
 #include "engine/devices/video.h"
@@ -168,8 +168,6 @@ int usage_error(const std::string& text) {
 
 void ignore_entry(const HostDirEntry&, void*) {}
 
-// The help's width: every line fits a terminal of 80 columns.
-constexpr std::size_t HELP_WIDTH = 80;
 constexpr std::size_t OPTION_COLUMN = 22; // where the options' descriptions start
 
 const char SUMMARY[] =
@@ -179,37 +177,6 @@ const char DESCRIPTION[] =
     "WebP holds every frame without loss; PNG, SVG and BSAVE screen images are written "
     "one a frame.";
 const char FOOTER[] = "Report bugs at " ZAVOTEL_HOMEPAGE;
-
-// `text` broken at spaces into lines of at most `width` characters.
-std::string wrapped(const std::string& text, std::size_t width) {
-    std::istringstream words(text);
-    std::string out, line, word;
-    while (words >> word) {
-        if (!line.empty() && line.size() + 1 + word.size() > width) {
-            out += line + "\n";
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-    }
-    return out + line;
-}
-
-// The help in the usual layout: the usage line first, then the summary, the description, the
-// options with their descriptions wrapped within the width, and where to report bugs.
-class HelpLayout : public CLI::Formatter {
-  public:
-    HelpLayout() { column_width(OPTION_COLUMN); }
-    std::string make_help(const CLI::App* app, std::string name,
-                          CLI::AppFormatMode mode) const override {
-        if (mode == CLI::AppFormatMode::Sub) return make_expanded(app);
-        return make_usage(app, name) + SUMMARY + "\n\n" +
-               wrapped(app->get_description(), HELP_WIDTH) + "\n" + make_positionals(app) +
-               make_groups(app, mode) + "\n" + make_footer(app);
-    }
-    std::string make_option_desc(const CLI::Option* option) const override {
-        return wrapped(option->get_description(), HELP_WIDTH - OPTION_COLUMN);
-    }
-};
 
 struct NameSearch {
     std::string name;
@@ -459,7 +426,7 @@ void render_tool_warning(const char* message) {
 int run_render_tool(int argc, char** argv) {
     Options o;
     CLI::App app{DESCRIPTION, PROGRAM};
-    app.formatter(std::make_shared<HelpLayout>());
+    app.formatter(std::make_shared<HelpLayout>(SUMMARY, OPTION_COLUMN));
     app.footer(FOOTER);
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", std::string(PROGRAM) + " " + ZAVOTEL_VERSION,

@@ -7,11 +7,11 @@
 
 #include <cctype>
 #include <filesystem>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
 #include "engine/animation/playback_draw.h"
+#include "engine/cli/help_layout.h"
 
 namespace {
 
@@ -19,8 +19,6 @@ constexpr const char* PROGRAM = "zavotel";
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
-// The help's width: every line fits a terminal of 80 columns.
-constexpr std::size_t HELP_WIDTH = 80;
 constexpr std::size_t OPTION_COLUMN = 26; // where the options' descriptions start
 
 const char SUMMARY[] = "Draws line animations on an emulated 320 x 200 screen and plays them.";
@@ -42,37 +40,6 @@ const char FOOTER[] =
     "Screenshots and animations go to the working directory.\n"
     "\n"
     "Report bugs at " ZAVOTEL_HOMEPAGE;
-
-// `text` broken at spaces into lines of at most `width` characters.
-std::string wrapped(const std::string& text, std::size_t width) {
-    std::istringstream words(text);
-    std::string out, line, word;
-    while (words >> word) {
-        if (!line.empty() && line.size() + 1 + word.size() > width) {
-            out += line + "\n";
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-    }
-    return out + line;
-}
-
-// The help in the usual layout: the usage line first, then the summary, the description, the
-// options with their descriptions wrapped within the width, and the footer.
-class HelpLayout : public CLI::Formatter {
-  public:
-    HelpLayout() { column_width(OPTION_COLUMN); }
-    std::string make_help(const CLI::App* app, std::string name,
-                          CLI::AppFormatMode mode) const override {
-        if (mode == CLI::AppFormatMode::Sub) return make_expanded(app);
-        return make_usage(app, name) + SUMMARY + "\n\n" +
-               wrapped(app->get_description(), HELP_WIDTH) + "\n" + make_positionals(app) +
-               make_groups(app, mode) + "\n" + make_footer(app);
-    }
-    std::string make_option_desc(const CLI::Option* option) const override {
-        return wrapped(option->get_description(), HELP_WIDTH - OPTION_COLUMN);
-    }
-};
 
 // Refuses a value that is no whole number before its range is checked, so that the message says
 // what is wrong with it.
@@ -201,7 +168,7 @@ CommandLine take_words(const std::vector<std::string>& words, HostOptions& optio
 
 CommandLine parse_command_line(int argc, const char* const* argv, HostOptions& options) {
     CLI::App app{DESCRIPTION, PROGRAM};
-    app.formatter(std::make_shared<HelpLayout>());
+    app.formatter(std::make_shared<HelpLayout>(SUMMARY, OPTION_COLUMN));
     app.set_help_flag("-h,--help", "print this help and exit");
     app.set_version_flag("--version", std::string(PROGRAM) + " " + ZAVOTEL_VERSION,
                          "print the version and exit");
