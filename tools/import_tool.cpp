@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cli/help_layout.h"
 #include "engine/document/document.h"
 #include "engine/document/pool.h"
 #include "engine/engine.h"
@@ -161,17 +162,8 @@ int run_import_tool(int argc, char** argv) {
     app.add_flag("--keep-going", o.keep_going,
                  "write what fits when a frame has more than 49 objects, there are more than 500 "
                  "frames or a file cannot be read; what is left out is named either way");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
-        return 0;
-    } catch (const CLI::CallForVersion& e) {
-        std::printf("%s\n", e.what());
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        return usage_error(e.what());
-    }
+    if (const int status = parse_or_answer(app, argc, argv, usage_error); status >= 0)
+        return status;
     if (!ends_with_zvt(o.output))
         return usage_error(o.output + ": the output name must end in .zvt");
     ImportSettings settings;

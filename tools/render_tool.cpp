@@ -483,17 +483,8 @@ int run_render_tool(int argc, char** argv) {
                    "(default: what the file needs)")
         ->option_text("KB")
         ->check(CLI::Range(POOL_KB_MIN, POOL_KB_MAX));
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
-        return 0;
-    } catch (const CLI::CallForVersion& e) {
-        std::printf("%s\n", e.what());
-        return 0;
-    } catch (const CLI::ParseError& e) {
-        return usage_error(e.what());
-    }
+    if (const int status = parse_or_answer(app, argc, argv, usage_error); status >= 0)
+        return status;
     o.frame_given = frame->count() > 0;
     o.size_given = scale->count() > 0 || aspect->count() > 0;
 

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstddef>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -50,3 +51,22 @@ class HelpLayout : public CLI::Formatter {
     std::string summary_;
     std::size_t option_column_;
 };
+
+// Called by a tool's command line to parse it: -1 when the tool goes on; otherwise the exit status,
+// after printing the help or the version to standard output (status 0), or after reporting the
+// parse error through `usage_error`, which returns the status.
+template <typename UsageError>
+int parse_or_answer(CLI::App& app, int argc, char** argv, UsageError usage_error) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::printf("%s\n", e.what());
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return usage_error(e.what());
+    }
+    return -1;
+}
