@@ -449,11 +449,13 @@ int run_render_tool(int argc, char** argv) {
     app.add_option("--fps", o.fps,
                    "GIF and video frame rate, 1..60, default 12 (as the editor's --fps)")
         ->option_text("N")
+        ->check(WHOLE_NUMBER)
         ->check(CLI::Range(FRAMES_PER_SECOND_MIN, FRAMES_PER_SECOND_MAX));
     app.add_option("--interp", o.interp,
                    "N in-between frames shown between neighbouring frames, as A plays them, "
                    "0..1000; not with --frame")
         ->option_text("N")
+        ->check(WHOLE_NUMBER)
         ->check(CLI::Range(0, 1000))
         ->excludes(frame);
     app.add_flag("--merge", o.merge, "frames pile up as Go \"Merge\" shows them");
@@ -463,12 +465,14 @@ int run_render_tool(int argc, char** argv) {
                    "1..64 as Spec \"Palette\" numbers them (register N-1); default 33, the "
                    "colour mode's start-up register")
         ->option_text("N")
+        ->check(WHOLE_NUMBER)
         ->check(CLI::Range(1, 64))
         ->excludes(mono);
     auto* scale = app.add_option("--scale", o.scale,
                                  "nearest-neighbour enlargement of PNG, GIF and video output, "
                                  "1..16 (videos: by default to 640 wide at 4:3)")
                       ->option_text("N")
+                      ->check(WHOLE_NUMBER)
                       ->check(CLI::Range(1, 16));
     auto* aspect = app.add_flag("--aspect", o.aspect,
                                 "stretch PNG, GIF and video output to 4:3 as a monitor showed it");
@@ -476,12 +480,14 @@ int run_render_tool(int argc, char** argv) {
                                 "a video holds the animation N times, an APNG or WebP plays N "
                                 "times (default: for ever), 1..1000")
                      ->option_text("N")
+                     ->check(WHOLE_NUMBER)
                      ->check(CLI::Range(1, 1000));
     app.add_flag("-q,--quiet", o.quiet, "no progress line");
     app.add_option("--pool-size", o.pool_kb,
                    "the drawing's storage budget in kilobytes, as the editor's --pool-size "
                    "(default: what the file needs)")
         ->option_text("KB")
+        ->check(WHOLE_NUMBER)
         ->check(CLI::Range(POOL_KB_MIN, POOL_KB_MAX));
     if (const int status = parse_or_answer(app, argc, argv, usage_error); status >= 0)
         return status;

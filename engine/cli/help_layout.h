@@ -1,15 +1,30 @@
 // The help of the programs' command lines (the editor's, the renderer's) in the usual layout: the
 // usage line first, then a one-line summary, the description, the options with their
-// descriptions wrapped within 80 columns, and the footer (where to report bugs). Header-only, on
+// descriptions wrapped within 80 columns, and the footer (where to report bugs); and the parsing
+// that answers help, version and errors, and the whole-number check. Header-only, on
 // CLI11, for the programs that parse their command line with it; nothing of the engine's state.
 #pragma once
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <sstream>
 #include <string>
+
+// Used by the programs' command lines ahead of a range check: refuses a value that is no whole
+// number, so that the message says what is wrong with it ("abc is not a number").
+inline const CLI::Validator WHOLE_NUMBER(
+    [](std::string& value) -> std::string {
+        std::size_t digits = value.size() > 1 && (value[0] == '-' || value[0] == '+') ? 1 : 0;
+        if (digits == value.size()) return value + " is not a number";
+        for (; digits < value.size(); ++digits)
+            if (!std::isdigit(static_cast<unsigned char>(value[digits])))
+                return value + " is not a number";
+        return "";
+    },
+    "");
 
 // Every line of the help fits a terminal of this many columns.
 constexpr std::size_t HELP_WIDTH = 80;

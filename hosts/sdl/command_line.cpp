@@ -41,19 +41,6 @@ const char FOOTER[] =
     "\n"
     "Report bugs at " ZAVOTEL_HOMEPAGE;
 
-// Refuses a value that is no whole number before its range is checked, so that the message says
-// what is wrong with it.
-const CLI::Validator WHOLE_NUMBER(
-    [](std::string& value) -> std::string {
-        std::size_t digits = value.size() > 1 && (value[0] == '-' || value[0] == '+') ? 1 : 0;
-        if (digits == value.size()) return value + " is not a number";
-        for (; digits < value.size(); ++digits)
-            if (!std::isdigit(static_cast<unsigned char>(value[digits])))
-                return value + " is not a number";
-        return "";
-    },
-    "");
-
 // Every option of the editor, in the order the help lists them. A new option is one more line.
 void add_options(CLI::App& app, HostOptions& options) {
     app.add_flag("--joystick", options.joystick, "read the joystick instead of the mouse");
