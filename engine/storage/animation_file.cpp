@@ -396,12 +396,18 @@ std::size_t recall_pool_need(const AnimationSummary& summary) {
     return need;
 }
 
+namespace {
+// "1 frame", "2 frames": a count and its noun, in the plural unless it is one.
+std::string counted(std::size_t count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+} // namespace
+
 std::string summary_text(const AnimationSummary& summary) {
     std::string text;
     for (std::size_t f = 0; f < summary.frames.size(); f++) {
         const FrameSummary& frame = summary.frames[f];
-        text += "frame " + std::to_string(f + 1) + ": " + std::to_string(frame.object_count) +
-                " objects";
+        text += "frame " + std::to_string(f + 1) + ": " + counted(frame.object_count, "object");
         if (frame.objects_found < frame.object_count)
             text += ", " + std::to_string(frame.objects_found) + " before the data ends";
         if (f >= MAX_FRAMES) text += " (not recalled: beyond the 500th frame)";
@@ -409,9 +415,9 @@ std::string summary_text(const AnimationSummary& summary) {
         int place = 0;
         for (std::size_t j = 0; j < frame.objects_found; j++) {
             const ObjectSummary& object = summary.objects[frame.first_object + j];
-            text += "  object " + std::to_string(j + 1) + ": " + std::to_string(object.seg_count) +
-                    " records, colours " + std::to_string(object.fill_color1) + " " +
-                    std::to_string(object.fill_color2);
+            text += "  object " + std::to_string(j + 1) + ": " +
+                    counted(object.seg_count, "record") + ", colours " +
+                    std::to_string(object.fill_color1) + " " + std::to_string(object.fill_color2);
             const char* reason = left_out_because(object, place);
             if (reason)
                 text += std::string(" (left out: ") + reason + ")";
@@ -420,7 +426,7 @@ std::string summary_text(const AnimationSummary& summary) {
             text += "\n";
         }
     }
-    text += std::to_string(summary.frames.size()) + " frames in " + std::to_string(summary.size) +
-            " bytes" + (summary.whole ? "\n" : ", the last one cut off\n");
+    text += counted(summary.frames.size(), "frame") + " in " + counted(summary.size, "byte") +
+            (summary.whole ? "\n" : ", the last one cut off\n");
     return text;
 }

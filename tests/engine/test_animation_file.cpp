@@ -474,7 +474,7 @@ TEST_F(EngineTest, SummaryDescribesTheFileAsItIs) {
                                "  object 1: 3 records, colours 2 0\n"
                                "  object 2: 501 records, colours 0 0 (left out: over 500 records)\n"
                                "frame 2: 2 objects\n"
-                               "  object 1: 1 records, colours 0 0\n"
+                               "  object 1: 1 record, colours 0 0\n"
                                "  object 2: 4 records, colours 0 0 (left out: cut off)\n"
                                "2 frames in " +
                                    std::to_string(file.size()) + " bytes, the last one cut off\n");
