@@ -4,12 +4,12 @@
 // outside the kept files are refused with a note, unstored work makes leaving ask and is offered
 // back exactly by the next page, a recalled sample's first frame matches the renderer's picture of
 // it, the Screenshot and Download buttons save their files, and q ends the program and the page
-// says so. Without the pointer's capture (refused) the arrow follows the pointer and a press
-// draws where it goes, a touch stroke draws, the file list and the buttons give the keys back, a
-// key the program cannot take beeps and leaves nothing in the answer, and a name longer than a
-// file name may be is refused with its message. Prints the page's start-up time and idle processor use beside their
+// says so. Prints the page's start-up time and idle processor use beside their
 // budgets (figures, not checks). The canvas is read back as a PPM and asked about with the
 // end-to-end test's screen_probe.py.
+// Input: with the capture refused a press draws where the pointer goes, a touch stroke draws, the
+// file list and Download give the keys back, a key the program cannot take beeps and stays out of
+// the answer, and a name of 300 characters is refused with its message.
 //
 // Usage: node browser_test.mjs PAGE_DIR FONT_TABLE SAMPLE.zvt FRAME.ppm WORK_DIR
 //   FONT_TABLE  the editor's font (zavotel_font_table's output)
