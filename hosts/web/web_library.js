@@ -136,6 +136,8 @@ mergeInto(LibraryManager.library, {
     // button still held from the press that asked goes down now.
     refused: function(reason) {
       if (ZV.absolute || ZV.captured || ZV.ended) return;
+      // The browser's reason, without its words about the call that failed.
+      reason = String(reason || '').replace(/^Failed to execute [^:]*: /, '').replace(/\.$/, '');
       ZV.absolute = true;
       ZV.canvas.classList.add('absolute');
       ZV.push(ZV.CAPTURE, 2, 0);
