@@ -54,11 +54,16 @@ TEST_F(RecoveryTest, ACopyOfUnstoredWorkIsTakenBackExactlyByRecover) {
     main_loop_pass();
     ASSERT_TRUE(copy_there());
 
-    // A start without --recover says that the copy is there and leaves the drawing empty.
+    // A start without --recover says where the copy is and leaves the drawing empty; a host's
+    // words for the note say how that host takes it back, the copy's path in place of {copy}.
     reset_program_state();
     start_up(1);
-    EXPECT_TRUE(noted("--recover"));
+    EXPECT_TRUE(noted("unsaved work was kept in " + COPY));
     EXPECT_EQ(doc.frames.frame_count, 0);
+    recovery_set_hint("kept in {copy}: start with --recover");
+    reset_program_state();
+    start_up(1);
+    EXPECT_TRUE(noted("kept in " + COPY + ": start with --recover"));
 
     recovery_request(true);
     reset_program_state();

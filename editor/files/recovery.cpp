@@ -34,6 +34,8 @@ struct RecoveryState {
 };
 
 RecoveryState recovery;
+// The host's words for the note that a copy exists (recovery_set_hint).
+std::string hint_words;
 
 void put16(std::vector<uint8_t>& out, unsigned v) {
     out.push_back(static_cast<uint8_t>(v & 0xFF));
@@ -249,12 +251,20 @@ bool recovery_requested() {
     return recovery.requested;
 }
 
+void recovery_set_hint(const std::string& hint) {
+    hint_words = hint;
+}
+
 void recovery_hint() {
     if (recovery.directory.empty()) return;
     const int file = host_file_open_read(recovery_path().c_str());
     if (file < 0) return;
     host_file_close(file);
-    host_note(("unsaved work was kept in " + recovery_path() + ": start with --recover").c_str());
+    std::string note = hint_words.empty() ? "unsaved work was kept in {copy}" : hint_words;
+    const std::string copy = "{copy}";
+    const std::size_t at = note.find(copy);
+    if (at != std::string::npos) note.replace(at, copy.size(), recovery_path());
+    host_note(note.c_str());
 }
 
 int recovery_restore() {

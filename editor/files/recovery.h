@@ -24,6 +24,9 @@ void recovery_request(bool requested);
 bool recovery_requested();
 // The copy's full path, "" without a directory.
 std::string recovery_path();
+// Called by window_start: the host's words for the note that says a copy exists, telling how the
+// host takes it back; "{copy}" in them stands for the copy's path. Empty: the note names the copy.
+void recovery_set_hint(const std::string& hint);
 // Called by start-up when no copy is asked for: says in the host's note that a copy exists.
 void recovery_hint();
 // Called by start-up for --recover: the document becomes the copy exactly. A copy that cannot be

@@ -219,6 +219,7 @@ void window_start(const WindowSetup& setup) {
     take_edit_request();
     recovery_set_directory(setup.state_directory.c_str());
     recovery_request(setup.recover);
+    recovery_set_hint(setup.recovery_hint);
     if (setup.fps > 0) playback.frames_per_second = setup.fps;
 }
 

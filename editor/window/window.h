@@ -50,6 +50,10 @@ struct WindowSetup {
     std::string state_directory;
     // --recover: start-up takes the recovery copy in place of a file.
     bool recover = false;
+    // The start-up note when an earlier run left a recovery copy that was not asked for: how
+    // this host takes it back ("unsaved work was kept in {copy}: start with --recover"), "{copy}"
+    // standing for the copy's path. Empty: the note says where the copy is.
+    std::string recovery_hint;
     // --screenshot-aspect: screenshots and the GIF export as a monitor showed the picture.
     bool screenshot_aspect = false;
     // Frames a second of playback and the export; 0 keeps playback's own.

@@ -31,3 +31,19 @@ void mouse_send_buttons(MouseFeed& mouse, double now_ms);
 bool mouse_holding_buttons(const MouseFeed& mouse, double now_ms);
 // Called by every poll of the program: counts it towards the hold.
 void mouse_count_poll(MouseFeed& mouse);
+
+// A place in the mouse's units: x to the right, y downwards, as read_pointer gives them.
+struct MousePlace {
+    int x;
+    int y;
+};
+// Called by a host whose pointer gives a place on the picture rather than motion (the page
+// without the mouse's capture, a touch): the place `fx` of the way across the picture and `fy` of
+// the way down (0 to 1) in the mouse's units, that is the logical pixel under it, so that the
+// arrow lies under the pointer. While the value entry stretches the mouse's range across, the
+// picture's width spans the stretched range, so that every value stays in reach.
+MousePlace mouse_place_on_picture(double fx, double fy);
+// Called by the same hosts: the motion that takes the program's mouse from where its bytes have
+// put it to `place` (held in the mouse's range), in place of any motion not yet sent; the next
+// flush sends it.
+void mouse_move_to(MouseFeed& mouse, MousePlace place);

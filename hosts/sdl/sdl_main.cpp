@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     WindowSetup setup;
     setup.state_directory = recovery_directory();
     setup.recover = host_options.recover;
+    setup.recovery_hint = "unsaved work was kept in {copy}: start with --recover";
     setup.screenshot_aspect = host_options.screenshot_aspect;
     setup.fps = host_options.fps;
     setup.utf8_title = locale_is_utf8();

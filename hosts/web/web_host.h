@@ -43,16 +43,21 @@ int web_js_recover_requested();
 void web_js_ended(int status);
 }
 
-// Event types as web_library.js queues them.
+// Event types as web_library.js queues them. A key's character -1 is one the program cannot
+// take; a capture's 2 says the browser refused it, so that the pointer's position drives the
+// arrow from then on.
 enum WebEventType {
     WEB_KEY = 1,        // a: the character (0: none), b: the WindowKey | the modifiers << 16
     WEB_BUTTON = 2,     // a: the button bit (1 left, 2 right, 4 middle), b: 1 down, 0 up
     WEB_MOTION = 3,     // a, b: the motion in 256ths of a page pixel, x right, y down
-    WEB_CAPTURE = 4,    // a: 1 the pointer is captured, 0 it was let go
+    WEB_CAPTURE = 4,    // a: 1 the pointer is captured, 0 it was let go, 2 refused
     WEB_INVALIDATE = 5, // the canvas needs the whole picture again
     WEB_RECOVERY_COPY = 6, // the page went out of sight: the recovery copy takes the work now
     WEB_TRACE = 7, // a, b: a dropped picture's size, its pixels in WEB_TRACE_PICTURE; a 0: it
                    // could not be decoded, its name and the reason in WEB_TRACE_FAILURE
+
+    WEB_POSITION = 8, // a, b: the pointer's place on the picture in 65536ths of its width and
+                      // height (the pointer not captured, a touch or a pen)
 };
 
 // Where the page leaves a dropped picture's pixels (four bytes a pixel, rows top first) and, for
@@ -90,3 +95,5 @@ bool input_wait(int ms);
 // True while input is queued in the host but held back (a button change waits its turn).
 bool input_pending();
 bool input_captured();
+// True once the browser refused to capture the pointer: its position on the picture draws.
+bool input_absolute();

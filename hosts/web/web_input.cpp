@@ -1,6 +1,9 @@
 // Input in the browser: the page's events are taken in here and handed to the program in order.
-// The captured pointer's motion becomes the serial mouse's five-byte packets; a key arrives as the
-// window layer's key and the character web_library.js made of it, and goes to window_key first.
+// The captured pointer's motion becomes the serial mouse's five-byte packets; without the capture
+// (before it, after it was let go or refused, a touch, a pen) the pointer's place on the picture
+// becomes the motion that takes the mouse there. A key arrives as the window layer's key and the
+// character web_library.js made of it, and goes to window_key first; a character the program
+// cannot take sounds the program's beep for a key it does not know.
 // Every poll of the program lands in host_poll, which also keeps the picture current, gives the
 // browser its turn and lets an idle program sleep.
 #include <cmath>
@@ -13,6 +16,7 @@
 #include "editor/port/editor_port.h"
 #include "editor/window/window.h"
 #include "editor/window/window_picture.h"
+#include "engine/devices/speaker.h"
 #include "engine/port/engine_port.h"
 #include "hosts/common/idle_poll.h"
 #include "hosts/common/mouse_feed.h"
@@ -25,12 +29,15 @@ namespace {
 // the picture reaches the screen.
 constexpr double LONGEST_TURN_MS = 12.0;
 constexpr std::size_t KEY_QUEUE_LIMIT = 256;
+constexpr double POSITION_UNITS = 65536.0; // a WEB_POSITION value across the whole picture
+constexpr int MS_PER_TONE_UNIT = 10;
 
 struct InputState {
     // Events in arrival order that the program has not been given yet, and its keys.
     std::deque<WebEvent> events;
     std::deque<int> keys;
     bool captured = false;
+    bool absolute = false;         // the browser refused the capture
     MouseFeed mouse;               // the buttons and motion as the program's mouse sends them
     uint8_t buttons_swallowed = 0; // the click that closed the help card: its release is dropped
     double last_turn_ms = 0.0;     // when the browser last had its turn
@@ -39,19 +46,22 @@ struct InputState {
 
 InputState input;
 
-// The pointer was captured or let go (Escape, another window): buttons the program saw down
-// are let go.
-void set_capture(bool on) {
+// The pointer was captured, let go (Escape, another window) or refused: buttons the program saw
+// down are let go.
+void set_capture(int state) {
+    const bool on = state == 1;
     if (!on && input.mouse.buttons != 0) {
         input.mouse.buttons = 0;
         mouse_send_buttons(input.mouse, host_now_ms());
     }
     input.captured = on;
+    if (state == 2) input.absolute = true;
     input.mouse.motion_x = input.mouse.motion_y = 0.0;
 }
 
+// The page gives only the buttons the program is to see: those of the captured pointer, and
+// without the capture those pressed on the picture (after a refusal) and touches.
 bool mouse_button(int bit, bool down) {
-    if (!input.captured) return false;
     if (!down && (input.buttons_swallowed & bit)) {
         input.buttons_swallowed = static_cast<uint8_t>(input.buttons_swallowed & ~bit);
         return false;
@@ -77,6 +87,10 @@ void mouse_motion(int x256, int y256) {
     video_picture_size(&width, &height);
     input.mouse.motion_x += x256 / 256.0 * 320.0 / width;
     input.mouse.motion_y += y256 / 256.0 * 200.0 / height;
+}
+
+void mouse_position(int x, int y) {
+    mouse_move_to(input.mouse, mouse_place_on_picture(x / POSITION_UNITS, y / POSITION_UNITS));
 }
 
 // Events that need no ordering against the program's input are handled as they come in.
@@ -134,6 +148,12 @@ bool key_press(int character, int key_and_modifiers) {
     const auto key = static_cast<WindowKey>(key_and_modifiers & 0xFFFF);
     const auto modifiers = static_cast<unsigned>(key_and_modifiers >> 16);
     if (window_key(key, modifiers)) return false;
+    if (character < 0) {
+        // The tone alone: the program, which never sees the key, goes on at once.
+        web_js_tone(TONE_UNKNOWN_KEY.frequency,
+                    static_cast<int>(TONE_UNKNOWN_KEY.duration) * MS_PER_TONE_UNIT);
+        return false;
+    }
     if (character == 0 || input.keys.size() >= KEY_QUEUE_LIMIT) return false;
     input.keys.push_back(character);
     return true;
@@ -149,8 +169,11 @@ bool handle(const WebEvent& e) {
     case WEB_MOTION:
         mouse_motion(e.a, e.b);
         return false;
+    case WEB_POSITION:
+        mouse_position(e.a, e.b);
+        return false;
     case WEB_CAPTURE:
-        set_capture(e.a != 0);
+        set_capture(e.a);
         video_update_title();
         return false;
     default:
@@ -206,6 +229,10 @@ bool input_pending() {
 
 bool input_captured() {
     return input.captured;
+}
+
+bool input_absolute() {
+    return input.absolute;
 }
 
 void host_window_release_pointer() {

@@ -11,6 +11,10 @@ mergeInto(LibraryManager.library, {
     releasedAt: -1e9,   // when the pointer was let go
     ended: false,       // the program has ended: events are no longer taken
     swallowed: 0,       // the button whose press captured the pointer: its release is dropped
+    absolute: false,    // the browser refused to capture the pointer: its place drives the arrow
+    held: 0,            // the buttons held down since their press asked for the capture
+    pressed: 0,         // the buttons the program was given down without the capture
+    contact: null,      // the touch or pen contact that draws, while it lasts
     audio: null,
     quietTimer: 0,
     quietFrom: 0,       // when the last tone started ends
@@ -24,6 +28,7 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     // Event types, as web_host.h numbers them.
     KEY: 1, BUTTON: 2, MOTION: 3, CAPTURE: 4, INVALIDATE: 5, RECOVERY_COPY: 6, TRACE: 7,
+    POSITION: 8,
     TRACE_PICTURE: '/tmp/trace.rgba', TRACE_FAILURE: '/tmp/trace.failure',
     // The window layer's keys and modifiers, as editor/window/window.h numbers them.
     F1: 0x101, ENTER: 13, CTRL: 1, SHIFT: 2, ALT: 4,
@@ -47,9 +52,10 @@ mergeInto(LibraryManager.library, {
       wake();
     },
 
-    // The character a key gives the program, or 0: Enter, Backspace, Escape and Tab, Ctrl with a
-    // letter, and printable ASCII typed without Ctrl or the left Alt making a shortcut of it (AltGr
-    // still types).
+    // The character a key gives the program, 0 for none, or -1 for a character the program
+    // cannot take: Enter, Backspace, Escape and Tab, Ctrl with a letter, and a character typed
+    // without Ctrl or the left Alt making a shortcut of it (AltGr still types), which the program
+    // takes when it is printable ASCII: its font draws no other and its names are ASCII.
     keyCharacter: function(e) {
       var altgr = e.getModifierState && e.getModifierState('AltGraph');
       switch (e.key) {
@@ -62,9 +68,10 @@ mergeInto(LibraryManager.library, {
         return e.code.charCodeAt(3) - 64;
       }
       if ((e.ctrlKey || e.altKey) && !altgr) return 0;
-      if (e.key.length !== 1) return 0;
-      var c = e.key.charCodeAt(0);
-      return c >= 32 && c <= 126 ? c : 0;
+      if (Array.from(e.key).length !== 1) return 0;
+      var c = e.key.codePointAt(0);
+      if (c < 32 || c === 127 || (c >= 128 && c < 160)) return 0;
+      return c <= 126 ? c : -1;
     },
 
     // The key in the window layer's terms: a function key, Enter, Up or Down, a letter, or 0 for
@@ -84,6 +91,77 @@ mergeInto(LibraryManager.library, {
     // A key press for the program: the window's key first, then the character.
     pushKey: function(c, key, modifiers) {
       ZV.push(ZV.KEY, c, key | (modifiers << 16));
+    },
+
+    // The mouse button of an event as the program's bit (1 left, 2 right, 4 middle), or 0.
+    buttonBit: function(e) {
+      return e.button === 0 ? 1 : (e.button === 2 ? 2 : (e.button === 1 ? 4 : 0));
+    },
+    // Whether the event's pointer lies over the picture.
+    onPicture: function(e) {
+      var rect = ZV.canvas.getBoundingClientRect();
+      return e.clientX >= rect.left && e.clientX < rect.right &&
+             e.clientY >= rect.top && e.clientY < rect.bottom;
+    },
+    // The pointer's place on the picture, which the arrow follows without the capture: in
+    // 65536ths of the picture's width and height, held at its edges (a stroke that began on the
+    // picture may leave it).
+    pushPosition: function(e) {
+      var rect = ZV.canvas.getBoundingClientRect();
+      if (rect.width <= 0 || rect.height <= 0) return;
+      var part = function(at, from, size) {
+        return Math.max(0, Math.min(65535, Math.floor((at - from) / size * 65536)));
+      };
+      ZV.push(ZV.POSITION, part(e.clientX, rect.left, rect.width),
+              part(e.clientY, rect.top, rect.height));
+    },
+    // A press on the picture asks the browser to capture the pointer; its refusal (a frame
+    // without the permission, a browser that will not) leaves the page drawing with the
+    // pointer's position.
+    askCapture: function() {
+      var canvas = ZV.canvas;
+      if (!canvas.requestPointerLock) return ZV.refused('this browser cannot capture it');
+      var asked;
+      try {
+        asked = canvas.requestPointerLock();
+      } catch (error) {
+        return ZV.refused(error && error.message);
+      }
+      if (asked && typeof asked.catch === 'function') {
+        asked.catch(function(error) { ZV.refused(error && error.message); });
+      }
+    },
+    // The browser refused the capture: from now on the arrow follows the pointer's position and
+    // the buttons draw there, and the page no longer asks (each asking would cost a click). A
+    // button still held from the press that asked goes down now.
+    refused: function(reason) {
+      if (ZV.absolute || ZV.captured || ZV.ended) return;
+      // The browser's reason, without its words about the call that failed.
+      reason = String(reason || '').replace(/^Failed to execute [^:]*: /, '').replace(/\.$/, '');
+      ZV.absolute = true;
+      ZV.canvas.classList.add('absolute');
+      ZV.push(ZV.CAPTURE, 2, 0);
+      ZV.note('Drawing with the pointer\'s position: the browser does not let this page capture' +
+              ' the mouse' + (reason ? ' (' + reason + ')' : '') + '.');
+      ZV.status();
+      var held = ZV.held & ZV.swallowed;
+      ZV.swallowed &= ~held;
+      [1, 2, 4].forEach(function(bit) {
+        if (!(held & bit)) return;
+        ZV.pressed |= bit;
+        ZV.push(ZV.BUTTON, bit, 1);
+      });
+    },
+    // Buttons given down without the capture go up (the page lost its window mid-stroke).
+    letGo: function() {
+      [1, 2, 4].forEach(function(bit) {
+        if (ZV.pressed & bit) ZV.push(ZV.BUTTON, bit, 0);
+      });
+      ZV.pressed = 0;
+    },
+    // A control of the page that was used gives the keys back to the program.
+    giveKeysBack: function() {
+      if (ZV.canvas && document.activeElement !== ZV.canvas) ZV.canvas.focus({preventScroll: true});
     },
 
     toggleFullscreen: function() {
@@ -150,7 +228,8 @@ mergeInto(LibraryManager.library, {
       var line = document.getElementById('zavotel-capture');
       if (!line || ZV.ended) return;
       line.textContent = ZV.captured ? 'The mouse is captured: Esc (or Ctrl+F10) lets it go.'
-                                     : 'Click the picture to capture the mouse.';
+                       : ZV.absolute ? 'Drawing with the pointer\'s position on the picture.'
+                       : 'The arrow follows the pointer; click the picture to capture the mouse.';
     },
 
     note: function(text) {
@@ -425,30 +504,84 @@ mergeInto(LibraryManager.library, {
       var canvas = ZV.canvas = document.getElementById('canvas');
       canvas.addEventListener('mousedown', function(e) {
         e.preventDefault();
+        ZV.giveKeysBack();
         ZV.startAudio();
-        var bit = e.button === 0 ? 1 : (e.button === 2 ? 2 : (e.button === 1 ? 4 : 0));
+        var bit = ZV.buttonBit(e);
         if (!bit) return;
-        if (!ZV.captured) {
-          ZV.swallowed |= bit;
-          canvas.requestPointerLock();
+        if (ZV.captured) {
+          ZV.push(ZV.BUTTON, bit, 1);
           return;
         }
-        ZV.push(ZV.BUTTON, bit, 1);
+        ZV.pushPosition(e);
+        if (ZV.absolute) {
+          ZV.pressed |= bit;
+          ZV.push(ZV.BUTTON, bit, 1);
+          return;
+        }
+        ZV.swallowed |= bit;
+        ZV.held |= bit;
+        ZV.askCapture();
       });
       document.addEventListener('mouseup', function(e) {
-        var bit = e.button === 0 ? 1 : (e.button === 2 ? 2 : (e.button === 1 ? 4 : 0));
+        var bit = ZV.buttonBit(e);
         if (!bit) return;
+        ZV.held &= ~bit;
         if (ZV.swallowed & bit) {
           ZV.swallowed &= ~bit;
           return;
         }
-        if (ZV.captured) ZV.push(ZV.BUTTON, bit, 0);
+        if (ZV.captured) {
+          ZV.push(ZV.BUTTON, bit, 0);
+        } else if (ZV.pressed & bit) {
+          ZV.pressed &= ~bit;
+          ZV.pushPosition(e);
+          ZV.push(ZV.BUTTON, bit, 0);
+        }
       });
       document.addEventListener('mousemove', function(e) {
-        if (!ZV.captured) return;
-        // In 256ths of a device-independent pixel, so that fractions add up.
-        ZV.push(ZV.MOTION, Math.round(e.movementX * 256), Math.round(e.movementY * 256));
+        if (ZV.captured) {
+          // In 256ths of a device-independent pixel, so that fractions add up.
+          ZV.push(ZV.MOTION, Math.round(e.movementX * 256), Math.round(e.movementY * 256));
+          return;
+        }
+        // Without the capture the arrow follows the pointer over the picture, and anywhere while
+        // a stroke goes on.
+        if (ZV.pressed || ZV.onPicture(e)) ZV.pushPosition(e);
       });
+      // A touch or a pen draws as the left button held, at its place; one contact at a time. The
+      // mouse's own events stay the mouse's, and the page neither scrolls nor zooms for a
+      // contact on the picture (touch-action in shell.html).
+      canvas.addEventListener('pointerdown', function(e) {
+        if (e.pointerType === 'mouse') return;
+        e.preventDefault();
+        if (ZV.contact !== null || ZV.ended) return;
+        ZV.startAudio();
+        ZV.giveKeysBack();
+        ZV.contact = e.pointerId;
+        try {
+          canvas.setPointerCapture(e.pointerId);
+        } catch (error) {
+          // The contact's moves then come only while it stays on the picture.
+        }
+        ZV.pushPosition(e);
+        ZV.push(ZV.BUTTON, 1, 1);
+      });
+      canvas.addEventListener('pointermove', function(e) {
+        // A pen held near the picture moves the arrow before it touches.
+        if (e.pointerId === ZV.contact ||
+            (e.pointerType === 'pen' && ZV.contact === null && !ZV.captured && ZV.onPicture(e))) {
+          ZV.pushPosition(e);
+        }
+      });
+      var lift = function(e) {
+        if (e.pointerId !== ZV.contact) return;
+        ZV.contact = null;
+        if (e.type === 'pointerup') ZV.pushPosition(e);
+        ZV.push(ZV.BUTTON, 1, 0);
+      };
+      canvas.addEventListener('pointerup', lift);
+      canvas.addEventListener('pointercancel', lift);
+      canvas.addEventListener('lostpointercapture', lift);
       canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
       document.addEventListener('pointerlockchange', function() {
         ZV.captured = document.pointerLockElement === canvas;
@@ -456,13 +589,24 @@ mergeInto(LibraryManager.library, {
         ZV.push(ZV.CAPTURE, ZV.captured ? 1 : 0, 0);
         ZV.status();
       });
+      // The refusal may come only as this event; the asking's own answer, which gives the
+      // reason, comes first where there is one.
+      document.addEventListener('pointerlockerror', function() {
+        setTimeout(function() { ZV.refused(''); }, 50);
+      });
       window.addEventListener('blur', function() {
         if (ZV.captured) document.exitPointerLock();
+        ZV.letGo();
       });
       document.addEventListener('keydown', function(e) {
         var target = e.target;
-        if (target && (target.tagName === 'INPUT' || target.tagName === 'SELECT') && !ZV.captured)
+        if (target && target.tagName === 'INPUT' && !ZV.captured) return;
+        // The file list keeps only the keys that choose in it; any other key is the program's,
+        // as is every key pressed on a button, and the picture takes the keys from then on.
+        if (target && target.tagName === 'SELECT' && !ZV.captured &&
+            /^(Arrow(Up|Down)|Home|End|Page(Up|Down)| |Enter|Escape|Tab)$/.test(e.key))
           return;
+        if (target && (target.tagName === 'SELECT' || target.tagName === 'BUTTON')) ZV.giveKeysBack();
         ZV.startAudio();
         // Escape on the captured pointer is the browser's: it lets the pointer go, and the
         // program does not see it too (the key may arrive just after the release).
@@ -501,9 +645,15 @@ mergeInto(LibraryManager.library, {
           chooser.value = '';
         });
       }
-      // A button that was clicked gives the keys back to the program.
-      document.querySelectorAll('#zavotel-bar button, #zavotel-bar select').forEach(function(e) {
-        e.addEventListener(e.tagName === 'SELECT' ? 'change' : 'click', function() { e.blur(); });
+      // A button that was clicked, a file list where a file was chosen and a file chooser that
+      // was answered give the keys back to the program (after their own handlers, which run
+      // first as the events rise).
+      document.addEventListener('click', function(e) {
+        if (e.target && e.target.closest && e.target.closest('button')) ZV.giveKeysBack();
+      });
+      document.addEventListener('change', function(e) {
+        if (e.target && (e.target.tagName === 'SELECT' || e.target.tagName === 'INPUT'))
+          ZV.giveKeysBack();
       });
       var save = document.getElementById('zavotel-download');
       if (save) save.addEventListener('click', ZV.downloadChosen);

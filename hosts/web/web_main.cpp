@@ -79,6 +79,9 @@ int main() {
     WindowSetup setup;
     setup.state_directory = STATE;
     setup.recover = web_js_recover_requested() != 0;
+    // The page offers the copy itself, above the picture.
+    setup.recovery_hint = "unstored work of an earlier page was kept: Restore above takes it back "
+                          "(or open the page with ?recover)";
     // The page writes the notes to the browser's console itself, as notes rather than failures.
     setup.notes_to_standard_error = false;
     window_start(setup);

@@ -61,9 +61,10 @@ void video_tick() {
 }
 
 void video_update_title() {
-    const std::string title =
-        window_title(input_captured() ? "mouse captured; Esc or Ctrl+F10 lets it go"
-                                      : "click the picture to capture the mouse");
+    const char* words = input_captured()   ? "mouse captured; Esc or Ctrl+F10 lets it go"
+                        : input_absolute() ? "drawing with the pointer's position"
+                                           : "click the picture to capture the mouse";
+    const std::string title = window_title(words);
     web_js_title(title.c_str(), window_note_text().c_str());
 }
 

@@ -7,6 +7,9 @@
 // says so. Prints the page's start-up time and idle processor use beside their
 // budgets (figures, not checks). The canvas is read back as a PPM and asked about with the
 // end-to-end test's screen_probe.py.
+// Input: with the capture refused a press draws where the pointer goes, a touch stroke draws, the
+// file list and Download give the keys back, a key the program cannot take beeps and stays out of
+// the answer, and a name of 300 characters is refused with its message.
 //
 // Usage: node browser_test.mjs PAGE_DIR FONT_TABLE SAMPLE.zvt FRAME.ppm WORK_DIR
 //   FONT_TABLE  the editor's font (zavotel_font_table's output)
@@ -250,6 +253,38 @@ async function processSeconds(session) {
   return metrics.find((m) => m.name === 'ProcessTime').value;
 }
 
+// The page's place of logical pixel (lx, ly) of the picture in `box`: its centre.
+function pagePoint(box, lx, ly) {
+  return {x: box.x + (lx + 0.5) * box.width / 320, y: box.y + (ly + 0.5) * box.height / 200};
+}
+
+// Counts the page's tones from now on, by their pitch: `tones(page)` gives the pitches heard.
+async function listenForTones(page) {
+  await page.evaluate(() => {
+    window.zavotelTestTones = [];
+    const make = BaseAudioContext.prototype.createOscillator;
+    if (make.counted) return;
+    BaseAudioContext.prototype.createOscillator = function() {
+      const oscillator = make.call(this);
+      window.zavotelTestTones.push(oscillator);
+      return oscillator;
+    };
+    BaseAudioContext.prototype.createOscillator.counted = true;
+  });
+}
+const tones = (page) => page.evaluate(() =>
+    (window.zavotelTestTones || []).map((o) => Math.round(o.frequency.value)));
+
+// Waits up to 3 s for the note line to satisfy `test`; returns its text.
+async function expectNote(page, what, test) {
+  for (let tries = 0; tries < 30; tries++) {
+    const text = await page.$eval('#zavotel-note', (e) => e.textContent);
+    if (test(text)) return text;
+    await sleep(100);
+  }
+  fail(`${what}: the note reads '${await page.$eval('#zavotel-note', (e) => e.textContent)}'`);
+}
+
 async function main() {
   fs.mkdirSync(work, {recursive: true});
   const server = await serve();
@@ -337,6 +372,84 @@ async function main() {
     if (!(Number(count) >= 1)) fail(`segment count '${count}' after the freehand line`);
     console.log(`   segments in the workspace: ${count}`);
 
+    step('the capture refused: the arrow follows the pointer and a press draws where it goes');
+    await page.evaluate(() => document.exitPointerLock());
+    await page.waitForFunction(() => document.pointerLockElement === null, {timeout: 5000});
+    // As in a frame without the permission: the browser answers the asking with a refusal.
+    await page.evaluate(() => {
+      document.getElementById('canvas').requestPointerLock = () => {
+        document.dispatchEvent(new Event('pointerlockerror'));
+        return Promise.reject(new DOMException('the frame lacks the permission', 'NotAllowedError'));
+      };
+    });
+    const from = pagePoint(box, 40, 90);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.click(from.x, from.y);
+    const refusal = await expectNote(page, 'the refused capture',
+                                     (t) => t.includes('pointer\'s position') && t.includes('permission'));
+    console.log(`   note: '${refusal}'`);
+    const keyLine = await page.$eval('#zavotel-capture', (e) => e.textContent);
+    if (!keyLine.includes('pointer\'s position')) fail(`the key line reads '${keyLine}'`);
+    await page.mouse.down();
+    await sleep(100);
+    for (let lx = 40; lx <= 200; lx += 8) {
+      const at = pagePoint(box, lx, 90);
+      await page.mouse.move(at.x, at.y);
+    }
+    await sleep(100);
+    await page.mouse.up();
+    await sleep(300);
+    await expectSegment(page, 40 + TOLERANCE, 90, 200 - TOLERANCE, 90);
+
+    step('a touch stroke draws as the left button held');
+    const touch = await page.createCDPSession();
+    const contact = async (type, lx, ly) => {
+      const at = pagePoint(box, lx, ly);
+      await touch.send('Input.dispatchTouchEvent',
+                       {type, touchPoints: type === 'touchEnd' ? [] : [{x: at.x, y: at.y}]});
+    };
+    await contact('touchStart', 40, 150);
+    await sleep(100);
+    for (let lx = 48; lx <= 200; lx += 8) await contact('touchMove', lx, 150);
+    await sleep(100);
+    await contact('touchEnd', 200, 150);
+    await sleep(300);
+    await expectSegment(page, 40 + TOLERANCE, 150, 200 - TOLERANCE, 150);
+    await touch.detach();
+
+    step('the file list and the buttons give the keys back; a key the program cannot take beeps');
+    // The list holding the keys, as after a click on it that chose nothing: z still closes the
+    // workspace into an object.
+    await page.focus('#zavotel-files');
+    await page.keyboard.press('z');
+    await expectStatus(page, 'Lines=  0  O=1 F=0 Cf=1 P');
+    // A file chosen in the list and Download clicked: the next key is the program's.
+    await page.select('#zavotel-files', path.basename(sample));
+    await page.click('#zavotel-download');
+    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    if (focused !== 'canvas') fail(`after Download the keys go to '${focused}'`);
+    await page.keyboard.press('r');
+    await sleep(300);
+    const asked = await screenText(page, 0, 0, 14);
+    if (asked !== 'File to recall') fail(`after Download, r shows '${asked}'`);
+    await listenForTones(page);
+    // Keys of a keyboard whose layout types them (puppeteer would insert such text without a
+    // key press).
+    const keys = await page.createCDPSession();
+    for (const [key, code] of [['ü', 'BracketLeft'], ['n', 'KeyN'], ['ï', 'BracketRight']]) {
+      await keys.send('Input.dispatchKeyEvent', {type: 'keyDown', key, code, text: key});
+      await keys.send('Input.dispatchKeyEvent', {type: 'keyUp', key, code});
+      await sleep(30);
+    }
+    await keys.detach();
+    await sleep(300);
+    const typed = await screenText(page, 0, 33, 3);
+    const heard = (await tones(page)).filter((hz) => Math.abs(hz - 3000) < 5).length;
+    if (typed.trim() !== 'n' || heard !== 2) fail(`typed 'ünï': the answer reads '${typed}', ${heard} beeps`);
+    console.log(`   'ünï' typed: the answer reads '${typed.trim()}', ${heard} beeps`);
+    await page.keyboard.press('Escape');
+    await sleep(300);
+
     step('stored with s, recalled with r after a reload');
     await page.keyboard.press('z');
     await page.keyboard.type('+');
@@ -359,6 +472,19 @@ async function main() {
     await typeLine(page, 'webtest');
     await expectStatus(page, 'Lines=  0  O=1 F=1 Cf=1');
     await expectSegment(page, 44 + TOLERANCE, 60, 196 - TOLERANCE, 60);
+
+    step('a name of 300 characters is refused with its message');
+    const kept = await page.$$eval('#zavotel-files option', (o) => o.map((e) => e.value));
+    await page.keyboard.press('s');
+    await sleep(300);
+    await page.keyboard.type('a'.repeat(300));
+    await page.keyboard.press('Enter');
+    const tooLong = await expectNote(page, 'the long name',
+                                     (t) => t.includes('a'.repeat(300) + '.zvt') && /too long/i.test(t));
+    console.log(`   note: '${tooLong.replace(/a{300}/, 'a…a')}'`);
+    await sleep(2500);
+    const keptAfter = await page.$$eval('#zavotel-files option', (o) => o.map((e) => e.value));
+    if (keptAfter.join() !== kept.join()) fail(`the file list became ${keptAfter.join(', ')}`);
 
     step('two pages store different names: each Store keeps only its own file');
     const other = await browser.newPage();
