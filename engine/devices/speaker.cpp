@@ -10,7 +10,6 @@ namespace {
 
 constexpr unsigned TIMER_CLOCK = 1193181; // the timer's input clock in Hz
 constexpr unsigned LOWEST_TONE = 33;      // lower frequencies are not sounded at all
-constexpr unsigned MS_PER_TONE_UNIT = 10;
 constexpr uint8_t SPEAKER_ON = 0x03; // timer gate and speaker data bits
 
 } // namespace

@@ -20,10 +20,13 @@ void tone(unsigned frequency, unsigned duration);
 // Called to pace blinks and pauses: waits `count` units of about 1 ms; 0 or less returns at once.
 void delay(int count);
 
-// Every tone of the program.
+// Every tone of the program: its frequency in Hz and its length in units of MS_PER_TONE_UNIT ms.
+constexpr unsigned MS_PER_TONE_UNIT = 10;
 struct ToneSpec {
     unsigned frequency;
     unsigned duration;
+    // Called by hosts that sound a tone themselves (a key the program cannot take).
+    constexpr int milliseconds() const { return static_cast<int>(duration * MS_PER_TONE_UNIT); }
 };
 constexpr ToneSpec TONE_UNKNOWN_KEY{3000, 4};
 constexpr ToneSpec TONE_BANNER_PAUSE{30000, 100};

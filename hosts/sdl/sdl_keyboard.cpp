@@ -6,6 +6,8 @@
 
 #include "editor/port/editor_port.h"
 #include "editor/window/window.h"
+#include "engine/devices/speaker.h"
+#include "hosts/common/wait_loop.h"
 #include "hosts/sdl/sdl_host.h"
 
 namespace {
@@ -115,6 +117,12 @@ bool typed_text(const char* text) {
         if (c >= 32 && c <= 126) {
             push_key(c);
             any = true;
+        } else if (c >= 0xC0) {
+            // The first byte of a character beyond ASCII, which the program cannot take (its
+            // font and its prompts hold ASCII alone): the tone of a key it does not know, as
+            // for any other, and nothing passed on. The program never sees the key, so it goes
+            // on at once.
+            wait_host_start_tone(TONE_UNKNOWN_KEY.frequency, TONE_UNKNOWN_KEY.milliseconds());
         }
     }
     return any;

@@ -30,7 +30,6 @@ namespace {
 constexpr double LONGEST_TURN_MS = 12.0;
 constexpr std::size_t KEY_QUEUE_LIMIT = 256;
 constexpr double POSITION_UNITS = 65536.0; // a WEB_POSITION value across the whole picture
-constexpr int MS_PER_TONE_UNIT = 10;
 
 struct InputState {
     // Events in arrival order that the program has not been given yet, and its keys.
@@ -150,8 +149,7 @@ bool key_press(int character, int key_and_modifiers) {
     if (window_key(key, modifiers)) return false;
     if (character < 0) {
         // The tone alone: the program, which never sees the key, goes on at once.
-        web_js_tone(TONE_UNKNOWN_KEY.frequency,
-                    static_cast<int>(TONE_UNKNOWN_KEY.duration) * MS_PER_TONE_UNIT);
+        web_js_tone(TONE_UNKNOWN_KEY.frequency, TONE_UNKNOWN_KEY.milliseconds());
         return false;
     }
     if (character == 0 || input.keys.size() >= KEY_QUEUE_LIMIT) return false;
