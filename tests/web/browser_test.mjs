@@ -7,6 +7,8 @@
 // says so. Prints the page's start-up time and idle processor use beside their
 // budgets (figures, not checks). The canvas is read back as a PPM and asked about with the
 // end-to-end test's screen_probe.py.
+// Ctrl+F6 and Ctrl+F7 download the renderer's GIF exactly and its video within the video test's
+// limits (both decoded by ffmpeg), and the screenshots' numbers go on after a reload.
 //
 // Usage: node browser_test.mjs PAGE_DIR FONT_TABLE SAMPLE.zvt FRAME.ppm WORK_DIR
 //   FONT_TABLE  the editor's font (zavotel_font_table's output)
@@ -250,6 +252,63 @@ async function processSeconds(session) {
   return metrics.find((m) => m.name === 'ProcessTime').value;
 }
 
+// A picture file or video decoded by ffmpeg: its size and each picture as RGB, 3 bytes a pixel,
+// every picture as the file holds it (none dropped or repeated for a frame rate).
+function decodePictures(file) {
+  const [width, height] = execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'v:0',
+      '-show_entries', 'stream=width,height', '-of', 'csv=p=0', file], {encoding: 'utf8'})
+      .trim().split(',').map(Number);
+  const raw = execFileSync('ffmpeg', ['-v', 'error', '-i', file, '-fps_mode', 'passthrough',
+      '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'], {maxBuffer: 1 << 30});
+  const size = width * height * 3;
+  const pictures = [];
+  for (let at = 0; at + size <= raw.length; at += size) pictures.push(raw.subarray(at, at + size));
+  return {width, height, pictures};
+}
+
+// Each picture's time in the file, in its stream's ticks, and the codec.
+function probeStream(file) {
+  const durations = execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'v:0',
+      '-show_entries', 'packet=duration', '-of', 'csv=p=0', file], {encoding: 'utf8'})
+      .trim().split('\n').map(Number);
+  const codec = execFileSync('ffprobe', ['-v', 'error', '-select_streams', 'v:0',
+      '-show_entries', 'stream=codec_name', '-of', 'csv=p=0', file], {encoding: 'utf8'}).trim();
+  return {durations, codec};
+}
+
+// How far a decoded picture is from the wanted one, as the desktop's video test measures it: the
+// mean error in levels and the share of pixels off by more than 16 in any colour.
+function difference(got, want) {
+  let total = 0;
+  let far = 0;
+  for (let p = 0; p < got.length; p += 3) {
+    let worst = 0;
+    for (let k = p; k < p + 3; k++) {
+      const off = Math.abs(got[k] - want[k]);
+      total += off;
+      worst = Math.max(worst, off);
+    }
+    if (worst > 16) far++;
+  }
+  return {mean: total / got.length, far: far / (got.length / 3)};
+}
+
+// Presses Ctrl with `key` and waits up to 30 s for one of `names` among the downloads.
+async function exportAs(page, key, downloads, names) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Control');
+  for (let tries = 0; tries < 300; tries++) {
+    for (const name of names) {
+      const file = path.join(downloads, name);
+      if (fs.existsSync(file) && fs.statSync(file).size > 0) return file;
+    }
+    await sleep(100);
+  }
+  const note = await page.$eval('#zavotel-note', (e) => e.textContent);
+  return fail(`Ctrl+${key} downloaded none of ${names.join(', ')}; the note reads '${note}'`);
+}
+
 async function main() {
   fs.mkdirSync(work, {recursive: true});
   const server = await serve();
@@ -490,6 +549,53 @@ async function main() {
     if (!fs.readFileSync(saved).equals(fs.readFileSync(sample))) fail('the download differs');
     console.log(`   ${path.basename(sample)} downloaded as it is`);
 
+    step('Ctrl+F6 and Ctrl+F7: the GIF and the video downloaded hold the renderer\'s pictures');
+    const gifFile = await exportAs(page, 'F6', downloads, ['zavotel-0001.gif']);
+    const gif = decodePictures(gifFile);
+    const renderedGif = decodePictures(path.join(work, 'render.gif'));
+    if (gif.width !== renderedGif.width || gif.height !== renderedGif.height ||
+        gif.pictures.length !== renderedGif.pictures.length) {
+      fail(`the GIF is ${gif.width} x ${gif.height} with ${gif.pictures.length} pictures, the ` +
+           `renderer's ${renderedGif.width} x ${renderedGif.height} with ${renderedGif.pictures.length}`);
+    }
+    gif.pictures.forEach((picture, i) => {
+      if (!picture.equals(renderedGif.pictures[i])) fail(`the GIF's picture ${i + 1} differs`);
+    });
+    const gifDelays = probeStream(gifFile).durations.join(' ');
+    const renderedDelays = probeStream(path.join(work, 'render.gif')).durations.join(' ');
+    if (gifDelays !== renderedDelays) fail(`the GIF's delays ${gifDelays}, the renderer's ${renderedDelays}`);
+    console.log(`   zavotel-0001.gif: ${gif.pictures.length} pictures of ${gif.width} x ${gif.height}` +
+                `, the renderer's exactly, delays ${gifDelays}`);
+    const videoFile = await exportAs(page, 'F7', downloads, ['zavotel-0001.mp4', 'zavotel-0001.webm']);
+    const video = decodePictures(videoFile);
+    const {codec} = probeStream(videoFile);
+    const wanted = decodePictures(path.join(work, 'render-video-%d.png')).pictures;
+    const stills = fs.readdirSync(work).filter((f) => /^render-video-\d+\.png$/.test(f)).length;
+    if (video.width !== 640 || video.height !== 480) fail(`the video is ${video.width} x ${video.height}`);
+    if (video.pictures.length !== stills || wanted.length !== stills) {
+      fail(`the video holds ${video.pictures.length} pictures, the renderer drew ${stills}`);
+    }
+    let worstMean = 0;
+    let worstFar = 0;
+    video.pictures.forEach((picture, i) => {
+      const {mean, far} = difference(picture, wanted[i]);
+      if (mean > 3 || far > 0.01) {
+        fail(`the video's picture ${i + 1} is ${mean.toFixed(2)} levels off on average, ` +
+             `${(far * 100).toFixed(2)}% of its pixels by more than 16`);
+      }
+      worstMean = Math.max(worstMean, mean);
+      worstFar = Math.max(worstFar, far);
+    });
+    console.log(`   ${path.basename(videoFile)} (${codec}): ${video.pictures.length} pictures, at worst ` +
+                `${worstMean.toFixed(2)} levels off on average and ${(worstFar * 100).toFixed(2)}% far`);
+
+    step('the screenshots\' numbers go on after a reload');
+    await page.reload();
+    await page.waitForFunction(() => window.zavotelFirstDraw !== undefined, {timeout: 20000});
+    await page.click('#zavotel-shot');
+    await waitForFile(path.join(downloads, 'zavotel-0002.png'));
+    console.log('   the first screenshot after the reload is zavotel-0002.png');
+
     step('at 640 x 480 the whole picture shows, in the screen\'s own colours, and a note moves nothing');
     await page.setViewport({width: 640, height: 480});
     await sleep(500);
@@ -535,10 +641,10 @@ async function main() {
     console.log(`   '${ended}'`);
     if (errors.length > 0) fail(`the page threw: ${errors.join('; ')}`);
 
-    const sizes = ['index.wasm', 'index.js', 'index.data', 'index.html'].map((f) =>
+    const sizes = ['index.wasm', 'index.js', 'index.data', 'index.html', 'encoders.js'].map((f) =>
         execFileSync('gzip', ['-9', '-c', path.join(pageDir, f)]).length);
     const total = sizes.reduce((a, b) => a + b, 0);
-    console.log(`figures: page ${(total / 1024).toFixed(0)} KB compressed (target 250 KB);` +
+    console.log(`figures: page ${(total / 1024).toFixed(0)} KB compressed with the encoders (target 250 KB);` +
                 ` first screen ${firstDraw.toFixed(0)} ms after navigation (target 300 ms);` +
                 ` idle renderer ${idle.toFixed(2)}% of a core (target 0.2%)`);
     console.log('PASS');
