@@ -1,7 +1,7 @@
 // When each picture of an animated file starts and how long it lasts at a frame rate, rounded so
 // that the running sum of the pictures' times never drifts from the true time. The frame sequence
-// (engine/pictures/frame_sequence.h) writes its GIFs and WebPs by these, and the browser build's
-// export (hosts/web/web_export.cpp) its GIFs, so that both show the same timing.
+// (engine/pictures/frame_sequence.h) writes its GIFs and WebPs by these, and so does the browser
+// build's export (hosts/web/web_export.cpp), so that both show the same timing.
 #pragma once
 
 // Called for each picture of a GIF: the delay of picture `index` (0-based) in centiseconds at

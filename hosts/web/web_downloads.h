@@ -15,7 +15,8 @@ int web_js_next_number(const char* suffix);
 void web_js_export_begin(int kind, int width, int height, int fps, const uint32_t* palette,
                          int colours, int total);
 // Hands the next picture to the encoder, `width` x `height` indices, shown for `delay`
-// centiseconds in a GIF; only while web_js_export_state answers WEB_EXPORT_WANTS.
+// (centiseconds in a GIF, milliseconds in a WebP); only while web_js_export_state answers
+// WEB_EXPORT_WANTS.
 void web_js_export_frame(const uint8_t* pixels, int delay);
 // How the page's export stands (WebExportState); `encoded` gets the pictures encoded so far,
 // and at the end `note` (`size` bytes) says where the file went or why there is none.

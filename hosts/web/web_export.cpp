@@ -2,9 +2,9 @@
 // editor/window/animation_export.cpp: the frames are drawn and sized as the desktop's export
 // draws them (editor/window/export_pictures.h), then handed to the page's encoders
 // (web_export.js) a few at a time at the program's polls, so that the editor goes on meanwhile
-// and the page never waits long. The GIF is the desktop's; the video is H.264 in MP4 where the
-// browser encodes it, else VP9 or VP8 in WebM. The file becomes a numbered download
-// (zavotel-0001.gif and upwards). The page has no animated WebP encoder: Ctrl+F9 says so.
+// and the page never waits long. The GIF, the animated PNG and the WebP hold the desktop's
+// pictures exactly; the video is H.264 in MP4 where the browser encodes it, else VP9 or VP8 in
+// WebM. The file becomes a numbered download (zavotel-0001.gif and upwards).
 #include <string>
 
 #include "editor/window/animation_export.h"
@@ -24,6 +24,7 @@ struct WebExport {
     const char* label = "";
     ExportPictures pictures;
     std::size_t given = 0;
+    ExportKind kind = ExportKind::gif;
     int fps = 12;
     int encoded = 0;
     double last_note_ms = 0.0;
@@ -45,6 +46,15 @@ const char* export_label(ExportKind kind) {
     return "";
 }
 
+// How long picture `index` shows: centiseconds in a GIF, milliseconds in a WebP (an animated
+// PNG and a video show each for one frame period).
+int picture_delay(std::size_t index) {
+    const int i = static_cast<int>(index);
+    if (state.kind == ExportKind::webp)
+        return webp_frame_start(i + 1, state.fps) - webp_frame_start(i, state.fps);
+    return gif_frame_delay(i, state.fps);
+}
+
 // The page's answer, with `note` at the end.
 int page_state(std::string* note) {
     char text[512] = "";
@@ -57,11 +67,6 @@ int page_state(std::string* note) {
 
 bool export_start(ExportKind kind, const char*, int fps, bool monitor_aspect, std::string& note) {
     const char* label = export_label(kind);
-    if (kind == ExportKind::apng || kind == ExportKind::webp) {
-        note = std::string(label) +
-               " not saved: the browser page cannot write it; Ctrl+F6 saves a GIF, Ctrl+F7 a video";
-        return false;
-    }
     if (state.running) {
         note = std::string(label) + " not started: the last export is still being written";
         return false;
@@ -74,6 +79,7 @@ bool export_start(ExportKind kind, const char*, int fps, bool monitor_aspect, st
     state.running = true;
     state.label = label;
     state.given = 0;
+    state.kind = kind;
     state.fps = fps;
     state.encoded = 0;
     state.last_note_ms = host_now_ms();
@@ -91,8 +97,7 @@ bool export_poll(std::string& note) {
     int answer = page_state(&end);
     while (answer == WEB_EXPORT_WANTS && state.given < state.pictures.frames.size()) {
         const IndexedImage image = export_picture(state.pictures, state.given);
-        web_js_export_frame(image.pixels.data(),
-                            gif_frame_delay(static_cast<int>(state.given), state.fps));
+        web_js_export_frame(image.pixels.data(), picture_delay(state.given));
         state.given++;
         if (host_now_ms() - start >= TURN_MS) break;
         answer = page_state(&end);
