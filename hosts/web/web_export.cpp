@@ -111,8 +111,8 @@ bool export_poll(std::string& note) {
     const double now = host_now_ms();
     if (now - state.last_note_ms < PROGRESS_EVERY_MS) return false;
     state.last_note_ms = now;
-    note = std::string("writing the ") + state.label + ": frame " +
-           std::to_string(state.encoded) + " of " + std::to_string(state.pictures.frames.size());
+    note = std::string("writing the ") + state.label + ": frame " + std::to_string(state.encoded) +
+           " of " + std::to_string(state.pictures.frames.size());
     return true;
 }
 

@@ -4,9 +4,8 @@
 // GIF with gifenc, the video with the browser's own encoder through WebCodecs, put into its file
 // by mp4-muxer or webm-muxer, the animated PNG from pictures compressed by the browser's
 // CompressionStream, the animated WebP from the browser's lossless WebP pictures) and offers the
-// file as a download. The encoders live in
-// encoders.js beside the page, loaded at the first export so that the page starts without them.
-// Nothing here calls into the program: it only wakes the program's sleep, and the program asks
+// file as a download. The encoders live in encoders.js beside the page, loaded at the first
+// export so that the page starts without them. Nothing here calls into the program: it only wakes the program's sleep, and the program asks
 // how the export stands at its next poll.
 mergeInto(LibraryManager.library, {
   $ZVX__deps: ['$ZV'],
@@ -20,15 +19,15 @@ mergeInto(LibraryManager.library, {
     BUSY: 0, WANTS: 1, DONE: 2,
     // Pictures handed over and waiting for their encoder, at most.
     AHEAD: 4,
-    // The videos' quality: a fixed quantizer where the encoder takes one, else a bit rate high
-    // enough that the four colours stay flat at the lines.
-    // (WebCodecs takes a quantizer for H.264 and VP9, under these names, and none for VP8.)
+    // The videos' quality: a fixed quantizer where the encoder takes one (WebCodecs takes one
+    // for H.264 and VP9, under these names, and none for VP8), else a bit rate high enough that
+    // the four colours stay flat at the lines.
     QUANTIZER: {avc: 12, vp9: 6},
     BITRATE: 8000000,
     // The picture a video holds a key frame at, every this many seconds.
     KEY_EVERY: 5,
     numbers: {}, // the downloads' numbers when local storage cannot keep them
-    job: null,   // the export under way: see begin
+    job: null,   // the export under way (web_js_export_begin makes it)
     loading: null,
 
     // The next number of the downloads named zavotel-NNNN<suffix>: one more than the last,

@@ -9,7 +9,8 @@
 // end-to-end test's screen_probe.py.
 // Ctrl+F6 to Ctrl+F9 download the renderer's GIF, animated PNG and WebP exactly and its video
 // within the video test's limits (decoded by ffmpeg and ImageMagick), the video also as a browser
-// without H.264 makes it, and the screenshots' numbers go on after a reload.
+// without H.264 makes it, an export without its encoders says so, and the screenshots' numbers go
+// on after a reload.
 //
 // Usage: node browser_test.mjs PAGE_DIR FONT_TABLE SAMPLE.zvt FRAME.ppm WORK_DIR
 //   FONT_TABLE  the editor's font (zavotel_font_table's output)
@@ -565,6 +566,24 @@ async function main() {
     console.log(`   ${path.basename(sample)} downloaded as it is`);
 
     step('Ctrl+F6 to Ctrl+F9: the GIF, the video, the APNG and the WebP downloaded hold the renderer\'s pictures');
+    // Without its encoders (a page offline before they were ever loaded) the export says so and
+    // ends; the next export loads them again.
+    await page.setRequestInterception(true);
+    const refuseEncoders = (request) => (request.url().endsWith('/encoders.js')
+        ? request.abort() : request.continue());
+    page.on('request', refuseEncoders);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('F6');
+    await page.keyboard.up('Control');
+    const unloaded = await page.waitForFunction(() => {
+      const text = document.getElementById('zavotel-note').textContent;
+      return text.includes('not saved') && text;
+    }, {timeout: 10000}).then((h) => h.jsonValue()).catch(async () => fail(
+        `without its encoders the export notes '${await page.$eval('#zavotel-note', (e) => e.textContent)}'`));
+    if (!unloaded.includes('encoders')) fail(`without its encoders the export notes '${unloaded}'`);
+    console.log(`   without encoders.js: '${unloaded}'`);
+    page.off('request', refuseEncoders);
+    await page.setRequestInterception(false);
     // The GIF, the animated PNG and the WebP hold the renderer's pictures exactly, each as long.
     for (const [key, form] of [['F6', 'gif'], ['F8', 'apng'], ['F9', 'webp']]) {
       const {file} = await exportAs(page, key, downloads, [`zavotel-0001.${form}`]);
