@@ -191,7 +191,7 @@ em++ -O2 "$objects"/*.o -o "$out/index.html" \
 # the page loads at its first export: the muxers as the globals they define, the GIF encoder
 # given one of its own, each after its licence.
 echo "Fetching the encoders into hosts/web/encoders/node_modules"
-(cd hosts/web/encoders && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+(cd hosts/web/encoders && npm ci --prefer-offline --no-audit --no-fund --loglevel=error >/dev/null)
 modules=hosts/web/encoders/node_modules
 licence() { echo "/*"; sed 's#\*/#* /#g' "$1"; echo "*/"; }
 {

@@ -6,6 +6,7 @@
 // pictures exactly; the video is H.264 in MP4 where the browser encodes it, else VP9 or VP8 in
 // WebM. The file becomes a numbered download (zavotel-0001.gif and upwards).
 #include <string>
+#include <utility>
 
 #include "editor/window/animation_export.h"
 #include "editor/window/export_pictures.h"
