@@ -302,9 +302,11 @@ function difference(got, want) {
   return {mean: total / got.length, far: far / (got.length / 3)};
 }
 
-// Presses Ctrl with `key` and waits up to 30 s for one of `names` among the downloads; the
-// download and the note that names it.
+// Presses Ctrl with `key` and waits up to 30 s for one of `names` among the downloads, a file
+// that was not there before; the download and the note that names it.
 async function exportAs(page, key, downloads, names) {
+  const before = new Set(fs.readdirSync(downloads));
+  names = names.filter((name) => !before.has(name));
   await page.keyboard.down('Control');
   await page.keyboard.press(key);
   await page.keyboard.up('Control');
