@@ -11,9 +11,9 @@ zavotel_setup() {
 
 # The web page's build (scripts/web.sh).
 ZAVOTEL_WEB_PACKAGES="emscripten node-acorn"
-# The browser test (tests/web/web_test.sh), besides the web page's build; npm comes with some
-# builds of Node.js and is then no package of its own.
-ZAVOTEL_BROWSER_PACKAGES="chromium nodejs"
+# The browser test (tests/web/web_test.sh), besides the web page's build (ffmpeg decodes the
+# page's exports); npm comes with some builds of Node.js and is then no package of its own.
+ZAVOTEL_BROWSER_PACKAGES="chromium nodejs ffmpeg"
 
 zavotel_install() {  # Debian packages; installs those that are missing, fails when it cannot
     local missing=""

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the editor as a web page into build/web/ (index.html, index.js, index.wasm and the
-# samples in index.data), with Debian's emscripten; installs what is missing first. Any web server
+# Builds the editor as a web page into build/web/ (index.html, index.js, index.wasm, the
+# samples in index.data and the export's encoders in encoders.js), with Debian's emscripten; installs what is missing first. Any web server
 # can serve the directory: python3 -m http.server -b 127.0.0.1 -d build/web
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,6 +10,8 @@ ZAVOTEL_ROOT="$root"
 . "$root/scripts/setup.sh"
 # shellcheck disable=SC2086
 zavotel_install $ZAVOTEL_WEB_PACKAGES
+# npm fetches the page's encoders; some builds of Node.js bring it, else it is Debian's package.
+command -v npm >/dev/null 2>&1 || zavotel_install npm
 # Debian's emcc finds acorn only through NODE_PATH.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
@@ -179,16 +181,36 @@ for f in samples/*.zvt; do
 done
 echo "Linking $out/index.html"
 em++ -O2 "$objects"/*.o -o "$out/index.html" \
-    --shell-file hosts/web/shell.html --js-library hosts/web/web_library.js -lidbfs.js \
+    --shell-file hosts/web/shell.html --js-library hosts/web/web_library.js \
+    --js-library hosts/web/web_export.js -lidbfs.js \
     -sASYNCIFY -sASYNCIFY_IMPORTS='["web_js_sleep","web_js_mount"]' -sASYNCIFY_STACK_SIZE=65536 \
     -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576 -sENVIRONMENT=web \
     -sFORCE_FILESYSTEM -sMINIFY_HTML=0 "${preload[@]}"
 
+# The export's encoders (hosts/web/encoders/package.json, pinned by its lock), in one script that
+# the page loads at its first export: the muxers as the globals they define, the GIF encoder
+# given one of its own, each after its licence.
+echo "Fetching the encoders into hosts/web/encoders/node_modules"
+(cd hosts/web/encoders && npm ci --prefer-offline --no-audit --no-fund --loglevel=error >/dev/null)
+modules=hosts/web/encoders/node_modules
+licence() { echo "/*"; sed 's#\*/#* /#g' "$1"; echo "*/"; }
+{
+    licence "$modules/webm-muxer/LICENSE"
+    cat "$modules/webm-muxer/build/webm-muxer.js"
+    licence "$modules/mp4-muxer/LICENSE"
+    cat "$modules/mp4-muxer/build/mp4-muxer.js"
+    licence "$modules/gifenc/LICENSE.md"
+    echo "var GifEnc = (function() { var exports = {}; var module = {exports: exports};"
+    cat "$modules/gifenc/dist/gifenc.js"
+    echo "return module.exports; })();"
+} >"$out/encoders.js"
+
 size() { stat -c %s "$1"; }
 packed=0
-for f in index.wasm index.js index.data index.html; do
+for f in index.wasm index.js index.data index.html encoders.js; do
     packed=$((packed + $(gzip -9 -c "$out/$f" | wc -c)))
 done
 echo "Built $out: index.wasm $(size "$out/index.wasm") bytes, index.js $(size "$out/index.js")," \
-    "index.data $(size "$out/index.data"); $packed bytes compressed in all"
+    "index.data $(size "$out/index.data"), encoders.js $(size "$out/encoders.js");" \
+    "$packed bytes compressed in all"
 echo "Serve it with: python3 -m http.server -b 127.0.0.1 -d $out   (then open http://127.0.0.1:8000/)"

@@ -5,13 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/devices/raster.h"
-#include "engine/devices/video.h"
-#include "engine/document/document.h"
-#include "engine/document/draw.h"
+#include "editor/window/export_pictures.h"
 #include "engine/pictures/frame_sequence.h"
-#include "engine/pictures/indexed_image.h"
-#include "engine/pictures/render_images.h"
 #include "engine/pictures/screenshot.h"
 #include "engine/video/video_module.h"
 
@@ -34,28 +29,12 @@ struct ExportState {
 
 ExportState state;
 
-// The frames drawn, kept as screen memory (16 KB a frame) and turned into pictures one at a time
-// while they are encoded.
-struct ExportPictures {
-    std::vector<FrameBuffer> frames;
-    bool mono;
-    uint8_t colour_register;
-    bool enlarge; // to 4:3, `scale` times as wide
-    int scale;
-};
-
-IndexedImage picture_at(const ExportPictures& pictures, std::size_t i) {
-    const IndexedImage exact =
-        picture_image(pictures.frames[i], pictures.mono, pictures.colour_register);
-    return pictures.enlarge ? enlarged_image(exact, pictures.scale, true) : exact;
-}
-
 // The worker: encodes the pictures and saves them under the next free number.
 void write_export(SequenceSettings settings, std::string directory, ExportPictures pictures) {
     FrameSequence sequence;
     bool good = true;
     for (std::size_t i = 0; i < pictures.frames.size() && good; i++) {
-        const IndexedImage image = picture_at(pictures, i);
+        const IndexedImage image = export_picture(pictures, i);
         if (i == 0) {
             settings.width = image.width;
             settings.height = image.height;
@@ -90,16 +69,9 @@ bool export_start(ExportKind kind, const char* directory, int fps, bool monitor_
         note = std::string(label) + " not started: the last export is still being written";
         return false;
     }
-    const int mode = video.video_mode;
-    if (mode != VIDEO_MODE_COLOUR && mode != VIDEO_MODE_MONO) {
-        note = std::string("no ") + label + " of the text screen";
-        return false;
-    }
-    const int frames = std::min<int>(doc.frames.frame_count, MAX_FRAMES);
-    if (frames <= 0) {
-        note = std::string(label) + " not saved: there are no frames";
-        return false;
-    }
+    ExportPictures pictures;
+    if (!draw_export_pictures(kind, monitor_aspect, label, pictures, note)) return false;
+    const int frames = static_cast<int>(pictures.frames.size());
     SequenceSettings settings;
     settings.kind = sequence_kind;
     settings.fps = fps;
@@ -112,14 +84,6 @@ bool export_start(ExportKind kind, const char* directory, int fps, bool monitor_
             return false;
         }
     }
-    const bool mono = mode == VIDEO_MODE_MONO;
-    // Videos are 640 x 480, as the renderer makes them by default.
-    ExportPictures pictures{std::vector<FrameBuffer>(static_cast<std::size_t>(frames)), mono,
-                            video.colour_register, kind == ExportKind::mp4 || monitor_aspect,
-                            kind == ExportKind::mp4 && !mono ? 2 : 1};
-    // Drawn aside: the raster's and the fill's state are the editor's again afterwards.
-    for (int f = 0; f < frames; f++)
-        draw_frame_aside(doc.frames.entries[f], pictures.frames[static_cast<std::size_t>(f)]);
     state.encoded = 0;
     state.done = false;
     state.pictures = frames;

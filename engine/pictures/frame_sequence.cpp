@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <gif_lib.h>
 
+#include "engine/pictures/frame_timing.h"
+
 namespace {
 
 // The reason given when giflib fails.
@@ -45,18 +47,6 @@ GifFileType* gif_open(std::vector<uint8_t>& bytes, const IndexedImage& first) {
         return nullptr;
     }
     return gif;
-}
-
-// The delay of picture `index` (0-based) in centiseconds at `fps` frames a second: the running sum
-// of the delays is the true time rounded.
-int gif_frame_delay(int index, int fps) {
-    const auto at = [fps](long i) { return static_cast<int>((200 * i + fps) / (2 * fps)); };
-    return at(index + 1L) - at(index);
-}
-
-// The start of picture `index` (0-based) in milliseconds at `fps` frames a second, rounded.
-int webp_frame_start(int index, int fps) {
-    return static_cast<int>((2000L * index + fps) / (2L * fps));
 }
 
 // The video encoder's kind for a sequence made by one.

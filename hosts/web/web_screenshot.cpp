@@ -1,17 +1,15 @@
 // The screenshot in the browser build, which has no PNG encoder and keeps no pictures among its
 // files (engine/pictures/screenshot.cpp is left out): the window's screenshot key comes here, and
-// the picture becomes a numbered PNG download that the page encodes. The window layer's code path
-// is the desktop's; only where the picture goes differs.
+// the picture becomes a numbered PNG download that the page encodes, its number one more than the
+// last download's, kept by the page (web_downloads.h) so that it goes on after a reload. The
+// window layer's code path is the desktop's; only where the picture goes differs.
 #include <cstdio>
 #include <vector>
 
 #include "engine/pictures/indexed_image.h"
 #include "engine/pictures/screenshot.h"
+#include "hosts/web/web_downloads.h"
 #include "hosts/web/web_host.h"
-
-namespace {
-long shots_taken = 0; // the downloads' numbers, counted from the page's start
-} // namespace
 
 ShotResult save_screenshot(const char*, const FrameBuffer& memory, int video_mode,
                            uint8_t colour_register, bool monitor_aspect, std::string& path) {
@@ -25,7 +23,7 @@ ShotResult save_screenshot(const char*, const FrameBuffer& memory, int video_mod
         pixels[i] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
     }
     char name[32];
-    std::snprintf(name, sizeof name, "zavotel-%04ld.png", ++shots_taken);
+    std::snprintf(name, sizeof name, "zavotel-%04d.png", web_js_next_number(".png"));
     web_js_screenshot(pixels.data(), shot.width, shot.height, name);
     path = std::string(name) + " in your downloads";
     return ShotResult::saved;

@@ -10,6 +10,10 @@
 // Input: with the capture refused a press draws where the pointer goes, a touch stroke draws, the
 // file list and Download give the keys back, a key the program cannot take beeps and stays out of
 // the answer, and a name of 300 characters is refused with its message.
+// Ctrl+F6 to Ctrl+F9 download the renderer's GIF, animated PNG and WebP exactly and its video
+// within the video test's limits (decoded by ffmpeg and ImageMagick), the video also as a browser
+// without H.264 makes it, an export without its encoders says so, and the screenshots' numbers go
+// on after a reload.
 //
 // Usage: node browser_test.mjs PAGE_DIR FONT_TABLE SAMPLE.zvt FRAME.ppm WORK_DIR
 //   FONT_TABLE  the editor's font (zavotel_font_table's output)
@@ -283,6 +287,79 @@ async function expectNote(page, what, test) {
     await sleep(100);
   }
   fail(`${what}: the note reads '${await page.$eval('#zavotel-note', (e) => e.textContent)}'`);
+}
+
+// A picture file, animation or video decoded (a WebP by ImageMagick, whose libwebp reads its
+// animations, everything else by ffmpeg): its size, each picture as RGB, 3 bytes a pixel, every
+// picture as the file holds it (none dropped or repeated for a frame rate), each one's time in
+// the file (in its stream's ticks; a WebP's in centiseconds) and the codec.
+function run(tool, args) {
+  return execFileSync(tool, args, {maxBuffer: 1 << 30});
+}
+function decodePictures(file) {
+  if (file.endsWith('.webp')) {
+    const shown = run('identify', ['-format', '%w %h %T\n', file]).toString().trim().split('\n')
+        .map((line) => line.split(' ').map(Number));
+    const raw = run('convert', [file, '-coalesce', 'rgb:-']);
+    const [width, height] = shown[0];
+    return {width, height, pictures: split(raw, width * height * 3),
+            durations: shown.map((s) => s[2]), codec: 'webp'};
+  }
+  const probe = (entries) => run('ffprobe', ['-v', 'error', '-select_streams', 'v:0',
+      '-show_entries', entries, '-of', 'csv=p=0', file]).toString().trim();
+  const [codec, width, height] = probe('stream=codec_name,width,height').split(',');
+  const raw = run('ffmpeg', ['-v', 'error', '-i', file, '-fps_mode', 'passthrough',
+      '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-']);
+  return {width: Number(width), height: Number(height),
+          pictures: split(raw, Number(width) * Number(height) * 3),
+          durations: probe('packet=duration').split('\n').map(Number), codec};
+}
+function split(raw, size) {
+  const pictures = [];
+  for (let at = 0; at + size <= raw.length; at += size) pictures.push(raw.subarray(at, at + size));
+  return pictures;
+}
+
+// How far a decoded picture is from the wanted one, as the desktop's video test measures it: the
+// mean error in levels and the share of pixels off by more than 16 in any colour.
+function difference(got, want) {
+  let total = 0;
+  let far = 0;
+  for (let p = 0; p < got.length; p += 3) {
+    let worst = 0;
+    for (let k = p; k < p + 3; k++) {
+      const off = Math.abs(got[k] - want[k]);
+      total += off;
+      worst = Math.max(worst, off);
+    }
+    if (worst > 16) far++;
+  }
+  return {mean: total / got.length, far: far / (got.length / 3)};
+}
+
+// Presses Ctrl with `key` and waits up to 30 s for one of `names` among the downloads, a file
+// that was not there before; the download and the note that names it.
+async function exportAs(page, key, downloads, names) {
+  const before = new Set(fs.readdirSync(downloads));
+  names = names.filter((name) => !before.has(name));
+  await page.keyboard.down('Control');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Control');
+  for (let tries = 0; tries < 300; tries++) {
+    for (const name of names) {
+      const file = path.join(downloads, name);
+      if (!fs.existsSync(file) || fs.statSync(file).size === 0) continue;
+      const note = await page.waitForFunction((n) => {
+        const text = document.getElementById('zavotel-note').textContent;
+        return text.includes(n) && text;
+      }, {timeout: 3000}, name).then((h) => h.jsonValue())
+          .catch(() => fail(`no note names ${name}`));
+      return {file, note};
+    }
+    await sleep(100);
+  }
+  const note = await page.$eval('#zavotel-note', (e) => e.textContent);
+  return fail(`Ctrl+${key} downloaded none of ${names.join(', ')}; the note reads '${note}'`);
 }
 
 async function main() {
@@ -616,6 +693,95 @@ async function main() {
     if (!fs.readFileSync(saved).equals(fs.readFileSync(sample))) fail('the download differs');
     console.log(`   ${path.basename(sample)} downloaded as it is`);
 
+    step('Ctrl+F6 to Ctrl+F9: the GIF, the video, the APNG and the WebP downloaded hold the renderer\'s pictures');
+    // Without its encoders (a page offline before they were ever loaded) the export says so and
+    // ends; the next export loads them again.
+    await page.setRequestInterception(true);
+    const refuseEncoders = (request) => (request.url().endsWith('/encoders.js')
+        ? request.abort() : request.continue());
+    page.on('request', refuseEncoders);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('F6');
+    await page.keyboard.up('Control');
+    const unloaded = await page.waitForFunction(() => {
+      const text = document.getElementById('zavotel-note').textContent;
+      return text.includes('not saved') && text;
+    }, {timeout: 10000}).then((h) => h.jsonValue()).catch(async () => fail(
+        `without its encoders the export notes '${await page.$eval('#zavotel-note', (e) => e.textContent)}'`));
+    if (!unloaded.includes('encoders')) fail(`without its encoders the export notes '${unloaded}'`);
+    console.log(`   without encoders.js: '${unloaded}'`);
+    page.off('request', refuseEncoders);
+    await page.setRequestInterception(false);
+    // The GIF, the animated PNG and the WebP hold the renderer's pictures exactly, each as long.
+    for (const [key, form] of [['F6', 'gif'], ['F8', 'apng'], ['F9', 'webp']]) {
+      const {file} = await exportAs(page, key, downloads, [`zavotel-0001.${form}`]);
+      const got = decodePictures(file);
+      const want = decodePictures(path.join(work, `render.${form}`));
+      if (got.width !== want.width || got.height !== want.height ||
+          got.pictures.length !== want.pictures.length) {
+        fail(`the ${form} is ${got.width} x ${got.height} with ${got.pictures.length} pictures, ` +
+             `the renderer's ${want.width} x ${want.height} with ${want.pictures.length}`);
+      }
+      got.pictures.forEach((picture, i) => {
+        if (!picture.equals(want.pictures[i])) fail(`the ${form}'s picture ${i + 1} differs`);
+      });
+      const times = got.durations.join(' ');
+      if (times !== want.durations.join(' ')) {
+        fail(`the ${form}'s pictures last ${times}, the renderer's ${want.durations.join(' ')}`);
+      }
+      console.log(`   ${path.basename(file)}: ${got.pictures.length} pictures of ${got.width} x ` +
+                  `${got.height}, the renderer's exactly, lasting ${times}`);
+    }
+    // The video as this browser makes it (H.264 in MP4 where it can), then as a browser without
+    // an H.264 encoder makes it: WebM, and a note that says why.
+    const wanted = decodePictures(path.join(work, 'render-video-%d.png')).pictures;
+    const stills = fs.readdirSync(work).filter((f) => /^render-video-\d+\.png$/.test(f)).length;
+    if (wanted.length !== stills || stills === 0) fail(`${wanted.length} of ${stills} stills decoded`);
+    const videoCases = [
+      {what: 'as this browser encodes it', names: ['zavotel-0001.mp4', 'zavotel-0001.webm']},
+      {what: 'without an H.264 encoder', names: ['zavotel-0001.webm', 'zavotel-0002.webm'],
+       noted: 'no H.264', refuse: 'avc1'},
+    ];
+    for (const c of videoCases) {
+      if (c.refuse) {
+        await page.evaluate((refused) => {
+          const asked = VideoEncoder.isConfigSupported.bind(VideoEncoder);
+          VideoEncoder.isConfigSupported = (config) => (config.codec.startsWith(refused)
+              ? Promise.resolve({supported: false, config}) : asked(config));
+        }, c.refuse);
+      }
+      const {file, note} = await exportAs(page, 'F7', downloads, c.names);
+      if (c.noted && !note.includes(c.noted)) fail(`the video ${c.what} notes '${note}'`);
+      const video = decodePictures(file);
+      const {codec} = video;
+      if (video.width !== 640 || video.height !== 480) fail(`the video is ${video.width} x ${video.height}`);
+      if (video.pictures.length !== stills) {
+        fail(`the video holds ${video.pictures.length} pictures, the renderer drew ${stills}`);
+      }
+      let worstMean = 0;
+      let worstFar = 0;
+      video.pictures.forEach((picture, i) => {
+        const {mean, far} = difference(picture, wanted[i]);
+        if (mean > 3 || far > 0.01) {
+          fail(`the video's picture ${i + 1} is ${mean.toFixed(2)} levels off on average, ` +
+               `${(far * 100).toFixed(2)}% of its pixels by more than 16`);
+        }
+        worstMean = Math.max(worstMean, mean);
+        worstFar = Math.max(worstFar, far);
+      });
+      console.log(`   ${c.what}: ${path.basename(file)} (${codec}), ${video.pictures.length} pictures, ` +
+                  `at worst ${worstMean.toFixed(2)} levels off on average and ` +
+                  `${(worstFar * 100).toFixed(2)}% far; '${note}'`);
+    }
+
+    step('the screenshots\' numbers go on after a reload');
+    await page.reload();
+    await page.waitForFunction(() => window.zavotelFirstDraw !== undefined, {timeout: 20000});
+    await expectStatus(page, 'Lines=  0  O=0 F=0 Cf=1');
+    await page.click('#zavotel-shot');
+    await waitForFile(path.join(downloads, 'zavotel-0002.png'));
+    console.log('   the first screenshot after the reload is zavotel-0002.png');
+
     step('at 640 x 480 the whole picture shows, in the screen\'s own colours, and a note moves nothing');
     await page.setViewport({width: 640, height: 480});
     await sleep(500);
@@ -661,10 +827,10 @@ async function main() {
     console.log(`   '${ended}'`);
     if (errors.length > 0) fail(`the page threw: ${errors.join('; ')}`);
 
-    const sizes = ['index.wasm', 'index.js', 'index.data', 'index.html'].map((f) =>
+    const sizes = ['index.wasm', 'index.js', 'index.data', 'index.html', 'encoders.js'].map((f) =>
         execFileSync('gzip', ['-9', '-c', path.join(pageDir, f)]).length);
     const total = sizes.reduce((a, b) => a + b, 0);
-    console.log(`figures: page ${(total / 1024).toFixed(0)} KB compressed (target 250 KB);` +
+    console.log(`figures: page ${(total / 1024).toFixed(0)} KB compressed with the encoders (target 250 KB);` +
                 ` first screen ${firstDraw.toFixed(0)} ms after navigation (target 300 ms);` +
                 ` idle renderer ${idle.toFixed(2)}% of a core (target 0.2%)`);
     console.log('PASS');
