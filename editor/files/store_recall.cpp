@@ -44,18 +44,24 @@ constexpr int NOTHING_STORED_PAUSE = 2000;
 // (500 frames of 49 objects of 500 records, about 74 MB). What follows is taken as not there.
 constexpr std::size_t RECALL_READ_LIMIT = std::size_t{256} << 20;
 
-// The full name of the path's file with base name `base`, into `full`; a base name that begins
-// with '/' is a whole host path of its own. False when the name would not fit, so that a long
-// answer never names a file other than the one typed.
-bool compose_name(const char* base, char* full, int size) {
+// The full name of the path's file with base name `base` as it was given, into `full`; a base
+// name that begins with '/' is a whole host path of its own. False when the name would not fit,
+// so that a long answer never names a file other than the one typed.
+bool compose_exact_name(const char* base, char* full, int size) {
     if (std::strlen(storage_path.path) + std::strlen(base) + std::strlen(EXTENSION) >=
         static_cast<std::size_t>(size))
         return false;
-    if (base[0] == '/') {
-        std::snprintf(full, static_cast<std::size_t>(size), "%s%s", base, EXTENSION);
-        return true;
-    }
-    animation_file_path(base, full, size);
+    const std::string name =
+        (base[0] == '/' ? std::string() : std::string(storage_path.path)) + base + EXTENSION;
+    std::memcpy(full, name.c_str(), name.size() + 1);
+    return true;
+}
+
+// The same, except that when the path holds no file of exactly that name, a file whose name
+// matches it in another case is named.
+bool compose_name(const char* base, char* full, int size) {
+    if (!compose_exact_name(base, full, size)) return false;
+    if (base[0] != '/') animation_file_path(base, full, size);
     return true;
 }
 
@@ -130,15 +136,10 @@ void report_file_failure(const char* message, const char* path, const char* reas
 constexpr std::size_t RECALL_PART_BYTES = std::size_t{1} << 20;
 static_assert(RECALL_PART_BYTES >= RECALL_PART_NEED);
 
-// Recalls the file at host path `full`. A file that cannot be opened, or whose first part cannot
-// be read, leaves the animation untouched; a later part that cannot be read ends the reading
-// there, with the frames read before it.
-int recall_path(const char* full, bool append) {
-    FileRead file;
-    if (file_read_begin(file, full, RECALL_READ_LIMIT) != 0) {
-        report_file_failure("Can't open file", full, file.failure.reason);
-        return -1;
-    }
+// Recalls the file at host path `full`, opened as `file`. A file whose first part cannot be read
+// leaves the animation untouched; a later part that cannot be read ends the reading there, with
+// the frames read before it.
+int recall_opened(FileRead& file, const char* full, bool append) {
     const std::size_t expected = file.left;
     const std::size_t room = std::max<std::size_t>(std::min(expected, RECALL_PART_BYTES), 1);
     // The part is left as allocated: only bytes read into it are decoded.
@@ -183,6 +184,16 @@ int recall_path(const char* full, bool append) {
         storage_path.file_name = file_name_of(full);
     }
     return 0;
+}
+
+// Recalls the file at host path `full`; one that cannot be opened leaves the animation untouched.
+int recall_path(const char* full, bool append) {
+    FileRead file;
+    if (file_read_begin(file, full, RECALL_READ_LIMIT) != 0) {
+        report_file_failure("Can't open file", full, file.failure.reason);
+        return -1;
+    }
+    return recall_opened(file, full, append);
 }
 
 enum class Begun { started, name_refused, not_created };
@@ -298,11 +309,25 @@ int recall_file(const char* name) {
     // An empty answer gives the default name; a '+' alone gives no base name at all.
     if (answer[0] == '\0') base = DEFAULT_BASE_NAME;
     char full[FULL_ROOM];
-    if (!compose_name(base, full, FULL_ROOM)) {
+    if (!compose_exact_name(base, full, FULL_ROOM)) {
         report_file_failure("Can't open file", base, std::strerror(ENAMETOOLONG));
         return -1;
     }
-    return recall_path(full, append);
+    // The file of exactly that name is opened first, and only when there is none (or it cannot
+    // be read) is the path looked through for one that matches it in another case: the usual
+    // file is opened once, without a look at the directory first.
+    FileRead file;
+    if (file_read_begin(file, full, RECALL_READ_LIMIT) == 0)
+        return recall_opened(file, full, append);
+    const FileFailure failure = file.failure;
+    char matched[FULL_ROOM];
+    std::memcpy(matched, full, sizeof matched);
+    if (base[0] != '/') animation_file_path(base, matched, FULL_ROOM);
+    if (std::strcmp(matched, full) == 0) {
+        report_file_failure("Can't open file", full, failure.reason);
+        return -1;
+    }
+    return recall_path(matched, append);
 }
 
 void recall_start_file(const char* file) {

@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZAVOTEL_RECORDS_BY_SHUFFLE 1
+#endif
 
 #include "engine/devices/failure.h"
 #include "engine/devices/speaker.h"
@@ -107,10 +111,42 @@ void put_records(const Segment* segments, int count, uint8_t* out) {
     }
 }
 
+#ifdef ZAVOTEL_RECORDS_BY_SHUFFLE
+// Converts the records of an object two at a time where the processor has a byte shuffle: sixteen
+// bytes are loaded (two records and four bytes of the next), and one shuffle moves each record's
+// two three-byte halves to the low bytes of its segment's two four-byte halves and zeroes the
+// padding. The load reads four bytes beyond the pair, so a pair is taken only while a third
+// record follows it; the records left (one or two) are the caller's. Gives how many were converted.
+// Records are most of a file's bytes: converted one at a time, they took over half of Recall's
+// time.
+__attribute__((target("ssse3"))) int get_record_pairs(const uint8_t* in, int count,
+                                                      Segment* segments) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int i = 0;
+    for (; i + 2 < count; i += 2) {
+        const __m128i pair =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + RECORD_BYTES * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(segments + i), _mm_shuffle_epi8(pair, spread));
+    }
+    return i;
+}
+
+// Whether the processor has the byte shuffle, asked once.
+bool has_byte_shuffle() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
 // Reads `count` file records at `in` into `segments`; the padding bytes of each segment are 0.
 void get_records(const uint8_t* in, int count, Segment* segments) {
     if constexpr (RECORD_IS_SEGMENT_BYTES) {
-        for (int i = 0; i < count; i++, in += RECORD_BYTES) {
+        int first = 0;
+#ifdef ZAVOTEL_RECORDS_BY_SHUFFLE
+        if (has_byte_shuffle()) first = get_record_pairs(in, count, segments);
+#endif
+        in += RECORD_BYTES * first;
+        for (int i = first; i < count; i++, in += RECORD_BYTES) {
             // Read as four bytes and two, which the processor combines in registers.
             uint32_t low;
             uint16_t high;

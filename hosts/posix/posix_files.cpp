@@ -33,6 +33,14 @@ constexpr int LINKS_FOLLOWED = 40;
 // read their own, as with errno.
 thread_local std::string reason;
 
+// The size that host_file_open_read saw for the file it opened last on this thread, taken by the
+// host_file_size that follows it, so that opening and sizing a file ask the system once.
+struct OpenedSize {
+    int file;
+    long long size;
+};
+thread_local OpenedSize opened_size{-1, 0};
+
 // Records the reason `text` and gives the failure's -1.
 int fail_because(const char* text) {
     reason = text;
@@ -126,6 +134,7 @@ int host_file_resolve(const char* path, char* resolved, int size) {
 }
 
 int host_file_create_beside(const char* target, char* temp_path, int size) {
+    opened_size.file = -1;
     if (target == nullptr || temp_path == nullptr || size <= 0) return fail_because("no name");
     // An existing file keeps its permissions when the new one takes its place; a new file gets
     // the usual ones for the user's umask, which the system applies as it creates the file (so
@@ -156,6 +165,7 @@ int host_file_create_beside(const char* target, char* temp_path, int size) {
 }
 
 int host_file_create_new(const char* path) {
+    opened_size.file = -1;
     if (path == nullptr) return fail_because("no name");
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     return fd < 0 ? fail() : fd;
@@ -179,6 +189,7 @@ int host_file_sync(int file) {
 }
 
 int host_file_close(int file) {
+    if (opened_size.file == file) opened_size.file = -1;
     return ::close(file) == 0 ? 0 : fail();
 }
 
@@ -209,8 +220,11 @@ void host_file_remove_leftovers(const char* target) {
 
 int host_file_open_read(const char* path) {
     if (path == nullptr) return fail_because("no name");
-    // Opened without waiting, so that a FIFO does not hold the program until a writer comes; a
-    // regular file then reads as usual.
+    opened_size.file = -1;
+    // Opened without waiting, so that a FIFO does not hold the program until a writer comes. The
+    // flag stays: it does not change how a regular file reads (reading one never waits for a
+    // writer), and clearing it would take two more system calls for every file read. Should a
+    // file system still answer a read with "try again", host_file_read clears it then.
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fail();
     struct stat info {};
@@ -223,25 +237,32 @@ int host_file_open_read(const char* path) {
         ::close(fd);
         return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        fail();
-        ::close(fd);
-        return -1;
-    }
+    opened_size = {fd, static_cast<long long>(info.st_size)};
     return fd;
 }
 
 long long host_file_size(int file) {
+    if (opened_size.file == file) {
+        opened_size.file = -1;
+        return opened_size.size;
+    }
     struct stat info {};
     if (::fstat(file, &info) != 0) return fail();
     return static_cast<long long>(info.st_size);
 }
 
 long host_file_read(int file, void* data, long bytes) {
+    bool waits = false;
     for (;;) {
         const ssize_t n = ::read(file, data, static_cast<std::size_t>(bytes));
         if (n < 0 && errno == EINTR) continue;
+        // A file opened without waiting that is not ready yet is read again, waiting this time.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !waits) {
+            const int flags = ::fcntl(file, F_GETFL);
+            if (flags < 0 || ::fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail();
+            waits = true;
+            continue;
+        }
         return n < 0 ? fail() : static_cast<long>(n);
     }
 }

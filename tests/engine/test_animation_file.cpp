@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,71 @@ TEST_F(EngineTest, OneFrameOfOneObjectOfTwoSegmentsIsEighteenBytes) {
     ASSERT_EQ(doc.frames.frame_count, 1);
     const ObjectView want{2, 0, 0, {-5, 200, 319, 0, 0x1A, 0x1A, 300, 255}};
     EXPECT_EQ(frames_of_document(), std::vector<FrameView>{{want}});
+    EXPECT_EQ(read_document_fault(), "");
+}
+
+// Records are converted several at a time where the processor allows: whatever an object's record
+// count, every field comes out as its bytes say (negative x, y above 127, high bytes set), the
+// padding bytes are 0, and an object that ends the data is read without a byte beyond it.
+TEST_F(EngineTest, EveryRecordCountDecodesFieldByField) {
+    const std::vector<int> counts{1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 500};
+    auto field = [](int count, int k, int which) {
+        switch (which) {
+        case 0:
+            return static_cast<int>(static_cast<int16_t>(0x8000 | (k * 37 + count)));
+        case 1:
+            return (k * 11 + count + 128) & 255;
+        case 2:
+            return static_cast<int>(static_cast<int16_t>((k * 53 + 7 * count) ^ 0xA5A5));
+        default:
+            return (k * 29 + 3) & 255;
+        }
+    };
+    FileBytes file;
+    file.frame(static_cast<unsigned>(counts.size()));
+    for (const int count : counts) {
+        file.object(static_cast<unsigned>(count));
+        for (int k = 0; k < count; k++)
+            file.record(field(count, k, 0), field(count, k, 1), field(count, k, 2),
+                        field(count, k, 3));
+    }
+    // Each object alone, the last in the data, and all of them in one frame.
+    std::vector<Bytes> files{file.bytes};
+    for (const int count : counts) {
+        FileBytes one;
+        one.frame(1).object(static_cast<unsigned>(count));
+        for (int k = 0; k < count; k++)
+            one.record(field(count, k, 0), field(count, k, 1), field(count, k, 2),
+                       field(count, k, 3));
+        files.push_back(one.bytes);
+    }
+    for (const Bytes& bytes : files) {
+        // The data alone in a block of its own size, so that a read beyond it is a fault.
+        const std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size()]);
+        std::memcpy(exact.get(), bytes.data(), bytes.size());
+        ASSERT_EQ(decode_animation(exact.get(), bytes.size(), false).status, RECALL_OK);
+        ASSERT_EQ(doc.frames.frame_count, 1);
+        const FrameEntry& frame = doc.frames.entries[0];
+        for (int o = 0; o < frame.object_count; o++) {
+            const ObjectEntry& e = frame.objects[o];
+            for (int k = 0; k < e.seg_count; k++) {
+                const Segment& s = e.segments[k];
+                const std::vector<int> got{s.x1, s.y1, s.x2, s.y2};
+                const std::vector<int> want{field(e.seg_count, k, 0), field(e.seg_count, k, 1),
+                                            field(e.seg_count, k, 2), field(e.seg_count, k, 3)};
+                ASSERT_EQ(got, want) << e.seg_count << " records, record " << k;
+                // The same fields in a segment whose padding was set to 0 first.
+                Segment zeroed;
+                std::memset(&zeroed, 0, sizeof zeroed);
+                zeroed.x1 = s.x1;
+                zeroed.y1 = s.y1;
+                zeroed.x2 = s.x2;
+                zeroed.y2 = s.y2;
+                ASSERT_EQ(std::memcmp(&zeroed, &s, sizeof s), 0) << e.seg_count << " records";
+            }
+        }
+        EXPECT_EQ(encoded(), bytes);
+    }
     EXPECT_EQ(read_document_fault(), "");
 }
 
