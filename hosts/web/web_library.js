@@ -378,8 +378,9 @@ mergeInto(LibraryManager.library, {
         FS.writeFile(path, new Uint8Array(data));
         ZV.keep(path);
         if (open && ZV.openAnimation && /\.zvt$/.test(name)) {
+          // The note first, so that Recall's own (a damaged file) follows it.
+          ZV.note(name + ' is kept in the path, and opens now.');
           ZV.openAnimation(path);
-          ZV.note(name + ' is open, and kept in the path.');
         } else {
           ZV.note(name + ' is in the path: r and its name recall it.');
         }

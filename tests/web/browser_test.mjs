@@ -7,6 +7,10 @@
 // says so. Prints the page's start-up time and idle processor use beside their
 // budgets (figures, not checks). The canvas is read back as a PPM and asked about with the
 // end-to-end test's screen_probe.py.
+// The Files panel opens a sample with a click and undo takes it back, a dropped .zvt opens, Copy
+// link makes a link that opens the same picture in a new page with nothing stored (a damaged
+// link and one too large are refused with a note), and a reload with the network gone shows the
+// first screen through the service worker.
 //
 // Usage: node browser_test.mjs PAGE_DIR FONT_TABLE SAMPLE.zvt FRAME.ppm WORK_DIR
 //   FONT_TABLE  the editor's font (zavotel_font_table's output)
@@ -40,9 +44,17 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The page's files on 127.0.0.1, with the types a browser wants (wasm streams only as
 // application/wasm).
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml',
+               '.png': 'image/png'};
+// While true the server answers nothing, as a network that is gone.
+let serverDown = false;
 function serve() {
   const server = http.createServer((request, response) => {
+    if (serverDown) {
+      request.socket.destroy();
+      return;
+    }
     const name = decodeURIComponent(request.url.split('?')[0]);
     const file = path.join(pageDir, name === '/' ? 'index.html' : path.normalize(name));
     fs.readFile(file, (error, data) => {
@@ -248,6 +260,65 @@ async function waitForFile(file) {
 async function processSeconds(session) {
   const {metrics} = await session.send('Performance.getMetrics');
   return metrics.find((m) => m.name === 'ProcessTime').value;
+}
+
+// One frame of `objects` objects of 500 segments each, scattered by a seeded sequence so that the
+// animation hardly compresses: too large for a link.
+function scatteredAnimation(objects) {
+  let state = 2463534242;
+  const next = (n) => {
+    state ^= state << 13;
+    state ^= state >>> 17;
+    state ^= state << 5;
+    state >>>= 0;
+    return state % n;
+  };
+  const bytes = [objects & 255, objects >> 8];
+  for (let o = 0; o < objects; o++) {
+    bytes.push(500 & 255, 500 >> 8, 0, 0);
+    for (let s = 0; s < 500; s++) {
+      const [x1, y1, x2, y2] = [next(320), next(200), next(320), next(200)];
+      bytes.push(x1 & 255, x1 >> 8, y1, x2 & 255, x2 >> 8, y2);
+    }
+  }
+  return Buffer.from(bytes);
+}
+
+// Drops a file of these bytes on the page, as a file dragged from the desktop.
+async function dropFile(page, name, bytes) {
+  await page.evaluate((fileName, data) => {
+    const raw = atob(data);
+    const array = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; i++) array[i] = raw.charCodeAt(i);
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([array], fileName));
+    document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+  }, name, bytes.toString('base64'));
+}
+
+// Waits up to 5 s for the page's note to hold `text`; returns the note.
+async function expectNote(page, text) {
+  return page.waitForFunction((t) => {
+    const note = document.getElementById('zavotel-note').textContent;
+    return note.includes(t) && note;
+  }, {timeout: 5000}, text).then((h) => h.jsonValue()).catch(async () => fail(
+      `the note reads '${await page.$eval('#zavotel-note', (e) => e.textContent)}', ` +
+      `expected '${text}'`));
+}
+
+async function expectTitle(page, text) {
+  await page.waitForFunction((t) => document.title.includes(t), {timeout: 5000}, text)
+      .catch(async () => fail(`the title reads '${await page.title()}', expected '${text}'`));
+}
+
+// The names of the kept files, as the page lists them.
+const keptNames = (page) => page.$$eval('#zavotel-files option', (o) => o.map((e) => e.value));
+
+// Ctrl+Z to the program.
+async function undo(page) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
 }
 
 async function main() {
@@ -515,6 +586,84 @@ async function main() {
     console.log(`   canvas ${small.width} x ${small.height} at ${small.x}, ${small.y}; ${colours} colours`);
     await page.setViewport({width: 1280, height: 1024});
     await sleep(300);
+
+    step('a click in the Files panel opens a sample; the keys go back to the picture, undo takes it back');
+    await page.evaluate(() => document.exitPointerLock());
+    await page.click('#zavotel-panel-button');
+    await page.waitForSelector('#zavotel-panel:not([hidden])', {timeout: 3000})
+        .catch(() => fail('the Files button shows no panel'));
+    const listedSamples = await page.$$eval('#zavotel-samples button', (b) => b.map((e) => e.dataset.path));
+    if (!listedSamples.includes('/samples/BOUNCE.zvt')) fail(`the panel lists ${listedSamples.join(', ')}`);
+    await page.click('#zavotel-samples button[data-path="/samples/BOUNCE.zvt"]');
+    await expectTitle(page, 'BOUNCE.zvt');
+    const afterClick = await page.evaluate(() => ({hidden: document.getElementById('zavotel-panel').hidden,
+                                                   focus: document.activeElement.tagName}));
+    if (!afterClick.hidden || afterClick.focus === 'BUTTON') fail(`after the click ${JSON.stringify(afterClick)}`);
+    await undo(page);
+    await expectTitle(page, 'undo: Recall BOUNCE.zvt');
+    await sleep(500);
+    await expectFrame(page, framePpm);
+
+    step('a dropped .zvt opens at once; its link is refused as too large');
+    await dropFile(page, 'scattered.zvt', scatteredAnimation(30));
+    await expectTitle(page, 'scattered.zvt');
+    await expectStatus(page, 'Lines=  0  O=30 F=1 Cf=1');
+    await page.click('#zavotel-link');
+    console.log(`   Copy link: '${await expectNote(page, 'too large for a link')}'`);
+
+    step('Copy link: the link opens the same picture in a new page, and nothing is stored');
+    await undo(page);
+    await expectTitle(page, 'undo: Recall scattered.zvt');
+    await sleep(500);
+    await expectFrame(page, framePpm);
+    const context = browser.defaultBrowserContext();
+    await context.overridePermissions(url, ['clipboard-read', 'clipboard-write',
+                                            'clipboard-sanitized-write']);
+    await page.evaluate(() => { window.zavotelLink = undefined; });
+    await page.click('#zavotel-link');
+    const link = await page.waitForFunction(() => window.zavotelLink, {timeout: 5000})
+        .then((h) => h.jsonValue()).catch(() => fail('Copy link made no link'));
+    if (!/#zvt=[dg][A-Za-z0-9_-]+$/.test(link)) fail(`the link is not compressed: ${link.slice(0, 80)}`);
+    const clipped = await page.evaluate(() => navigator.clipboard.readText()).catch((e) => 'refused: ' + e);
+    if (clipped !== link) fail(`the clipboard holds '${clipped.slice(0, 80)}'`);
+    console.log(`   a link of ${link.length} characters, on the clipboard`);
+    const keptBefore = await keptNames(page);
+    const linked = await browser.newPage();
+    linked.on('dialog', answer);
+    linked.on('pageerror', (error) => errors.push(error.message + ' ' + error.stack));
+    linked.on('console', (message) => console.log('   linked page: ' + message.text()));
+    await linked.setViewport({width: 1280, height: 1024});
+    await linked.goto(link);
+    await linked.waitForFunction(() => window.zavotelFirstDraw !== undefined, {timeout: 20000});
+    await expectTitle(linked, 'link.zvt');
+    await sleep(500);
+    await expectFrame(linked, framePpm);
+    const keptAfter = await keptNames(linked);
+    if (keptAfter.join() !== keptBefore.join()) {
+      fail(`the kept files were ${keptBefore.join(', ')}, now ${keptAfter.join(', ')}`);
+    }
+    // The same page given a damaged link: said so, and the animation stays.
+    await linked.evaluate((u) => { window.location.hash = u; }, '#zvt=d____');
+    console.log(`   a damaged link: '${await expectNote(linked, 'damaged')}'`);
+    await sleep(500);
+    await expectFrame(linked, framePpm);
+    await linked.close();
+    await page.bringToFront();
+
+    step('offline: after a visit the page loads through its service worker with the network gone');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 10000})
+        .catch(() => fail('no service worker controls the page'));
+    serverDown = true;
+    await page.setOfflineMode(true);
+    try {
+      await page.reload();
+      await page.waitForFunction(() => window.zavotelFirstDraw !== undefined, {timeout: 20000})
+          .catch(() => fail('the page does not start offline'));
+      await expectStatus(page, 'Lines=  0  O=0 F=0 Cf=1');
+    } finally {
+      await page.setOfflineMode(false);
+      serverDown = false;
+    }
 
     step('idle: the page waits for input');
     const session = await page.createCDPSession();
