@@ -25,6 +25,10 @@ mergeInto(LibraryManager.library, {
 
     // Asks the program to open the animation at `path` at its next poll.
     open: function(path) {
+      if (ZV.ended) {
+        ZV.note('The program has ended: reload the page to open a file.');
+        return;
+      }
       ZVP.opening.push(path);
       ZV.push(ZVP.OPEN, 0, 0);
     },
@@ -116,6 +120,7 @@ mergeInto(LibraryManager.library, {
       return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
     },
     fromBase64url: function(text) {
+      text = text.replace(/=+$/, '');
       if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
       var binary;
       try {
@@ -323,6 +328,14 @@ mergeInto(LibraryManager.library, {
       if (copy) copy.addEventListener('click', ZVP.copyLink);
       var close = document.getElementById('zavotel-link-close');
       if (close) close.addEventListener('click', ZVP.hideLink);
+      var box = document.getElementById('zavotel-link-box');
+      if (box) {
+        box.addEventListener('keydown', function(e) {
+          if (e.key !== 'Escape') return;
+          e.stopPropagation();
+          ZVP.hideLink();
+        });
+      }
       window.addEventListener('hashchange', function() {
         if (ZV.running) ZVP.openLink();
       });

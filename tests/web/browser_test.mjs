@@ -647,6 +647,17 @@ async function main() {
     console.log(`   a damaged link: '${await expectNote(linked, 'damaged')}'`);
     await sleep(500);
     await expectFrame(linked, framePpm);
+    // Where the clipboard is refused, the link shows in a box to copy.
+    await context.overridePermissions(url, ['clipboard-read']);
+    await linked.click('#zavotel-link');
+    await linked.waitForSelector('#zavotel-link-box:not([hidden])', {timeout: 5000})
+        .catch(() => fail('a refused clipboard shows no link to copy'));
+    const shown = await linked.$eval('#zavotel-link-text', (e) => e.value);
+    if (shown !== link) fail(`the box shows '${shown.slice(0, 80)}'`);
+    await linked.click('#zavotel-link-close');
+    await linked.waitForSelector('#zavotel-link-box[hidden]', {timeout: 3000})
+        .catch(() => fail('the link\'s box does not close'));
+    await context.clearPermissionOverrides();
     await linked.close();
     await page.bringToFront();
 
