@@ -25,7 +25,7 @@ void request_frame(int index);
 // Called by the main loop when it takes EDIT_GET_FRAME: the frame last asked for.
 int requested_frame();
 
-// The page's "open this file": `file`, a host path of an animation file whose name ends in ".zvt",
+// A host's "open this file": `file`, a host path of an animation file whose name ends in ".zvt",
 // is recalled by the main loop as Recall of that name recalls it, one step that undo takes back.
 // Apart from the undo and redo requests, and never dropped: asked while a command runs (a question
 // waiting for its answer, a playback), it waits until that command has ended. A later request

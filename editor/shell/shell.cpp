@@ -109,15 +109,23 @@ void run_frame_request() {
     recovery_tick();
 }
 
-// A file the page asked to open, in place of a command: recalled as Recall of its name recalls it
+// A file a host asked to open, in place of a command: recalled as Recall of its name recalls it
 // and its first frame shown, inside the bracket, one step named after the file.
+constexpr const char* ANIMATION_EXTENSION = ".zvt";
 std::string file_to_open;
 std::string open_step_name;
+
+bool names_animation(const std::string& file) {
+    const std::size_t length = std::strlen(ANIMATION_EXTENSION);
+    return file.size() > length &&
+           file.compare(file.size() - length, length, ANIMATION_EXTENSION) == 0;
+}
 
 void recall_file_to_open() {
     show_message("Recalling . . .");
     // Recall takes a name without its extension, and a name from '/' as a whole host path.
-    recall_file(file_to_open.substr(0, file_to_open.size() - std::strlen(".zvt")).c_str());
+    const std::size_t base = file_to_open.size() - std::strlen(ANIMATION_EXTENSION);
+    recall_file(file_to_open.substr(0, base).c_str());
     frame_get_first();
 }
 
@@ -208,10 +216,10 @@ void main_loop_pass() {
     }
     if (shell.quick_status == 0) draw_status_line();
     shell.step_name = nullptr;
-    // A file the page asked to open is recalled now; asked while a command ran, it waited for the
+    // A file a host asked to open is recalled now; asked while a command ran, it waited for the
     // command to end.
     const std::string file = take_open_request();
-    if (file.size() > std::strlen(".zvt") && file.compare(file.size() - 4, 4, ".zvt") == 0) {
+    if (names_animation(file)) {
         run_open_request(file);
         return;
     }
