@@ -55,9 +55,13 @@ mergeInto(LibraryManager.library, {
         if (!/\.zvt$/.test(name)) return;
         var path = directory + '/' + name;
         var stat = FS.stat(path);
-        if (FS.isFile(stat.mode)) found.push({name: name, path: path, size: stat.size, time: stat.mtime});
+        if (FS.isFile(stat.mode)) {
+          found.push({name: name, path: path, size: stat.size, time: stat.mtime});
+        }
       });
-      return found.sort(function(a, b) { return a.name < b.name ? -1 : (a.name > b.name ? 1 : 0); });
+      return found.sort(function(a, b) {
+        return a.name < b.name ? -1 : (a.name > b.name ? 1 : 0);
+      });
     },
     // Whether the kept file is still the sample the page put there under the same name.
     sameAsSample: function(file, samples) {
@@ -74,7 +78,9 @@ mergeInto(LibraryManager.library, {
       var panel = ZVP.panel;
       if (!panel || panel.hidden || !ZV.running) return;
       var samples = ZVP.animations(ZVP.SAMPLES);
-      var kept = ZVP.animations(ZV.KEPT).filter(function(f) { return !ZVP.sameAsSample(f, samples); });
+      var kept = ZVP.animations(ZV.KEPT).filter(function(f) {
+        return !ZVP.sameAsSample(f, samples);
+      });
       var list = function(id, files, empty) {
         var at = document.getElementById(id);
         at.textContent = '';
@@ -124,7 +130,8 @@ mergeInto(LibraryManager.library, {
       if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
       var binary;
       try {
-        binary = atob(text.replace(/-/g, '+').replace(/_/g, '/') + '==='.slice((text.length + 3) % 4));
+        var padding = '==='.slice((text.length + 3) % 4);
+        binary = atob(text.replace(/-/g, '+').replace(/_/g, '/') + padding);
       } catch (e) {
         return null;
       }
@@ -180,7 +187,8 @@ mergeInto(LibraryManager.library, {
       }
       var base = window.location.href.split('#')[0] + ZVP.FRAGMENT;
       var format = ZVP.format(window.CompressionStream);
-      var packed = format ? ZVP.through(bytes, new CompressionStream(format)) : Promise.resolve(bytes);
+      var packed = format ? ZVP.through(bytes, new CompressionStream(format))
+                          : Promise.resolve(bytes);
       return packed.then(function(small) {
         var marker = 'n', data = bytes;
         if (small.length < bytes.length) {

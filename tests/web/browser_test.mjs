@@ -7,10 +7,7 @@
 // says so. Prints the page's start-up time and idle processor use beside their
 // budgets (figures, not checks). The canvas is read back as a PPM and asked about with the
 // end-to-end test's screen_probe.py.
-// The Files panel opens a sample with a click and undo takes it back, a dropped .zvt opens, Copy
-// link makes a link that opens the same picture in a new page with nothing stored (a damaged
-// link and one too large are refused with a note), and a reload with the network gone shows the
-// first screen through the service worker.
+// The Files panel opens a sample, a dropped .zvt opens, Copy link round trip, an offline reload.
 //
 // Usage: node browser_test.mjs PAGE_DIR FONT_TABLE SAMPLE.zvt FRAME.ppm WORK_DIR
 //   FONT_TABLE  the editor's font (zavotel_font_table's output)
@@ -587,18 +584,26 @@ async function main() {
     await page.setViewport({width: 1280, height: 1024});
     await sleep(300);
 
-    step('a click in the Files panel opens a sample; the keys go back to the picture, undo takes it back');
+    step('a click in the Files panel opens a sample; the keys go back to the picture, undo ' +
+         'takes it back');
     await page.evaluate(() => document.exitPointerLock());
     await page.click('#zavotel-panel-button');
     await page.waitForSelector('#zavotel-panel:not([hidden])', {timeout: 3000})
         .catch(() => fail('the Files button shows no panel'));
-    const listedSamples = await page.$$eval('#zavotel-samples button', (b) => b.map((e) => e.dataset.path));
-    if (!listedSamples.includes('/samples/BOUNCE.zvt')) fail(`the panel lists ${listedSamples.join(', ')}`);
+    const listedSamples = await page.$$eval('#zavotel-samples button',
+                                            (b) => b.map((e) => e.dataset.path));
+    if (!listedSamples.includes('/samples/BOUNCE.zvt')) {
+      fail(`the panel lists ${listedSamples.join(', ')}`);
+    }
     await page.click('#zavotel-samples button[data-path="/samples/BOUNCE.zvt"]');
     await expectTitle(page, 'BOUNCE.zvt');
-    const afterClick = await page.evaluate(() => ({hidden: document.getElementById('zavotel-panel').hidden,
-                                                   focus: document.activeElement.tagName}));
-    if (!afterClick.hidden || afterClick.focus === 'BUTTON') fail(`after the click ${JSON.stringify(afterClick)}`);
+    const afterClick = await page.evaluate(() => ({
+      hidden: document.getElementById('zavotel-panel').hidden,
+      focus: document.activeElement.tagName,
+    }));
+    if (!afterClick.hidden || afterClick.focus === 'BUTTON') {
+      fail(`after the click ${JSON.stringify(afterClick)}`);
+    }
     await undo(page);
     await expectTitle(page, 'undo: Recall BOUNCE.zvt');
     await sleep(500);
@@ -623,8 +628,9 @@ async function main() {
     await page.click('#zavotel-link');
     const link = await page.waitForFunction(() => window.zavotelLink, {timeout: 5000})
         .then((h) => h.jsonValue()).catch(() => fail('Copy link made no link'));
-    if (!/#zvt=[dg][A-Za-z0-9_-]+$/.test(link)) fail(`the link is not compressed: ${link.slice(0, 80)}`);
-    const clipped = await page.evaluate(() => navigator.clipboard.readText()).catch((e) => 'refused: ' + e);
+    if (!/#zvt=[dg][A-Za-z0-9_-]+$/.test(link)) fail(`the link is unpacked: ${link.slice(0, 60)}`);
+    const clipped = await page.evaluate(() => navigator.clipboard.readText())
+        .catch((e) => 'refused: ' + e);
     if (clipped !== link) fail(`the clipboard holds '${clipped.slice(0, 80)}'`);
     console.log(`   a link of ${link.length} characters, on the clipboard`);
     const keptBefore = await keptNames(page);
