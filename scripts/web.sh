@@ -188,7 +188,8 @@ em++ -O2 "$objects"/*.o -o "$out/index.html" \
 
 # The page as an installable app that works offline: its manifest and icons, then the service
 # worker, which caches every file the page's directory serves under a name made of a hash of
-# their names and contents (so a new build replaces the cache). It comes after every other file.
+# their names and contents (so a new build replaces the cache). The worker is written last, once
+# every file it lists is in place.
 cp hosts/web/manifest.webmanifest "$out/"
 python3 hosts/web/make_icons.py "$out"
 rm -f "$out/sw.js"
