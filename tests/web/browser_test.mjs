@@ -294,7 +294,7 @@ async function dropFile(page, name, bytes) {
 }
 
 // Waits up to 5 s for the page's note to hold `text`; returns the note.
-async function expectNote(page, text) {
+async function waitForNote(page, text) {
   return page.waitForFunction((t) => {
     const note = document.getElementById('zavotel-note').textContent;
     return note.includes(t) && note;
@@ -614,15 +614,15 @@ async function main() {
     await expectTitle(page, 'scattered.zvt');
     await expectStatus(page, 'Lines=  0  O=30 F=1 Cf=1');
     await page.click('#zavotel-link');
-    console.log(`   Copy link: '${await expectNote(page, 'too large for a link')}'`);
+    console.log(`   Copy link: '${await waitForNote(page, 'too large for a link')}'`);
 
     step('Copy link: the link opens the same picture in a new page, and nothing is stored');
     await undo(page);
     await expectTitle(page, 'undo: Recall scattered.zvt');
     await sleep(500);
     await expectFrame(page, framePpm);
-    const context = browser.defaultBrowserContext();
-    await context.overridePermissions(url, ['clipboard-read', 'clipboard-write',
+    const browserContext = browser.defaultBrowserContext();
+    await browserContext.overridePermissions(url, ['clipboard-read', 'clipboard-write',
                                             'clipboard-sanitized-write']);
     await page.evaluate(() => { window.zavotelLink = undefined; });
     await page.click('#zavotel-link');
@@ -633,7 +633,7 @@ async function main() {
         .catch((e) => 'refused: ' + e);
     if (clipped !== link) fail(`the clipboard holds '${clipped.slice(0, 80)}'`);
     console.log(`   a link of ${link.length} characters, on the clipboard`);
-    const keptBefore = await keptNames(page);
+    const keptBeforeLink = await keptNames(page);
     const linked = await browser.newPage();
     linked.on('dialog', answer);
     linked.on('pageerror', (error) => errors.push(error.message + ' ' + error.stack));
@@ -644,17 +644,17 @@ async function main() {
     await expectTitle(linked, 'link.zvt');
     await sleep(500);
     await expectFrame(linked, framePpm);
-    const keptAfter = await keptNames(linked);
-    if (keptAfter.join() !== keptBefore.join()) {
-      fail(`the kept files were ${keptBefore.join(', ')}, now ${keptAfter.join(', ')}`);
+    const keptByLink = await keptNames(linked);
+    if (keptByLink.join() !== keptBeforeLink.join()) {
+      fail(`the kept files were ${keptBeforeLink.join(', ')}, now ${keptByLink.join(', ')}`);
     }
     // The same page given a damaged link: said so, and the animation stays.
     await linked.evaluate((u) => { window.location.hash = u; }, '#zvt=d____');
-    console.log(`   a damaged link: '${await expectNote(linked, 'damaged')}'`);
+    console.log(`   a damaged link: '${await waitForNote(linked, 'damaged')}'`);
     await sleep(500);
     await expectFrame(linked, framePpm);
     // Where the clipboard is refused, the link shows in a box to copy.
-    await context.overridePermissions(url, ['clipboard-read']);
+    await browserContext.overridePermissions(url, ['clipboard-read']);
     await linked.click('#zavotel-link');
     await linked.waitForSelector('#zavotel-link-box:not([hidden])', {timeout: 5000})
         .catch(() => fail('a refused clipboard shows no link to copy'));
@@ -663,7 +663,7 @@ async function main() {
     await linked.click('#zavotel-link-close');
     await linked.waitForSelector('#zavotel-link-box[hidden]', {timeout: 3000})
         .catch(() => fail('the link\'s box does not close'));
-    await context.clearPermissionOverrides();
+    await browserContext.clearPermissionOverrides();
     await linked.close();
     await page.bringToFront();
 
