@@ -78,9 +78,9 @@ struct WebEvent {
     int b;
 };
 
-// The page's panel, links and drops (web_panel.cpp). Takes an event of theirs at once: a file to
-// open becomes the main loop's open request, a link is given the animation's bytes. False for any
-// other event.
+// The page's panel, links and drops (web_panel.cpp). Called by the input (web_input.cpp) for each
+// event as it arrives, which it takes at once when it is theirs: a file to open becomes the main
+// loop's open request, a link is given the animation's bytes. False for any other event.
 bool panel_event(const WebEvent& e);
 
 // The host's clock in milliseconds, fractional.
