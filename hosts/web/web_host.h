@@ -49,8 +49,9 @@ int web_js_take_open(char* path, int size);
 // The animation's bytes as a Store of it writes them (none: no frame yet), for the link the page
 // makes of them.
 void web_js_link(const uint8_t* data, int size);
-// The link the page was opened from, if any, is read and its animation asked to be opened.
-void web_js_open_link();
+// The program is about to run: the link the page was opened from, if any, is read and its
+// animation asked to be opened, and the page's files are kept for use offline.
+void web_js_started();
 }
 
 // Event types as web_library.js queues them.

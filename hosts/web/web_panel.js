@@ -305,6 +305,21 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // After one visit the page loads from the worker's cache, with the network or without. Asked
+    // once the page has its files, so that the worker's filling of its cache does not slow the
+    // page's first start.
+    keepOffline: function() {
+      if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+      var controlled = !!navigator.serviceWorker.controller;
+      navigator.serviceWorker.register('sw.js').catch(function(error) {
+        console.info('zavotel: the page cannot be kept for use offline: ' + error);
+      });
+      navigator.serviceWorker.addEventListener('controllerchange', function() {
+        if (controlled) ZV.note('A new version of the page is ready: reload to use it.');
+        controlled = true;
+      });
+    },
+
     install: function() {
       if (typeof document === 'undefined') return;
       var panel = ZVP.panel = document.getElementById('zavotel-panel');
@@ -347,17 +362,6 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('hashchange', function() {
         if (ZV.running) ZVP.openLink();
       });
-      // After one visit the page loads from the worker's cache, with the network or without.
-      if ('serviceWorker' in navigator && window.isSecureContext) {
-        var controlled = !!navigator.serviceWorker.controller;
-        navigator.serviceWorker.register('sw.js').catch(function(error) {
-          console.info('zavotel: the page cannot be kept for use offline: ' + error);
-        });
-        navigator.serviceWorker.addEventListener('controllerchange', function() {
-          if (controlled) ZV.note('A new version of the page is ready: reload to use it.');
-          controlled = true;
-        });
-      }
     },
   },
 
@@ -374,6 +378,9 @@ mergeInto(LibraryManager.library, {
     if (waiting) waiting(HEAPU8.slice(data, data + size));
   },
 
-  web_js_open_link__deps: ['$ZVP'],
-  web_js_open_link: function() { ZVP.openLink(); },
+  web_js_started__deps: ['$ZVP'],
+  web_js_started: function() {
+    ZVP.openLink();
+    ZVP.keepOffline();
+  },
 });
