@@ -658,8 +658,8 @@ async function main() {
     await linked.click('#zavotel-link');
     await linked.waitForSelector('#zavotel-link-box:not([hidden])', {timeout: 5000})
         .catch(() => fail('a refused clipboard shows no link to copy'));
-    const shown = await linked.$eval('#zavotel-link-text', (e) => e.value);
-    if (shown !== link) fail(`the box shows '${shown.slice(0, 80)}'`);
+    const boxed = await linked.$eval('#zavotel-link-text', (e) => e.value);
+    if (boxed !== link) fail(`the box shows '${boxed.slice(0, 80)}'`);
     await linked.click('#zavotel-link-close');
     await linked.waitForSelector('#zavotel-link-box[hidden]', {timeout: 3000})
         .catch(() => fail('the link\'s box does not close'));
