@@ -308,6 +308,21 @@ async function expectTitle(page, text) {
       .catch(async () => fail(`the title reads '${await page.title()}', expected '${text}'`));
 }
 
+// Opens the sample `name` with a click in the Files panel and waits for the title to name it.
+async function openFromPanel(page, name) {
+  await page.click('#zavotel-panel-button');
+  await page.waitForSelector('#zavotel-panel:not([hidden])', {timeout: 3000})
+      .catch(() => fail('the Files button shows no panel'));
+  const entry = `#zavotel-samples button[data-path="/samples/${name}"]`;
+  if (!(await page.$(entry))) {
+    const listed = await page.$$eval('#zavotel-samples button',
+                                     (b) => b.map((e) => e.dataset.path));
+    fail(`the panel lists ${listed.join(', ')}, not ${name}`);
+  }
+  await page.click(entry);
+  await expectTitle(page, name);
+}
+
 // The names of the kept files, as the page lists them.
 const keptNames = (page) => page.$$eval('#zavotel-files option', (o) => o.map((e) => e.value));
 
@@ -587,16 +602,10 @@ async function main() {
     step('a click in the Files panel opens a sample; the keys go back to the picture, undo ' +
          'takes it back');
     await page.evaluate(() => document.exitPointerLock());
-    await page.click('#zavotel-panel-button');
-    await page.waitForSelector('#zavotel-panel:not([hidden])', {timeout: 3000})
-        .catch(() => fail('the Files button shows no panel'));
-    const listedSamples = await page.$$eval('#zavotel-samples button',
-                                            (b) => b.map((e) => e.dataset.path));
-    if (!listedSamples.includes('/samples/BOUNCE.zvt')) {
-      fail(`the panel lists ${listedSamples.join(', ')}`);
-    }
-    await page.click('#zavotel-samples button[data-path="/samples/BOUNCE.zvt"]');
-    await expectTitle(page, 'BOUNCE.zvt');
+    await openFromPanel(page, path.basename(sample));
+    await sleep(500);
+    await expectFrame(page, framePpm);
+    await openFromPanel(page, 'BOUNCE.zvt');
     const afterClick = await page.evaluate(() => ({
       hidden: document.getElementById('zavotel-panel').hidden,
       focus: document.activeElement.tagName,
