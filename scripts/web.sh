@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the editor as a web page into build/web/ (index.html, index.js, index.wasm, the
-# samples in index.data and the export's encoders in encoders.js), with Debian's emscripten; installs what is missing first. Any web server
+# samples in index.data and the export's encoders in encoders.js; the manifest, icons and
+# service worker that let it be installed and work offline), with Debian's emscripten;
+# installs what is missing first. Any web server
 # can serve the directory: python3 -m http.server -b 127.0.0.1 -d build/web
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -182,7 +184,7 @@ done
 echo "Linking $out/index.html"
 em++ -O2 "$objects"/*.o -o "$out/index.html" \
     --shell-file hosts/web/shell.html --js-library hosts/web/web_library.js \
-    --js-library hosts/web/web_export.js -lidbfs.js \
+    --js-library hosts/web/web_export.js --js-library hosts/web/web_panel.js -lidbfs.js \
     -sASYNCIFY -sASYNCIFY_IMPORTS='["web_js_sleep","web_js_mount"]' -sASYNCIFY_STACK_SIZE=65536 \
     -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432 -sTOTAL_STACK=1048576 -sENVIRONMENT=web \
     -sFORCE_FILESYSTEM -sMINIFY_HTML=0 "${preload[@]}"
@@ -204,6 +206,18 @@ licence() { echo "/*"; sed 's#\*/#* /#g' "$1"; echo "*/"; }
     cat "$modules/gifenc/dist/gifenc.js"
     echo "return module.exports; })();"
 } >"$out/encoders.js"
+
+# The page as an installable app that works offline: its manifest and icons, then the service
+# worker, which caches every file the page's directory serves under a name made of a hash of
+# their names and contents (so a new build replaces the cache). The worker is written last, once
+# every file it lists is in place.
+cp hosts/web/manifest.webmanifest "$out/"
+python3 hosts/web/make_icons.py "$out"
+rm -f "$out/sw.js"
+served=$(cd "$out" && find . -type f | sed 's#^\./##' | LC_ALL=C sort)
+cache_version=$(cd "$out" && echo "$served" | xargs sha256sum | sha256sum | cut -c1-16)
+files=$(echo "$served" | sed 's/.*/"&"/' | paste -sd, -)
+sed -e "s/@VERSION@/$cache_version/" -e "s#@FILES@#[$files]#" hosts/web/sw.js >"$out/sw.js"
 
 size() { stat -c %s "$1"; }
 packed=0

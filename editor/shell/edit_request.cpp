@@ -3,6 +3,7 @@
 namespace {
 int edit_request = EDIT_NONE;
 int frame_asked = 0;
+std::string file_asked;
 EditAnswer answer;
 } // namespace
 
@@ -23,6 +24,16 @@ void request_frame(int index) {
 
 int requested_frame() {
     return frame_asked;
+}
+
+void request_open(const std::string& file) {
+    file_asked = file;
+}
+
+std::string take_open_request() {
+    std::string file;
+    file.swap(file_asked);
+    return file;
 }
 
 void answer_edit(const char* text) {

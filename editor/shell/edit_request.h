@@ -25,6 +25,17 @@ void request_frame(int index);
 // Called by the main loop when it takes EDIT_GET_FRAME: the frame last asked for.
 int requested_frame();
 
+// A host's "open this file": `file`, a host path of an animation file whose name ends in ".zvt",
+// is recalled by the main loop as Recall of that name recalls it, one step that undo takes back.
+// Apart from the undo and redo requests, and never dropped: asked while a command runs (a question
+// waiting for its answer, a playback), it waits until that command has ended. A later request
+// replaces one not taken yet. Called by the web host when a file is clicked in its panel, a file
+// is dropped on the page or the page is opened from a link.
+void request_open(const std::string& file);
+// Called by the main loop between commands: the file asked for since the last call (then
+// forgotten), or "" when none was.
+std::string take_open_request();
+
 // Called by the main loop between commands, and after each command to drop what was asked while
 // it ran: the latest undo or redo asked for since the last call (then forgotten), or EDIT_NONE.
 // Never waits.

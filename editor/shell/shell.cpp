@@ -28,6 +28,8 @@
 #include "editor/port/editor_port.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -107,6 +109,37 @@ void run_frame_request() {
     recovery_tick();
 }
 
+// A file a host asked to open, in place of a command: recalled as Recall of its name recalls it
+// and its first frame shown, inside the bracket, one step named after the file.
+constexpr const char* ANIMATION_EXTENSION = ".zvt";
+std::string file_to_open;
+std::string open_step_name;
+
+bool names_animation(const std::string& file) {
+    const std::size_t length = std::strlen(ANIMATION_EXTENSION);
+    return file.size() > length &&
+           file.compare(file.size() - length, length, ANIMATION_EXTENSION) == 0;
+}
+
+void recall_file_to_open() {
+    show_message("Recalling . . .");
+    // Recall takes a name without its extension, and a name from '/' as a whole host path.
+    const std::size_t base = file_to_open.size() - std::strlen(ANIMATION_EXTENSION);
+    recall_file(file_to_open.substr(0, base).c_str());
+    frame_get_first();
+}
+
+void run_open_request(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    shell.command = 0;
+    file_to_open = file;
+    open_step_name = "Recall " + file.substr(slash == std::string::npos ? 0 : slash + 1);
+    shell.step_name = open_step_name.c_str();
+    run_bracketed(recall_file_to_open);
+    record_edit_step();
+    recovery_tick();
+}
+
 } // namespace
 
 // Leaves high-resolution mode when it is on; else enters it with the level of the digit, or the
@@ -141,6 +174,8 @@ void reset_program_state() {
     directory_init();
     recovery_init();
     build_menus();
+    // A file asked for and not taken is forgotten.
+    take_open_request();
 }
 
 void start_up(int argument_count, const char* start_file) {
@@ -181,6 +216,13 @@ void main_loop_pass() {
     }
     if (shell.quick_status == 0) draw_status_line();
     shell.step_name = nullptr;
+    // A file a host asked to open is recalled now; asked while a command ran, it waited for the
+    // command to end.
+    const std::string file = take_open_request();
+    if (names_animation(file)) {
+        run_open_request(file);
+        return;
+    }
     // Undo, redo and a frame from the strip asked for while no command ran are acted on now, in place of a command: those
     // of the polls since the last pass's command, and one held from before this pass's command.
     int request = take_edit_request();

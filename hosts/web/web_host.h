@@ -1,10 +1,12 @@
 // Shared declarations of the web host's parts: the entry and the files kept in the browser
 // (web_main.cpp, web_files.cpp), the canvas (web_video.cpp), input and the program's polls
-// (web_input.cpp), what the shared waits ask of the host (web_wait.cpp), and what the browser
-// build has in place of the desktop's screenshot files and export (web_screenshot.cpp,
-// web_export.cpp). The window around the screen is the window layer's (editor/window/window.h). The
-// browser side of each is in web_library.js; everything runs on the page's one thread, and the
-// program's waits and polls give the browser its turn (the build's asynchronous unwinding).
+// (web_input.cpp), the files opened from the page's panel, drops and links (web_panel.cpp), what
+// the shared waits ask of the host (web_wait.cpp), and what the browser build has in place of the
+// desktop's screenshot files and export (web_screenshot.cpp, web_export.cpp). The window around
+// the screen is the window layer's (editor/window/window.h). The browser side of each is in
+// web_library.js (the panel's, the links' and the offline page's in web_panel.js); everything runs
+// on the page's one thread, and the program's waits and polls give the browser its turn (the
+// build's asynchronous unwinding).
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,15 @@ void web_js_release_pointer();
 // Whether the page's address asks for the recovery copy (?recover).
 int web_js_recover_requested();
 void web_js_ended(int status);
+// The page's panel, links and drops (web_panel.js). The oldest file the page asked to open, its
+// absolute path into `path` (room for `size` bytes); 0 when none waits.
+int web_js_take_open(char* path, int size);
+// The animation's bytes as a Store of it writes them (none: no frame yet), for the link the page
+// makes of them.
+void web_js_link(const uint8_t* data, int size);
+// The program is about to run: the link the page was opened from, if any, is read and its
+// animation asked to be opened, and the page's files are kept for use offline.
+void web_js_started();
 }
 
 // Event types as web_library.js queues them. A key's character -1 is one the program cannot
@@ -58,6 +69,8 @@ enum WebEventType {
 
     WEB_POSITION = 8, // a, b: the pointer's place on the picture in 65536ths of its width and
                       // height (the pointer not captured, a touch or a pen)
+    WEB_OPEN = 10, // a file to open, its path from web_js_take_open (the panel, a drop, a link)
+    WEB_LINK = 11, // the page makes a link: the animation's bytes to web_js_link
 };
 
 // Where the page leaves a dropped picture's pixels (four bytes a pixel, rows top first) and, for
@@ -70,6 +83,11 @@ struct WebEvent {
     int a;
     int b;
 };
+
+// The page's panel, links and drops (web_panel.cpp). Called by the input (web_input.cpp) for each
+// event as it arrives, which it takes at once when it is theirs: a file to open becomes the main
+// loop's open request, a link is given the animation's bytes. False for any other event.
+bool panel_event(const WebEvent& e);
 
 // The host's clock in milliseconds, fractional.
 double host_now_ms();

@@ -127,6 +127,7 @@ void take_trace_picture(int width, int height) {
 }
 
 bool handle_at_once(const WebEvent& e) {
+    if (panel_event(e)) return true;
     switch (e.type) {
     case WEB_INVALIDATE:
         video_invalidate();

@@ -266,6 +266,8 @@ mergeInto(LibraryManager.library, {
         list.appendChild(option);
       });
       if (names.indexOf(chosen) >= 0) list.value = chosen;
+      // The panel's list follows (web_panel.js).
+      if (ZV.filesChanged) ZV.filesChanged();
     },
 
     // Hands one file of the kept directory to IndexedDB as it now stands: its data (with the
@@ -435,9 +437,11 @@ mergeInto(LibraryManager.library, {
 
     // An uploaded file joins the kept files: one larger than Recall reads is refused, and one
     // under a name that is taken replaces it only when the user says so. Whether it is an
-    // animation shows when it is recalled (a damaged one says so there).
-    openFile: function(file) {
-      var name = file.name.replace(/[\/\\]/g, '_');
+    // animation shows when it is recalled (a damaged one says so there). With `open` it is
+    // opened in the editor once it is kept (ZV.openAnimation, web_panel.js). The extension is
+    // made lower case, as Recall adds it.
+    openFile: function(file, open) {
+      var name = file.name.replace(/[\/\\]/g, '_').replace(/\.zvt$/i, '.zvt');
       var path = ZV.KEPT + '/' + name;
       if (file.size > ZV.RECALL_LIMIT) {
         ZV.note(name + ' is refused: at ' + Math.ceil(file.size / 1048576) +
@@ -452,7 +456,13 @@ mergeInto(LibraryManager.library, {
       file.arrayBuffer().then(function(data) {
         FS.writeFile(path, new Uint8Array(data));
         ZV.keep(path);
-        ZV.note(name + ' is in the path: r and its name recall it.');
+        if (open && ZV.openAnimation && /\.zvt$/.test(name)) {
+          // The note first, so that Recall's own (a damaged file) follows it.
+          ZV.note(name + ' is kept in the path, and opens now.');
+          ZV.openAnimation(path);
+        } else {
+          ZV.note(name + ' is in the path: r and its name recall it.');
+        }
       });
     },
 
@@ -482,12 +492,15 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // A file dropped on the page: an animation joins the kept files as an upload does, a picture
-    // becomes the tracing picture.
+    // Files dropped on the page: an animation joins the kept files as an upload does, and opens
+    // when it is the only one; a picture becomes the tracing picture.
     dropFiles: function(files) {
+      var animations = Array.prototype.filter.call(files, function(f) {
+        return /\.zvt$/i.test(f.name);
+      });
       for (var i = 0; i < files.length; i++) {
         var file = files[i];
-        if (/\.zvt$/i.test(file.name)) ZV.openFile(file);
+        if (/\.zvt$/i.test(file.name)) ZV.openFile(file, animations.length === 1);
         else ZV.tracePicture(file);
       }
     },
@@ -641,7 +654,10 @@ mergeInto(LibraryManager.library, {
       if (open && chooser) {
         open.addEventListener('click', function() { chooser.click(); });
         chooser.addEventListener('change', function() {
-          for (var i = 0; i < chooser.files.length; i++) ZV.openFile(chooser.files[i]);
+          // One file chosen opens; several join the kept files.
+          for (var i = 0; i < chooser.files.length; i++) {
+            ZV.openFile(chooser.files[i], chooser.files.length === 1);
+          }
           chooser.value = '';
         });
       }

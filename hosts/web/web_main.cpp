@@ -88,5 +88,8 @@ int main() {
     if (web_js_mount() != 0) host_note("the files kept in this browser could not be read");
     put_samples_beside();
     ::chdir(KEPT);
+    // A page opened from a link opens its animation once the program runs; the page has all its
+    // files now, and keeps them for use offline.
+    web_js_started();
     run_program(1);
 }

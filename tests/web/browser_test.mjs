@@ -14,6 +14,7 @@
 // within the video test's limits (decoded by ffmpeg and ImageMagick), the video also as a browser
 // without H.264 makes it, an export without its encoders says so, and the screenshots' numbers go
 // on after a reload.
+// The Files panel opens a sample, a dropped .zvt opens, Copy link round trip, an offline reload.
 //
 // Usage: node browser_test.mjs PAGE_DIR FONT_TABLE SAMPLE.zvt FRAME.ppm WORK_DIR
 //   FONT_TABLE  the editor's font (zavotel_font_table's output)
@@ -47,9 +48,17 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The page's files on 127.0.0.1, with the types a browser wants (wasm streams only as
 // application/wasm).
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml',
+               '.png': 'image/png'};
+// While true the server answers nothing, as a network that is gone.
+let serverDown = false;
 function serve() {
   const server = http.createServer((request, response) => {
+    if (serverDown) {
+      request.socket.destroy();
+      return;
+    }
     const name = decodeURIComponent(request.url.split('?')[0]);
     const file = path.join(pageDir, name === '/' ? 'index.html' : path.normalize(name));
     fs.readFile(file, (error, data) => {
@@ -360,6 +369,80 @@ async function exportAs(page, key, downloads, names) {
   }
   const note = await page.$eval('#zavotel-note', (e) => e.textContent);
   return fail(`Ctrl+${key} downloaded none of ${names.join(', ')}; the note reads '${note}'`);
+}
+
+// One frame of `objects` objects of 500 segments each, scattered by a seeded sequence so that the
+// animation hardly compresses: too large for a link.
+function scatteredAnimation(objects) {
+  let state = 2463534242;
+  const next = (n) => {
+    state ^= state << 13;
+    state ^= state >>> 17;
+    state ^= state << 5;
+    state >>>= 0;
+    return state % n;
+  };
+  const bytes = [objects & 255, objects >> 8];
+  for (let o = 0; o < objects; o++) {
+    bytes.push(500 & 255, 500 >> 8, 0, 0);
+    for (let s = 0; s < 500; s++) {
+      const [x1, y1, x2, y2] = [next(320), next(200), next(320), next(200)];
+      bytes.push(x1 & 255, x1 >> 8, y1, x2 & 255, x2 >> 8, y2);
+    }
+  }
+  return Buffer.from(bytes);
+}
+
+// Drops a file of these bytes on the page, as a file dragged from the desktop.
+async function dropFile(page, name, bytes) {
+  await page.evaluate((fileName, data) => {
+    const raw = atob(data);
+    const array = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; i++) array[i] = raw.charCodeAt(i);
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([array], fileName));
+    document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+  }, name, bytes.toString('base64'));
+}
+
+// Waits up to 5 s for the page's note to hold `text`; returns the note.
+async function waitForNote(page, text) {
+  return page.waitForFunction((t) => {
+    const note = document.getElementById('zavotel-note').textContent;
+    return note.includes(t) && note;
+  }, {timeout: 5000}, text).then((h) => h.jsonValue()).catch(async () => fail(
+      `the note reads '${await page.$eval('#zavotel-note', (e) => e.textContent)}', ` +
+      `expected '${text}'`));
+}
+
+async function expectTitle(page, text) {
+  await page.waitForFunction((t) => document.title.includes(t), {timeout: 5000}, text)
+      .catch(async () => fail(`the title reads '${await page.title()}', expected '${text}'`));
+}
+
+// Opens the sample `name` with a click in the Files panel and waits for the title to name it.
+async function openFromPanel(page, name) {
+  await page.click('#zavotel-panel-button');
+  await page.waitForSelector('#zavotel-panel:not([hidden])', {timeout: 3000})
+      .catch(() => fail('the Files button shows no panel'));
+  const entry = `#zavotel-samples button[data-path="/samples/${name}"]`;
+  if (!(await page.$(entry))) {
+    const listed = await page.$$eval('#zavotel-samples button',
+                                     (b) => b.map((e) => e.dataset.path));
+    fail(`the panel lists ${listed.join(', ')}, not ${name}`);
+  }
+  await page.click(entry);
+  await expectTitle(page, name);
+}
+
+// The names of the kept files, as the page lists them.
+const keptNames = (page) => page.$$eval('#zavotel-files option', (o) => o.map((e) => e.value));
+
+// Ctrl+Z to the program.
+async function undo(page) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
 }
 
 async function main() {
@@ -695,7 +778,9 @@ async function main() {
 
     step('Ctrl+F6 to Ctrl+F9: the GIF, the video, the APNG and the WebP downloaded hold the renderer\'s pictures');
     // Without its encoders (a page offline before they were ever loaded) the export says so and
-    // ends; the next export loads them again.
+    // ends; the next export loads them again. The service worker would answer from its cache, so
+    // the page's requests bypass it while the encoders are refused.
+    await page.setBypassServiceWorker(true);
     await page.setRequestInterception(true);
     const refuseEncoders = (request) => (request.url().endsWith('/encoders.js')
         ? request.abort() : request.continue());
@@ -712,6 +797,7 @@ async function main() {
     console.log(`   without encoders.js: '${unloaded}'`);
     page.off('request', refuseEncoders);
     await page.setRequestInterception(false);
+    await page.setBypassServiceWorker(false);
     // The GIF, the animated PNG and the WebP hold the renderer's pictures exactly, each as long.
     for (const [key, form] of [['F6', 'gif'], ['F8', 'apng'], ['F9', 'webp']]) {
       const {file} = await exportAs(page, key, downloads, [`zavotel-0001.${form}`]);
@@ -807,6 +893,98 @@ async function main() {
     console.log(`   canvas ${small.width} x ${small.height} at ${small.x}, ${small.y}; ${colours} colours`);
     await page.setViewport({width: 1280, height: 1024});
     await sleep(300);
+
+    step('a click in the Files panel opens a sample; the keys go back to the picture, undo ' +
+         'takes it back');
+    await page.evaluate(() => document.exitPointerLock());
+    await openFromPanel(page, path.basename(sample));
+    await sleep(500);
+    await expectFrame(page, framePpm);
+    await openFromPanel(page, 'BOUNCE.zvt');
+    const afterClick = await page.evaluate(() => ({
+      hidden: document.getElementById('zavotel-panel').hidden,
+      focus: document.activeElement.tagName,
+    }));
+    if (!afterClick.hidden || afterClick.focus === 'BUTTON') {
+      fail(`after the click ${JSON.stringify(afterClick)}`);
+    }
+    await undo(page);
+    await expectTitle(page, 'undo: Recall BOUNCE.zvt');
+    await sleep(500);
+    await expectFrame(page, framePpm);
+
+    step('a dropped .zvt opens at once; its link is refused as too large');
+    await dropFile(page, 'scattered.zvt', scatteredAnimation(30));
+    await expectTitle(page, 'scattered.zvt');
+    await expectStatus(page, 'Lines=  0  O=30 F=1 Cf=1');
+    await page.click('#zavotel-link');
+    console.log(`   Copy link: '${await waitForNote(page, 'too large for a link')}'`);
+
+    step('Copy link: the link opens the same picture in a new page, and nothing is stored');
+    await undo(page);
+    await expectTitle(page, 'undo: Recall scattered.zvt');
+    await sleep(500);
+    await expectFrame(page, framePpm);
+    const browserContext = browser.defaultBrowserContext();
+    await browserContext.overridePermissions(url, ['clipboard-read', 'clipboard-write',
+                                            'clipboard-sanitized-write']);
+    await page.evaluate(() => { window.zavotelLink = undefined; });
+    await page.click('#zavotel-link');
+    const link = await page.waitForFunction(() => window.zavotelLink, {timeout: 5000})
+        .then((h) => h.jsonValue()).catch(() => fail('Copy link made no link'));
+    if (!/#zvt=[dg][A-Za-z0-9_-]+$/.test(link)) fail(`the link is unpacked: ${link.slice(0, 60)}`);
+    const clipped = await page.evaluate(() => navigator.clipboard.readText())
+        .catch((e) => 'refused: ' + e);
+    if (clipped !== link) fail(`the clipboard holds '${clipped.slice(0, 80)}'`);
+    console.log(`   a link of ${link.length} characters, on the clipboard`);
+    const keptBeforeLink = await keptNames(page);
+    const linked = await browser.newPage();
+    linked.on('dialog', answer);
+    linked.on('pageerror', (error) => errors.push(error.message + ' ' + error.stack));
+    linked.on('console', (message) => console.log('   linked page: ' + message.text()));
+    await linked.setViewport({width: 1280, height: 1024});
+    await linked.goto(link);
+    await linked.waitForFunction(() => window.zavotelFirstDraw !== undefined, {timeout: 20000});
+    await expectTitle(linked, 'link.zvt');
+    await sleep(500);
+    await expectFrame(linked, framePpm);
+    const keptByLink = await keptNames(linked);
+    if (keptByLink.join() !== keptBeforeLink.join()) {
+      fail(`the kept files were ${keptBeforeLink.join(', ')}, now ${keptByLink.join(', ')}`);
+    }
+    // The same page given a damaged link: said so, and the animation stays.
+    await linked.evaluate((u) => { window.location.hash = u; }, '#zvt=d____');
+    console.log(`   a damaged link: '${await waitForNote(linked, 'damaged')}'`);
+    await sleep(500);
+    await expectFrame(linked, framePpm);
+    // Where the clipboard is refused, the link shows in a box to copy.
+    await browserContext.overridePermissions(url, ['clipboard-read']);
+    await linked.click('#zavotel-link');
+    await linked.waitForSelector('#zavotel-link-box:not([hidden])', {timeout: 5000})
+        .catch(() => fail('a refused clipboard shows no link to copy'));
+    const boxed = await linked.$eval('#zavotel-link-text', (e) => e.value);
+    if (boxed !== link) fail(`the box shows '${boxed.slice(0, 80)}'`);
+    await linked.click('#zavotel-link-close');
+    await linked.waitForSelector('#zavotel-link-box[hidden]', {timeout: 3000})
+        .catch(() => fail('the link\'s box does not close'));
+    await browserContext.clearPermissionOverrides();
+    await linked.close();
+    await page.bringToFront();
+
+    step('offline: after a visit the page loads through its service worker with the network gone');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 10000})
+        .catch(() => fail('no service worker controls the page'));
+    serverDown = true;
+    await page.setOfflineMode(true);
+    try {
+      await page.reload();
+      await page.waitForFunction(() => window.zavotelFirstDraw !== undefined, {timeout: 20000})
+          .catch(() => fail('the page does not start offline'));
+      await expectStatus(page, 'Lines=  0  O=0 F=0 Cf=1');
+    } finally {
+      await page.setOfflineMode(false);
+      serverDown = false;
+    }
 
     step('idle: the page waits for input');
     const session = await page.createCDPSession();
