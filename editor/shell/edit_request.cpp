@@ -1,5 +1,7 @@
 #include "editor/shell/edit_request.h"
 
+#include <cctype>
+
 namespace {
 int edit_request = EDIT_NONE;
 int frame_asked = 0;
@@ -43,4 +45,15 @@ void answer_edit(const char* text) {
 
 const EditAnswer& edit_answer() {
     return answer;
+}
+
+bool names_animation(const std::string& file) {
+    static constexpr char EXTENSION[] = ".zvt";
+    constexpr std::size_t length = sizeof EXTENSION - 1;
+    if (file.size() <= length) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned char>(file[file.size() - length + i]);
+        if (std::tolower(c) != EXTENSION[i]) return false;
+    }
+    return true;
 }

@@ -30,8 +30,12 @@ int requested_frame();
 // Apart from the undo and redo requests, and never dropped: asked while a command runs (a question
 // waiting for its answer, a playback), it waits until that command has ended. A later request
 // replaces one not taken yet. Called by the web host when a file is clicked in its panel, a file
-// is dropped on the page or the page is opened from a link.
+// is dropped on the page or the page is opened from a link, and by the SDL host when a file is
+// dropped on the window.
 void request_open(const std::string& file);
+// Whether `file` names an animation a request may open: it ends in ".zvt", in either case. Called
+// by hosts choosing what a dropped file is, and by the main loop before it opens one.
+bool names_animation(const std::string& file);
 // Called by the main loop between commands: the file asked for since the last call (then
 // forgotten), or "" when none was.
 std::string take_open_request();

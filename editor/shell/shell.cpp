@@ -2,13 +2,6 @@
 // bracket around commands that change the picture, and the shared button wait.
 #include "editor/shell/shell.h"
 
-#include "engine/devices/display.h"
-#include "engine/devices/fill.h"
-#include "engine/devices/pointer.h"
-#include "engine/devices/raster.h"
-#include "engine/devices/speaker.h"
-#include "engine/devices/video.h"
-#include "engine/document/document.h"
 #include "editor/files/directory.h"
 #include "editor/files/path.h"
 #include "editor/files/recovery.h"
@@ -16,6 +9,7 @@
 #include "editor/frames/frame_commands.h"
 #include "editor/objects/redraw.h"
 #include "editor/objects/transform_commands.h"
+#include "editor/port/editor_port.h"
 #include "editor/shell/display_modes.h"
 #include "editor/shell/edit_history.h"
 #include "editor/shell/edit_request.h"
@@ -24,8 +18,14 @@
 #include "editor/ui/line_entry.h"
 #include "editor/ui/menus.h"
 #include "editor/ui/messages.h"
+#include "engine/devices/display.h"
+#include "engine/devices/fill.h"
+#include "engine/devices/pointer.h"
+#include "engine/devices/raster.h"
+#include "engine/devices/speaker.h"
+#include "engine/devices/video.h"
+#include "engine/document/document.h"
 #include "engine/engine.h"
-#include "editor/port/editor_port.h"
 
 #include <cstdio>
 #include <cstring>
@@ -58,8 +58,10 @@ void run_command(int code) {
     shell.step_name = entry->label;
     if (shell.step_name == nullptr) {
         shell.key_name[0] = '\0';
-        if (code == COMMAND_ADD) shell.step_name = "Line";
-        else if (code == COMMAND_END_ENTRY) shell.step_name = "End of line";
+        if (code == COMMAND_ADD)
+            shell.step_name = "Line";
+        else if (code == COMMAND_END_ENTRY)
+            shell.step_name = "End of line";
         else {
             std::snprintf(shell.key_name, sizeof shell.key_name, "key %c", code);
             shell.step_name = shell.key_name;
@@ -114,12 +116,6 @@ void run_frame_request() {
 constexpr const char* ANIMATION_EXTENSION = ".zvt";
 std::string file_to_open;
 std::string open_step_name;
-
-bool names_animation(const std::string& file) {
-    const std::size_t length = std::strlen(ANIMATION_EXTENSION);
-    return file.size() > length &&
-           file.compare(file.size() - length, length, ANIMATION_EXTENSION) == 0;
-}
 
 void recall_file_to_open() {
     show_message("Recalling . . .");
@@ -223,8 +219,9 @@ void main_loop_pass() {
         run_open_request(file);
         return;
     }
-    // Undo, redo and a frame from the strip asked for while no command ran are acted on now, in place of a command: those
-    // of the polls since the last pass's command, and one held from before this pass's command.
+    // Undo, redo and a frame from the strip asked for while no command ran are acted on now, in
+    // place of a command: those of the polls since the last pass's command, and one held from
+    // before this pass's command.
     int request = take_edit_request();
     if (request == EDIT_NONE) request = shell.edit_request_held;
     shell.edit_request_held = EDIT_NONE;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 
+#include "editor/shell/edit_request.h"
 #include "editor/shell/shell.h"
 #include "editor/window/window.h"
 #include "editor/window/window_picture.h"
@@ -122,8 +123,12 @@ bool handle_at_once(const SDL_Event& e) {
         window_wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
         return true;
     case SDL_DROPFILE:
-        // A file dropped on the window is the picture to trace over.
-        trace_picture_load(e.drop.file);
+        // An animation dropped on the window opens as Recall opens it, once a command under way
+        // has ended; any other file is the picture to trace over.
+        if (names_animation(e.drop.file))
+            request_open(e.drop.file);
+        else
+            trace_picture_load(e.drop.file);
         SDL_free(e.drop.file);
         return true;
     case SDL_DROPTEXT:
