@@ -140,8 +140,11 @@ inline void read_row(Walk& walk, int r) {
     uint64_t* before = grid.before + r * WORDS;
     for (int w = 0; w < WORDS; ++w) {
         const uint8_t* p = row + w * BYTES_PER_WORD;
-        free[w] = before[w] =
-            free_pixels(load(p), walk.colours) << 32 | free_pixels(load(p + 8), walk.colours);
+        const uint64_t left = load(p), right = load(p + 8);
+        // Empty bytes are common and free whole.
+        free[w] = before[w] = (left | right) == 0 ? ~uint64_t{0}
+                                                  : free_pixels(left, walk.colours) << 32 |
+                                                        free_pixels(right, walk.colours);
     }
 }
 
@@ -154,6 +157,11 @@ void write_filled(const Walk& walk) {
             const uint64_t filled = grid.before[r * WORDS + w] ^ grid.free[r * WORDS + w];
             if (filled == 0) continue;
             uint8_t* p = row + w * BYTES_PER_WORD;
+            if (filled == ~uint64_t{0}) {
+                store(p, load(p) | walk.colours);
+                store(p + 8, load(p + 8) | walk.colours);
+                continue;
+            }
             store(p, load(p) | (pixel_masks(filled >> 32) & walk.colours));
             store(p + 8, load(p + 8) | (pixel_masks(filled) & walk.colours));
         }
