@@ -68,30 +68,36 @@ inline void store(uint8_t* p, uint64_t v) {
     std::memcpy(p, &v, sizeof v);
 }
 
-// Eight bytes of the buffer, 32 pixels, as one bit each: a bit for each free pixel, pixel 0 of
-// the eight bytes the most significant of the 32. `colours` is the fill pattern in every byte.
-inline uint64_t free_pixels(uint64_t bytes, uint64_t colours) {
-    // Reversed, the first pixel's two bits are the most significant, as in a byte.
-    const uint64_t shared = __builtin_bswap64(bytes) & colours;
-    uint64_t x = ~(shared | shared >> 1) & EVEN_BITS;
+// Two words of 64 bits side by side, which the compiler keeps in one vector register where it can.
+using Pair = uint64_t __attribute__((vector_size(16)));
+
+// Sixteen bytes of the buffer, 64 pixels, as one bit each: a bit for each free pixel, pixel 0 of
+// the sixteen bytes the most significant. `colours` is the fill pattern in every byte. Each half
+// of eight bytes is reversed so that its first pixel's two bits are the most significant, as in a
+// byte, and then one bit of each pixel's two is kept and the kept bits are gathered.
+inline uint64_t free_pixels(uint64_t left, uint64_t right, uint64_t colours) {
+    const Pair shared = Pair{__builtin_bswap64(left), __builtin_bswap64(right)} & colours;
+    Pair x = ~(shared | shared >> 1) & EVEN_BITS;
     x = (x | x >> 1) & 0x3333333333333333ULL;
     x = (x | x >> 2) & 0x0F0F0F0F0F0F0F0FULL;
     x = (x | x >> 4) & 0x00FF00FF00FF00FFULL;
     x = (x | x >> 8) & 0x0000FFFF0000FFFFULL;
     x = (x | x >> 16) & 0x00000000FFFFFFFFULL;
-    return x;
+    return x[0] << 32 | x[1];
 }
 
-// The inverse: 32 pixel bits (pixel 0 the most significant) as the two-bit masks of those
-// pixels in eight bytes of the buffer.
-inline uint64_t pixel_masks(uint64_t bits) {
-    uint64_t x = bits & 0xFFFFFFFFULL;
+// The inverse: 64 pixel bits (pixel 0 the most significant) as the two-bit masks of those pixels
+// in sixteen bytes of the buffer, the first eight bytes' in `left`.
+inline void pixel_masks(uint64_t bits, uint64_t& left, uint64_t& right) {
+    Pair x = Pair{bits >> 32, bits & 0xFFFFFFFFULL};
     x = (x | x << 16) & 0x0000FFFF0000FFFFULL;
     x = (x | x << 8) & 0x00FF00FF00FF00FFULL;
     x = (x | x << 4) & 0x0F0F0F0F0F0F0F0FULL;
     x = (x | x << 2) & 0x3333333333333333ULL;
     x = (x | x << 1) & EVEN_BITS;
-    return __builtin_bswap64(x | x << 1);
+    x |= x << 1;
+    left = __builtin_bswap64(x[0]);
+    right = __builtin_bswap64(x[1]);
 }
 
 // Every free stretch of `free` that holds a pixel of `seeds` (which lie in `free`), whole.
@@ -142,9 +148,8 @@ inline void read_row(Walk& walk, int r) {
         const uint8_t* p = row + w * BYTES_PER_WORD;
         const uint64_t left = load(p), right = load(p + 8);
         // Empty bytes are common and free whole.
-        free[w] = before[w] = (left | right) == 0 ? ~uint64_t{0}
-                                                  : free_pixels(left, walk.colours) << 32 |
-                                                        free_pixels(right, walk.colours);
+        free[w] = before[w] =
+            (left | right) == 0 ? ~uint64_t{0} : free_pixels(left, right, walk.colours);
     }
 }
 
@@ -162,8 +167,10 @@ void write_filled(const Walk& walk) {
                 store(p + 8, load(p + 8) | walk.colours);
                 continue;
             }
-            store(p, load(p) | (pixel_masks(filled >> 32) & walk.colours));
-            store(p + 8, load(p + 8) | (pixel_masks(filled) & walk.colours));
+            uint64_t left, right;
+            pixel_masks(filled, left, right);
+            store(p, load(p) | (left & walk.colours));
+            store(p + 8, load(p + 8) | (right & walk.colours));
         }
     }
 }
