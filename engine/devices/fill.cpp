@@ -200,24 +200,25 @@ inline void hand_on_sideways(Walk& walk, int i, int w, uint64_t filled) {
 // widen, the whole stretches are filled, and what they touch in the row they came from is handed
 // back to it.
 void follow(Walk& walk, int r, int w, uint64_t filled, int step) {
+    // The free pixels left in the word of the row the walk comes from.
+    uint64_t free_before = grid.free[r * WORDS + w];
     for (;;) {
         const int from = r * WORDS + w;
         r += step;
         read_row(walk, r);
         const int i = r * WORDS + w;
         const uint64_t free = grid.free[i];
-        const uint64_t under = filled & free;
-        if (under == 0) return;
-        const uint64_t widens = free & ~under & (under << 1 | under >> 1);
+        const uint64_t beyond = filled & free;
+        if (beyond == 0) return;
+        const uint64_t widens = free & ~beyond & (beyond << 1 | beyond >> 1);
         if (widens == 0) {
-            grid.free[i] = free & ~under;
-            filled = under;
-            if ((under & (LEFT_END | RIGHT_END)) != 0) hand_on_sideways(walk, i, w, under);
-            continue;
+            filled = beyond;
+        } else {
+            filled = stretches(beyond, free);
+            hand_on(walk, from, filled & free_before);
         }
-        filled = stretches(under, free);
-        grid.free[i] = free & ~filled;
-        hand_on(walk, from, filled & grid.free[from]);
+        free_before = free & ~filled;
+        grid.free[i] = free_before;
         if ((filled & (LEFT_END | RIGHT_END)) != 0) hand_on_sideways(walk, i, w, filled);
     }
 }
