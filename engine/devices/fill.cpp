@@ -136,9 +136,9 @@ inline int row_bytes(int r) {
     return row_offset(r - 1);
 }
 
-// Makes sure padded row r's free bits are read from the buffer.
-inline void read_row(Walk& walk, int r) {
-    if (grid.stamp[r] == walk.number) return;
+// Reads padded row r's free bits from the buffer. Kept out of line: the walks that call it then
+// keep their own state in registers.
+[[gnu::noinline]] void read_row_bits(Walk& walk, int r) {
     grid.stamp[r] = walk.number;
     grid.read[walk.rows_read++] = static_cast<uint8_t>(r);
     const uint8_t* row = walk.base + row_bytes(r);
@@ -151,6 +151,12 @@ inline void read_row(Walk& walk, int r) {
         free[w] = before[w] =
             (left | right) == 0 ? ~uint64_t{0} : free_pixels(left, right, walk.colours);
     }
+}
+
+// Makes sure padded row r's free bits are read from the buffer.
+inline void read_row(Walk& walk, int r) {
+    if (grid.stamp[r] != walk.number) [[unlikely]]
+        read_row_bits(walk, r);
 }
 
 // Writes every pixel the fill took into the buffer.
