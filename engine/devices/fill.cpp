@@ -40,7 +40,7 @@ constexpr uint64_t RIGHT_END = 1;
 
 // The state of one fill, kept between fills so that a fill sets up nothing but what it touches.
 struct Grid {
-    // The free pixels of each word not filled yet, valid for a row when its stamp is the fill's.
+    // The free pixels of each word not filled yet, valid for the rows the fill has read.
     uint64_t free[PADDED_ROWS * WORDS];
     // The pixels that reached a word and wait to be filled from; non-zero exactly while the
     // word is on the stack, so each word is there at most once and the stack needs no bound
@@ -48,12 +48,8 @@ struct Grid {
     uint64_t waiting[PADDED_ROWS * WORDS];
     // The free pixels of each word as the fill read them, to see what it filled.
     uint64_t before[PADDED_ROWS * WORDS];
-    uint32_t stamp[PADDED_ROWS];
-    // The rows read, in the order read.
-    uint8_t read[PADDED_ROWS];
     // One entry more than words, for the one written above the top.
     uint16_t stack[PADDED_ROWS * WORDS + 1];
-    uint32_t fill_number;
 };
 
 Grid grid;
@@ -126,9 +122,11 @@ inline uint64_t stretches(uint64_t seeds, uint64_t free) {
 struct Walk {
     uint8_t* base;
     uint64_t colours; // the fill pattern in every byte
-    uint32_t number;  // the stamp of the rows this fill has read
     int top;
-    int rows_read;
+    // The padded rows read so far, first to last: the rows an area touches are always one band,
+    // so the fill reads the rows of its band and no others.
+    int first;
+    int last;
 };
 
 // The buffer's offset of padded row r (1 to HEIGHT).
@@ -136,11 +134,9 @@ inline int row_bytes(int r) {
     return row_offset(r - 1);
 }
 
-// Reads padded row r's free bits from the buffer. Kept out of line: the walks that call it then
-// keep their own state in registers.
-[[gnu::noinline]] void read_row_bits(Walk& walk, int r) {
-    grid.stamp[r] = walk.number;
-    grid.read[walk.rows_read++] = static_cast<uint8_t>(r);
+// Reads padded row r's free bits from the buffer; the rows outside the area have none.
+void read_row(const Walk& walk, int r) {
+    if (r == 0 || r == PADDED_ROWS - 1) return;
     const uint8_t* row = walk.base + row_bytes(r);
     uint64_t* free = grid.free + r * WORDS;
     uint64_t* before = grid.before + r * WORDS;
@@ -153,16 +149,20 @@ inline int row_bytes(int r) {
     }
 }
 
-// Makes sure padded row r's free bits are read from the buffer.
-inline void read_row(Walk& walk, int r) {
-    if (grid.stamp[r] != walk.number) [[unlikely]]
-        read_row_bits(walk, r);
+// Widens the band of rows read to padded row r. Kept out of line: the walks that call it then
+// keep their own state in registers.
+[[gnu::noinline]] void read_rows_to(Walk& walk, int r) {
+    while (walk.last < r)
+        read_row(walk, ++walk.last);
+    while (walk.first > r)
+        read_row(walk, --walk.first);
 }
 
 // Writes every pixel the fill took into the buffer.
 void write_filled(const Walk& walk) {
-    for (int k = 0; k < walk.rows_read; ++k) {
-        const int r = grid.read[k];
+    const int first = walk.first > 1 ? walk.first : 1;
+    const int last = walk.last < HEIGHT ? walk.last : HEIGHT;
+    for (int r = first; r <= last; ++r) {
         uint8_t* row = walk.base + row_bytes(r);
         for (int w = 0; w < WORDS; ++w) {
             const uint64_t filled = grid.before[r * WORDS + w] ^ grid.free[r * WORDS + w];
@@ -200,18 +200,24 @@ inline void hand_on_sideways(Walk& walk, int i, int w, uint64_t filled) {
         hand_on(walk, i + 1, LEFT_END);
 }
 
-// From the pixels `filled` of word w in padded row r, goes on row after row in direction `step`
-// (-1 up, +1 down) as long as something below (or above) them is free. While a row's free pixels
-// under the ones filled end where they do (a corridor), they are filled as they are; where they
-// widen, the whole stretches are filled, and what they touch in the row they came from is handed
-// back to it.
-void follow(Walk& walk, int r, int w, uint64_t filled, int step) {
+// From the pixels `filled` of word w in padded row r, goes on row after row in direction STEP
+// (-1 up, +1 down) as long as something beyond them is free. While the free pixels beyond the
+// ones filled end where they do (a corridor), they are filled as they are; where they widen, the
+// whole stretches are filled, and what those touch in the row they came from is handed back to
+// it.
+template <int STEP>
+void follow(Walk& walk, int r, int w, uint64_t filled) {
     // The free pixels left in the word of the row the walk comes from.
     uint64_t free_before = grid.free[r * WORDS + w];
+    // The last row read in the walk's direction.
+    int edge = STEP > 0 ? walk.last : walk.first;
     for (;;) {
         const int from = r * WORDS + w;
-        r += step;
-        read_row(walk, r);
+        r += STEP;
+        if (STEP > 0 ? r > edge : r < edge) [[unlikely]] {
+            read_rows_to(walk, r);
+            edge = r;
+        }
         const int i = r * WORDS + w;
         const uint64_t free = grid.free[i];
         const uint64_t beyond = filled & free;
@@ -236,8 +242,8 @@ void fill_from(Walk& walk, int r, int w, uint64_t seeds) {
     const uint64_t filled = stretches(seeds, grid.free[i]);
     grid.free[i] &= ~filled;
     if ((filled & (LEFT_END | RIGHT_END)) != 0) hand_on_sideways(walk, i, w, filled);
-    follow(walk, r, w, filled, 1);
-    follow(walk, r, w, filled, -1);
+    follow<1>(walk, r, w, filled);
+    follow<-1>(walk, r, w, filled);
 }
 
 } // namespace
@@ -260,17 +266,8 @@ void flood_fill(int x, int y) {
     // A colour without its low two bits fills nothing: no pixel would ever change.
     if (fill.fill_mask == 0) return;
     if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT) return;
-    // A new number marks every row as not read yet; when the numbers come round again, the
-    // stamps are cleared so that none is taken for the new fill's.
-    if (++grid.fill_number == 0) {
-        std::memset(grid.stamp, 0, sizeof grid.stamp);
-        grid.fill_number = 1;
-    }
-    Walk walk{raster.draw_target->bytes, fill.fill_pattern * 0x0101010101010101ULL,
-              grid.fill_number, 0, 0};
-    // The rows outside the area have no free pixels, and stay read.
-    grid.stamp[0] = grid.stamp[PADDED_ROWS - 1] = walk.number;
     const int r = y + 1, w = x >> 6;
+    Walk walk{raster.draw_target->bytes, fill.fill_pattern * 0x0101010101010101ULL, 0, r, r};
     read_row(walk, r);
     const uint64_t seed = LEFT_END >> (x & 63);
     if ((grid.free[r * WORDS + w] & seed) == 0) return;
