@@ -1,14 +1,19 @@
 // The seed fill. It works on 64 pixels of a row at once: each row of the frame buffer is seen as
 // five words of 64 bits, one bit for each pixel that is still free, and the fill spreads through
-// those bits with whole-word operations. A word with pixels to fill waits on a stack with the
-// pixels that reached it; when its turn comes, every free stretch of the word that holds one of
-// them is filled at once (carried on into the next word when it reaches the word's edge), and the
-// pixels of the rows above and below that touch what was filled are handed to those rows' words.
-// Many stretches of one word travel together this way: the teeth of a comb, or the corridors of
-// a maze that lie side by side, cost one step a row between them, not one each.
+// those bits with whole-word operations, so that no step depends on how many stretches a word
+// holds.
 //
-// A row's free bits are read from the frame buffer the first time the fill looks at the row, and
-// kept up to date as the fill goes on; filled pixels are written into the buffer word by word.
+// From the stretches it fills in a word, the fill follows the word's column down and then up, row
+// after row, as long as the next row has free pixels above or below the ones just filled. While
+// those end where they do (a corridor, or the teeth of a comb side by side), a row costs a mask
+// and a store; where they widen, the whole stretches of the row are taken, and the pixels they
+// touch in the row the walk came from are handed back to that row's word. A stretch that reaches
+// a word's edge hands the pixel beside it to the next word of the row. A word that has been
+// handed pixels waits on a stack until its turn comes, and then its stretches that hold them are
+// filled and followed in the same way.
+//
+// The rows an area touches are one band: a row's free bits are read from the buffer when a walk
+// first reaches it, and every filled pixel is written into the buffer at the end, word by word.
 // The filled set is the 4-connected area of free pixels around the seed whatever the order, so
 // the bytes are the same as those of a walk pixel by pixel.
 #include "engine/devices/fill.h"
@@ -38,7 +43,8 @@ constexpr uint64_t EVEN_BITS = 0x5555555555555555ULL;
 constexpr uint64_t LEFT_END = uint64_t{1} << 63;
 constexpr uint64_t RIGHT_END = 1;
 
-// The state of one fill, kept between fills so that a fill sets up nothing but what it touches.
+// The fill's tables, kept from one fill to the next so that a fill sets up nothing but the rows it
+// reads; a fill ends with no word waiting.
 struct Grid {
     // The free pixels of each word not filled yet, valid for the rows the fill has read.
     uint64_t free[PADDED_ROWS * WORDS];
@@ -98,8 +104,8 @@ inline void pixel_masks(uint64_t bits, uint64_t& left, uint64_t& right) {
 
 // Every free stretch of `free` that holds a pixel of `seeds` (which lie in `free`), whole.
 inline uint64_t stretches(uint64_t seeds, uint64_t free) {
-    // Towards the left end the addition's carry runs from the lowest seed of each stretch to its
-    // end; the seeds it passes keep their bit in the sum and are put back.
+    // Towards the left end the addition's carry runs from the rightmost seed of each stretch to
+    // its left end; the other seeds it passes drop out of the exclusive or and are put back.
     const uint64_t left = (((free + seeds) ^ free) | seeds) & free;
     // Towards the right end, by doubling steps: each step lets the pixels reached so far go on
     // over as many pixels again where those are all free.
@@ -205,8 +211,7 @@ inline void hand_on_sideways(Walk& walk, int i, int w, uint64_t filled) {
 // ones filled end where they do (a corridor), they are filled as they are; where they widen, the
 // whole stretches are filled, and what those touch in the row they came from is handed back to
 // it.
-template <int STEP>
-void follow(Walk& walk, int r, int w, uint64_t filled) {
+template <int STEP> void follow(Walk& walk, int r, int w, uint64_t filled) {
     // The free pixels left in the word of the row the walk comes from.
     uint64_t free_before = grid.free[r * WORDS + w];
     // The last row read in the walk's direction.
