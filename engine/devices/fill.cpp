@@ -9,7 +9,7 @@
 // and a store; where they widen, the whole stretches of the row are taken, and the pixels they
 // touch in the row the walk came from are handed back to that row's word. A stretch that reaches
 // a word's edge hands the pixel beside it to the next word of the row. A word that has been
-// handed pixels waits on a stack until its turn comes, and then its stretches that hold them are
+// handed pixels waits in a queue until its turn comes, and then its stretches that hold them are
 // filled and followed in the same way.
 //
 // The rows an area touches are one band: a row's free bits are read from the buffer when a walk
@@ -37,6 +37,8 @@ constexpr int BYTES_PER_WORD = 16;
 // every row has two neighbours.
 constexpr int PADDED_ROWS = HEIGHT + 2;
 constexpr int INITIAL_COLOUR = 2;
+constexpr int QUEUE_PLACES = 2048; // a power of two above the number of words
+static_assert(QUEUE_PLACES > PADDED_ROWS * WORDS);
 
 constexpr uint64_t EVEN_BITS = 0x5555555555555555ULL;
 // A word's bits: pixel 0 of the word (its left end) is the most significant, pixel 63 the least.
@@ -49,13 +51,15 @@ struct Grid {
     // The free pixels of each word not filled yet, valid for the rows the fill has read.
     uint64_t free[PADDED_ROWS * WORDS];
     // The pixels that reached a word and wait to be filled from; non-zero exactly while the
-    // word is on the stack, so each word is there at most once and the stack needs no bound
-    // beyond the number of words.
+    // word is in the queue, so each word is there at most once and the queue never holds more
+    // words than there are.
     uint64_t waiting[PADDED_ROWS * WORDS];
     // The free pixels of each word as the fill read them, to see what it filled.
     uint64_t before[PADDED_ROWS * WORDS];
-    // One entry more than words, for the one written above the top.
-    uint16_t stack[PADDED_ROWS * WORDS + 1];
+    // The queue of waiting words, first in first out, as a ring of more places than words, so
+    // that it never runs over and there is always a free place after its end. Taking the words in
+    // the order they were handed on fills a maze a little sooner than taking the last one first.
+    uint16_t queue[QUEUE_PLACES];
 };
 
 Grid grid;
@@ -127,8 +131,9 @@ inline uint64_t stretches(uint64_t seeds, uint64_t free) {
 // A fill in progress.
 struct Walk {
     uint8_t* base;
-    uint64_t colours; // the fill pattern in every byte
-    int top;
+    uint64_t colours;       // the fill pattern in every byte
+    unsigned first_waiting; // the queue's first word and its end, counted without wrapping
+    unsigned end;
     // The padded rows read so far, first to last: the rows an area touches are always one band,
     // so the fill reads the rows of its band and no others.
     int first;
@@ -187,13 +192,13 @@ void write_filled(const Walk& walk) {
     }
 }
 
-// Hands the pixels `reached` of word i to it, putting the word on the stack if it waits for
-// nothing yet. Without a branch: the word is always written above the stack's top, and the top
-// moves past it only when it was not waiting.
+// Hands the pixels `reached` of word i to it, putting the word at the queue's end if it waits for
+// nothing yet. Without a branch: the word is always written at the end, and the end moves past
+// it only when it was not waiting.
 inline void hand_on(Walk& walk, int i, uint64_t reached) {
     const uint64_t waiting = grid.waiting[i];
-    grid.stack[walk.top] = static_cast<uint16_t>(i);
-    walk.top += static_cast<int>((waiting == 0) & (reached != 0));
+    grid.queue[walk.end % QUEUE_PLACES] = static_cast<uint16_t>(i);
+    walk.end += static_cast<unsigned>((waiting == 0) & (reached != 0));
     grid.waiting[i] = waiting | reached;
 }
 
@@ -272,13 +277,13 @@ void flood_fill(int x, int y) {
     if (fill.fill_mask == 0) return;
     if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT) return;
     const int r = y + 1, w = x >> 6;
-    Walk walk{raster.draw_target->bytes, fill.fill_pattern * 0x0101010101010101ULL, 0, r, r};
+    Walk walk{raster.draw_target->bytes, fill.fill_pattern * 0x0101010101010101ULL, 0, 0, r, r};
     read_row(walk, r);
     const uint64_t seed = LEFT_END >> (x & 63);
     if ((grid.free[r * WORDS + w] & seed) == 0) return;
     fill_from(walk, r, w, seed);
-    while (walk.top != 0) {
-        const int i = grid.stack[--walk.top];
+    while (walk.first_waiting != walk.end) {
+        const int i = grid.queue[walk.first_waiting++ % QUEUE_PLACES];
         const uint64_t seeds = grid.waiting[i] & grid.free[i];
         grid.waiting[i] = 0;
         if (seeds != 0) fill_from(walk, i / WORDS, i % WORDS, seeds);
