@@ -1,19 +1,25 @@
-// The seed fill. It fills whole horizontal stretches of free pixels: each stretch is filled from
-// its right end leftwards, then the rows above and below are searched for the free stretches that
-// touch it, and the right end of each is kept on a stack until its turn comes.
+// The seed fill. It works on 64 pixels of a row at once: each row of the frame buffer is seen as
+// five words of 64 bits, one bit for each pixel that is still free, and the fill spreads through
+// those bits with whole-word operations, so that no step depends on how many stretches a word
+// holds.
 //
-// The walks go through the buffer byte by byte with a travelling mask of the pixel's two bits
-// (0xC0 the leftmost pixel of a byte, 0x03 the rightmost), so no pixel address is computed twice.
-// A byte that is entirely 0 is four free pixels and is taken in one step: filling writes the
-// pattern into it, searching passes over it; a run of such bytes is measured eight bytes at a
-// time. A byte whose four pixels are all boundaries is passed over in one step as well. The result
-// is the same as a walk pixel by pixel.
+// From the stretches it fills in a word, the fill follows the word's column down and then up, row
+// after row, as long as the next row has free pixels above or below the ones just filled. While
+// those end where they do (a corridor, or the teeth of a comb side by side), a row costs a mask
+// and a store; where they widen, the whole stretches of the row are taken, and the pixels they
+// touch in the row the walk came from are handed back to that row's word. A stretch that reaches
+// a word's edge hands the pixel beside it to the next word of the row. A word that has been
+// handed pixels waits in a queue until its turn comes, and then its stretches that hold them are
+// filled and followed in the same way.
+//
+// The rows an area touches are one band: a row's free bits are read from the buffer when a walk
+// first reaches it, and every filled pixel is written into the buffer at the end, word by word.
+// The filled set is the 4-connected area of free pixels around the seed whatever the order, so
+// the bytes are the same as those of a walk pixel by pixel.
 #include "engine/devices/fill.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "engine/devices/display.h"
 #include "engine/devices/raster.h"
@@ -25,303 +31,229 @@ namespace {
 
 constexpr int WIDTH = 320;
 constexpr int HEIGHT = 200;
-constexpr int ROW_BYTES = 80;
-constexpr int LAST_COLUMN = ROW_BYTES - 1;
-constexpr int BANK = 8192;
-// Added to a row's offset to go up from an even row, or taken from it to go down from an odd one.
-constexpr int BANK_RETURN = 16304;
-constexpr int LAST_ROW_START = BANK + (HEIGHT / 2 - 1) * ROW_BYTES; // pixel row 199
-constexpr uint8_t LEFT_PIXEL = 0xC0;
-constexpr uint8_t RIGHT_PIXEL = 0x03;
-constexpr uint8_t PIXEL_LOW_BITS = 0x55;
+constexpr int WORDS = WIDTH / 64; // words of 64 pixels in a row
+constexpr int BYTES_PER_WORD = 16;
+// The rows are kept with one row of no free pixels above the first and below the last, so that
+// every row has two neighbours.
+constexpr int PADDED_ROWS = HEIGHT + 2;
 constexpr int INITIAL_COLOUR = 2;
-constexpr size_t INITIAL_STACK = 1024;
+constexpr int QUEUE_PLACES = 2048; // a power of two above the number of words
+static_assert(QUEUE_PLACES > PADDED_ROWS * WORDS);
 
-// A pixel waiting on the stack: the rightmost free pixel of a stretch when it was pushed, with the
-// run whose row search found it. That run is filled, so when the stretch's own run lies within it
-// the run's row holds nothing more to find above or below the stretch.
-struct FillPoint {
-    uint16_t row_start; // the byte offset of the pixel's row
-    uint8_t place;      // the pixel's byte within the row, plus FOUND_FROM_BELOW
-    uint8_t mask;       // the pixel's two bits within its byte
-    int16_t from_left;  // the finding run's end pixels, as places (see place_of)
-    int16_t from_right;
+constexpr uint64_t EVEN_BITS = 0x5555555555555555ULL;
+// A word's bits: pixel 0 of the word (its left end) is the most significant, pixel 63 the least.
+constexpr uint64_t LEFT_END = uint64_t{1} << 63;
+constexpr uint64_t RIGHT_END = 1;
+
+// The fill's tables, kept from one fill to the next so that a fill sets up nothing but the rows it
+// reads; a fill ends with no word waiting.
+struct Grid {
+    // The free pixels of each word not filled yet, valid for the rows the fill has read.
+    uint64_t free[PADDED_ROWS * WORDS];
+    // The pixels that reached a word and wait to be filled from; non-zero exactly while the
+    // word is in the queue, so each word is there at most once and the queue never holds more
+    // words than there are.
+    uint64_t waiting[PADDED_ROWS * WORDS];
+    // The free pixels of each word as the fill read them, to see what it filled.
+    uint64_t before[PADDED_ROWS * WORDS];
+    // The queue of waiting words, first in first out, as a ring of more places than words, so
+    // that it never runs over and there is always a free place after its end. Taking the words in
+    // the order they were handed on fills a maze a little sooner than taking the last one first.
+    uint16_t queue[QUEUE_PLACES];
 };
-static_assert(sizeof(FillPoint) == sizeof(uint64_t));
 
-// Set in `place` when the finding run lies in the row below the stretch, clear when above.
-constexpr uint8_t FOUND_FROM_BELOW = 0x80;
-constexpr uint8_t COLUMN_BITS = 0x7F;
+Grid grid;
 
-// The run whose neighbour row is being searched, as the pushes record it.
-struct Finder {
-    uint8_t from; // FOUND_FROM_BELOW or 0
-    int16_t left;
-    int16_t right;
-};
+inline uint64_t load(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
-// The seed's stretch was found by no run: nothing lies within this one.
-constexpr Finder NO_FINDER{0, INT16_MAX, INT16_MIN};
+inline void store(uint8_t* p, uint64_t v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
-// The stack's storage, kept from one fill to the next so that a fill rarely allocates.
-std::vector<FillPoint> stack_storage(INITIAL_STACK);
+// Two words of 64 bits side by side, which the compiler keeps in one vector register where it can.
+using Pair = uint64_t __attribute__((vector_size(16)));
 
-// A fill in progress. Its state lives in the fill's own variables: the buffer's bytes may alias
-// anything, so state kept in globals would be read again after every write to the buffer.
+// Sixteen bytes of the buffer, 64 pixels, as one bit each: a bit for each free pixel, pixel 0 of
+// the sixteen bytes the most significant. `colours` is the fill pattern in every byte. Each half
+// of eight bytes is reversed so that its first pixel's two bits are the most significant, as in a
+// byte, and then one bit of each pixel's two is kept and the kept bits are gathered.
+inline uint64_t free_pixels(uint64_t left, uint64_t right, uint64_t colours) {
+    const Pair shared = Pair{__builtin_bswap64(left), __builtin_bswap64(right)} & colours;
+    Pair x = ~(shared | shared >> 1) & EVEN_BITS;
+    x = (x | x >> 1) & 0x3333333333333333ULL;
+    x = (x | x >> 2) & 0x0F0F0F0F0F0F0F0FULL;
+    x = (x | x >> 4) & 0x00FF00FF00FF00FFULL;
+    x = (x | x >> 8) & 0x0000FFFF0000FFFFULL;
+    x = (x | x >> 16) & 0x00000000FFFFFFFFULL;
+    return x[0] << 32 | x[1];
+}
+
+// The inverse: 64 pixel bits (pixel 0 the most significant) as the two-bit masks of those pixels
+// in sixteen bytes of the buffer, the first eight bytes' in `left`.
+inline void pixel_masks(uint64_t bits, uint64_t& left, uint64_t& right) {
+    Pair x = Pair{bits >> 32, bits & 0xFFFFFFFFULL};
+    x = (x | x << 16) & 0x0000FFFF0000FFFFULL;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFULL;
+    x = (x | x << 4) & 0x0F0F0F0F0F0F0F0FULL;
+    x = (x | x << 2) & 0x3333333333333333ULL;
+    x = (x | x << 1) & EVEN_BITS;
+    x |= x << 1;
+    left = __builtin_bswap64(x[0]);
+    right = __builtin_bswap64(x[1]);
+}
+
+// Every free stretch of `free` that holds a pixel of `seeds` (which lie in `free`), whole.
+inline uint64_t stretches(uint64_t seeds, uint64_t free) {
+    // Towards the left end the addition's carry runs from the rightmost seed of each stretch to
+    // its left end; the other seeds it passes drop out of the exclusive or and are put back.
+    const uint64_t left = (((free + seeds) ^ free) | seeds) & free;
+    // Towards the right end, by doubling steps: each step lets the pixels reached so far go on
+    // over as many pixels again where those are all free.
+    uint64_t right = seeds, open = free;
+    right |= (right >> 1) & open;
+    open &= open >> 1;
+    right |= (right >> 2) & open;
+    open &= open >> 2;
+    right |= (right >> 4) & open;
+    open &= open >> 4;
+    right |= (right >> 8) & open;
+    open &= open >> 8;
+    right |= (right >> 16) & open;
+    open &= open >> 16;
+    right |= (right >> 32) & open;
+    return left | right;
+}
+
+// A fill in progress.
 struct Walk {
     uint8_t* base;
-    uint8_t pattern;
-    FillPoint* data;
-    size_t top;
-    size_t capacity;
+    uint64_t colours;       // the fill pattern in every byte
+    unsigned first_waiting; // the queue's first word and its end, counted without wrapping
+    unsigned end;
+    // The padded rows read so far, first to last: the rows an area touches are always one band,
+    // so the fill reads the rows of its band and no others.
+    int first;
+    int last;
 };
 
-[[gnu::noinline]] void grow_stack(Walk& walk) {
-    stack_storage.resize(stack_storage.size() * 2);
-    walk.data = stack_storage.data();
-    walk.capacity = stack_storage.size();
+// The buffer's offset of padded row r (1 to HEIGHT).
+inline int row_bytes(int r) {
+    return row_offset(r - 1);
 }
 
-inline void push(Walk& walk, uint16_t row_start, int column, uint8_t mask, const Finder& finder) {
-    if (walk.top == walk.capacity) grow_stack(walk);
-    // Written as one word and read back as one: a pop soon after its push then takes the value
-    // straight from the store instead of waiting for it.
-    const FillPoint p{row_start, static_cast<uint8_t>(column | finder.from), mask, finder.left,
-                      finder.right};
-    uint64_t word;
-    std::memcpy(&word, &p, sizeof word);
-    std::memcpy(&walk.data[walk.top++], &word, sizeof word);
-}
-
-inline FillPoint pop(Walk& walk) {
-    uint64_t word;
-    std::memcpy(&word, &walk.data[--walk.top], sizeof word);
-    FillPoint p;
-    std::memcpy(&p, &word, sizeof p);
-    return p;
-}
-
-// A number for the pixel (column, mask) of a row that grows from left to right.
-inline int16_t place_of(int column, uint8_t mask) {
-    return static_cast<int16_t>(column << 8 | static_cast<uint8_t>(~mask));
-}
-
-inline bool is_boundary(uint8_t byte, uint8_t mask, uint8_t pattern) {
-    return (byte & mask & pattern) != 0;
-}
-
-// All four pixels of the byte share a bit with the fill colour.
-inline bool all_boundaries(uint8_t byte, uint8_t pattern) {
-    const uint8_t shared = byte & pattern;
-    return ((shared | shared >> 1) & PIXEL_LOW_BITS) == PIXEL_LOW_BITS;
-}
-
-// The leftmost byte of the run of empty bytes that ends just left of `column`, reaching no
-// further left than `limit`; `column` itself when its left neighbour is not empty. Runs of empty
-// bytes are looked at eight bytes at a time.
-inline int empty_run_left(const uint8_t* row, int column, int limit) {
-    uint64_t eight;
-    while (column - 8 >= limit) {
-        std::memcpy(&eight, row + column - 8, sizeof eight);
-        if (eight != 0) break;
-        column -= 8;
-    }
-    while (column > limit && row[column - 1] == 0)
-        --column;
-    return column;
-}
-
-// The same to the right: the rightmost byte of the empty run that starts just right of `column`.
-inline int empty_run_right(const uint8_t* row, int column) {
-    uint64_t eight;
-    while (column + 8 <= LAST_COLUMN) {
-        std::memcpy(&eight, row + column + 1, sizeof eight);
-        if (eight != 0) break;
-        column += 8;
-    }
-    while (column < LAST_COLUMN && row[column + 1] == 0)
-        ++column;
-    return column;
-}
-
-// From the free pixel (column, mask) of `row`, walks right while the next pixel is free; leaves
-// (column, mask) at the last free one. The row's right end bounds the walk.
-inline void walk_right(const uint8_t* row, int& column, uint8_t& mask, uint8_t pattern) {
-    for (;;) {
-        const uint8_t byte = row[column];
-        while (mask != RIGHT_PIXEL) {
-            const auto next = static_cast<uint8_t>(mask >> 2);
-            if (is_boundary(byte, next, pattern)) return;
-            mask = next;
-        }
-        column = empty_run_right(row, column);
-        if (column == LAST_COLUMN || is_boundary(row[column + 1], LEFT_PIXEL, pattern)) return;
-        ++column;
-        mask = LEFT_PIXEL;
+// Reads padded row r's free bits from the buffer; the rows outside the area have none.
+void read_row(const Walk& walk, int r) {
+    if (r == 0 || r == PADDED_ROWS - 1) return;
+    const uint8_t* row = walk.base + row_bytes(r);
+    uint64_t* free = grid.free + r * WORDS;
+    uint64_t* before = grid.before + r * WORDS;
+    for (int w = 0; w < WORDS; ++w) {
+        const uint8_t* p = row + w * BYTES_PER_WORD;
+        const uint64_t left = load(p), right = load(p + 8);
+        // Empty bytes are common and free whole.
+        free[w] = before[w] =
+            (left | right) == 0 ? ~uint64_t{0} : free_pixels(left, right, walk.colours);
     }
 }
 
-// Fills the free pixel (column, mask) of `row` and each pixel to its left until a boundary or the
-// row's left end; leaves (column, mask) at the leftmost pixel filled.
-inline void fill_left(uint8_t* row, int& column, uint8_t& mask, uint8_t pattern) {
-    for (;;) {
-        auto byte = static_cast<uint8_t>(row[column] | (mask & pattern));
-        while (mask != LEFT_PIXEL) {
-            const auto next = static_cast<uint8_t>(mask << 2);
-            if (is_boundary(byte, next, pattern)) {
-                row[column] = byte;
-                return;
+// Widens the band of rows read to padded row r. Kept out of line: the walks that call it then
+// keep their own state in registers.
+[[gnu::noinline]] void read_rows_to(Walk& walk, int r) {
+    while (walk.last < r)
+        read_row(walk, ++walk.last);
+    while (walk.first > r)
+        read_row(walk, --walk.first);
+}
+
+// Writes every pixel the fill took into the buffer.
+void write_filled(const Walk& walk) {
+    const int first = walk.first > 1 ? walk.first : 1;
+    const int last = walk.last < HEIGHT ? walk.last : HEIGHT;
+    for (int r = first; r <= last; ++r) {
+        uint8_t* row = walk.base + row_bytes(r);
+        for (int w = 0; w < WORDS; ++w) {
+            const uint64_t filled = grid.before[r * WORDS + w] ^ grid.free[r * WORDS + w];
+            if (filled == 0) continue;
+            uint8_t* p = row + w * BYTES_PER_WORD;
+            if (filled == ~uint64_t{0}) {
+                store(p, load(p) | walk.colours);
+                store(p + 8, load(p + 8) | walk.colours);
+                continue;
             }
-            mask = next;
-            byte = static_cast<uint8_t>(byte | (mask & pattern));
+            uint64_t left, right;
+            pixel_masks(filled, left, right);
+            store(p, load(p) | (left & walk.colours));
+            store(p + 8, load(p + 8) | (right & walk.colours));
         }
-        row[column] = byte;
-        const int run = empty_run_left(row, column, 0);
-        std::memset(row + run, pattern, static_cast<size_t>(column - run));
-        column = run;
-        if (column == 0 || is_boundary(row[column - 1], RIGHT_PIXEL, pattern)) return;
-        --column;
-        mask = RIGHT_PIXEL;
     }
 }
 
-// Searches the row next to a filled run for the free stretches that touch it and pushes the
-// rightmost pixel of each, from right to left. The search starts above or below the run's right
-// end (left, right: its two end pixels as column and mask); a stretch free there is first followed
-// to its own right end.
-[[gnu::always_inline]] inline void scan_row(Walk& walk, const uint8_t* row, int left_column,
-                                            uint8_t left_mask, int right_column, uint8_t right_mask,
-                                            const Finder& finder) {
-    const uint8_t pattern = walk.pattern;
-    const auto row_start = static_cast<uint16_t>(row - walk.base);
-    int column = right_column;
-    uint8_t mask = right_mask;
-    bool previous_free = false;
-    if (!is_boundary(row[column], mask, pattern)) {
-        walk_right(row, column, mask, pattern);
-        push(walk, row_start, column, mask, finder);
-        previous_free = true;
-    }
+// Hands the pixels `reached` of word i to it, putting the word at the queue's end if it waits for
+// nothing yet. Without a branch: the word is always written at the end, and the end moves past
+// it only when it was not waiting.
+inline void hand_on(Walk& walk, int i, uint64_t reached) {
+    const uint64_t waiting = grid.waiting[i];
+    grid.queue[walk.end % QUEUE_PLACES] = static_cast<uint16_t>(i);
+    walk.end += static_cast<unsigned>((waiting == 0) & (reached != 0));
+    grid.waiting[i] = waiting | reached;
+}
+
+// The stretches just filled in word i: where they reach the word's edge and the next word's
+// pixel there is free, that pixel is handed to the next word.
+inline void hand_on_sideways(Walk& walk, int i, int w, uint64_t filled) {
+    if ((filled & LEFT_END) != 0 && w > 0 && (grid.free[i - 1] & RIGHT_END) != 0)
+        hand_on(walk, i - 1, RIGHT_END);
+    if ((filled & RIGHT_END) != 0 && w < WORDS - 1 && (grid.free[i + 1] & LEFT_END) != 0)
+        hand_on(walk, i + 1, LEFT_END);
+}
+
+// From the pixels `filled` of word w in padded row r, goes on row after row in direction STEP
+// (-1 up, +1 down) as long as something beyond them is free. While the free pixels beyond the
+// ones filled end where they do (a corridor), they are filled as they are; where they widen, the
+// whole stretches are filled, and what those touch in the row they came from is handed back to
+// it.
+template <int STEP> void follow(Walk& walk, int r, int w, uint64_t filled) {
+    // The free pixels left in the word of the row the walk comes from.
+    uint64_t free_before = grid.free[r * WORDS + w];
+    // The last row read in the walk's direction.
+    int edge = STEP > 0 ? walk.last : walk.first;
     for (;;) {
-        const uint8_t byte = row[column];
-        while (mask != LEFT_PIXEL) {
-            mask = static_cast<uint8_t>(mask << 2);
-            if (column == left_column && mask > left_mask) return;
-            const bool free = !is_boundary(byte, mask, pattern);
-            if (free && !previous_free) push(walk, row_start, column, mask, finder);
-            previous_free = free;
+        const int from = r * WORDS + w;
+        r += STEP;
+        if (STEP > 0 ? r > edge : r < edge) [[unlikely]] {
+            read_rows_to(walk, r);
+            edge = r;
         }
-        if (column == left_column) return;
-        const uint8_t next = row[--column];
-        if (next == 0) {
-            if (!previous_free) push(walk, row_start, column, RIGHT_PIXEL, finder);
-            previous_free = true;
-            column = empty_run_left(row, column, left_column);
-            continue; // mask stays LEFT_PIXEL: the whole bytes are passed
+        const int i = r * WORDS + w;
+        const uint64_t free = grid.free[i];
+        const uint64_t beyond = filled & free;
+        if (beyond == 0) return;
+        const uint64_t widens = free & ~beyond & (beyond << 1 | beyond >> 1);
+        if (widens == 0) {
+            filled = beyond;
+        } else {
+            filled = stretches(beyond, free);
+            hand_on(walk, from, filled & free_before);
         }
-        if (all_boundaries(next, pattern)) {
-            previous_free = false;
-            while (column > left_column && all_boundaries(row[column - 1], pattern))
-                --column;
-            continue;
-        }
-        mask = RIGHT_PIXEL;
-        const bool free = !is_boundary(next, mask, pattern);
-        if (free && !previous_free) push(walk, row_start, column, mask, finder);
-        previous_free = free;
+        free_before = free & ~filled;
+        grid.free[i] = free_before;
+        if ((filled & (LEFT_END | RIGHT_END)) != 0) hand_on_sideways(walk, i, w, filled);
     }
 }
 
-// The pixel's place within its byte, 0 (leftmost) to 3, from its two-bit mask.
-inline int pixel_index(uint8_t mask) {
-    return (__builtin_clz(mask) - 24) >> 1;
-}
-
-// Eight bytes of a row from `column` on, as one number whose most significant bits are the
-// leftmost pixel's.
-inline uint64_t load_window(const uint8_t* row, int column) {
-    uint64_t word;
-    std::memcpy(&word, row + column, sizeof word);
-    return __builtin_bswap64(word);
-}
-
-inline void store_window(uint8_t* row, int column, uint64_t window) {
-    const uint64_t word = __builtin_bswap64(window);
-    std::memcpy(row + column, &word, sizeof word);
-}
-
-// A filled run seen through the window of eight bytes around it: its pixels' colour bits, and
-// the colour bits of the pixel just left and just right of it (0 at the screen's edge).
-struct Corridor {
-    int column;     // the window's first byte
-    uint64_t run;   // the fill colour at each pixel of the run
-    uint64_t left;  // the fill colour at the pixel left of the run, 0 when the run starts the row
-    uint64_t right; // the same right of the run
-};
-
-constexpr int WINDOW_FIRST_LAST = ROW_BYTES - 8; // the last byte a window may start at
-
-// The corridor of the run from pixel `first` to pixel `last` of a row; false when the run and
-// its two neighbours do not fit in one window.
-inline bool make_corridor(int first, int last, uint8_t pattern, Corridor& c) {
-    int column = first > 0 ? (first - 1) >> 2 : 0;
-    if (column > WINDOW_FIRST_LAST) column = WINDOW_FIRST_LAST;
-    const int i = first - 4 * column, j = last - 4 * column;
-    if (j + (last < WIDTH - 1 ? 1 : 0) > 31) return false;
-    const uint64_t colours = pattern * 0x0101010101010101ULL;
-    const uint64_t span = (~0ULL >> (2 * i)) & (~0ULL << (62 - 2 * j));
-    c.column = column;
-    c.run = colours & span;
-    c.left = first > 0 ? colours & (uint64_t{3} << (64 - 2 * i)) : 0;
-    c.right = last < WIDTH - 1 ? colours & (uint64_t{3} << (60 - 2 * j)) : 0;
-    return true;
-}
-
-// The run continues unchanged into this row: its pixels are all free there and the pixels on
-// either side are boundaries or the screen's edge. Then that row's stretch is the run itself,
-// and it touches nothing but the run and the row beyond.
-inline bool continues(uint64_t window, const Corridor& c) {
-    const bool left_closed = c.left == 0 || (window & c.left) != 0;
-    const bool right_closed = c.right == 0 || (window & c.right) != 0;
-    return (window & c.run) == 0 && left_closed && right_closed;
-}
-
-// scan_row for a run that fits in one window of eight bytes, as most do: the free pixels of the
-// window found at once, and the right end of each free stretch over the run taken from them
-// (the rightmost stretch still followed to its own end), pushed from right to left as
-// scan_row pushes them.
-inline void scan_row_window(Walk& walk, const uint8_t* row, int left_column, uint8_t left_mask,
-                            int right_column, uint8_t right_mask, const Finder& finder) {
-    const int first = left_column * 4 + pixel_index(left_mask);
-    const int last = right_column * 4 + pixel_index(right_mask);
-    int column = first >> 2;
-    if (column > WINDOW_FIRST_LAST) column = WINDOW_FIRST_LAST;
-    const int i = first - 4 * column, j = last - 4 * column;
-    if (j > 31) {
-        scan_row(walk, row, left_column, left_mask, right_column, right_mask, finder);
-        return;
-    }
-    const uint8_t pattern = walk.pattern;
-    const uint64_t shared = load_window(row, column) & (pattern * 0x0101010101010101ULL);
-    // One bit for each free pixel, the higher of its two.
-    const uint64_t free = ~(shared | shared << 1) & 0xAAAAAAAAAAAAAAAAULL;
-    const auto row_start = static_cast<uint16_t>(row - walk.base);
-    if ((free >> (63 - 2 * j) & 1) != 0) {
-        int end_column = right_column;
-        uint8_t end_mask = right_mask;
-        walk_right(row, end_column, end_mask, pattern);
-        push(walk, row_start, end_column, end_mask, finder);
-    }
-    if (j == i) return;
-    // Free pixels whose right neighbour is a boundary, from the run's left end to the pixel
-    // before its right end.
-    uint64_t ends = free & ~(free << 2) & (~0ULL >> (2 * i)) & (~0ULL << (64 - 2 * j));
-    while (ends != 0) {
-        const int pixel = 4 * column + ((63 - __builtin_ctzll(ends)) >> 1);
-        push(walk, row_start, pixel >> 2, static_cast<uint8_t>(LEFT_PIXEL >> (2 * (pixel & 3))),
-             finder);
-        ends &= ends - 1;
-    }
+// Fills the stretches of word w (padded row r) that hold `seeds`, and everything they reach up
+// and down the word's column.
+void fill_from(Walk& walk, int r, int w, uint64_t seeds) {
+    const int i = r * WORDS + w;
+    const uint64_t filled = stretches(seeds, grid.free[i]);
+    grid.free[i] &= ~filled;
+    if ((filled & (LEFT_END | RIGHT_END)) != 0) hand_on_sideways(walk, i, w, filled);
+    follow<1>(walk, r, w, filled);
+    follow<-1>(walk, r, w, filled);
 }
 
 } // namespace
@@ -344,77 +276,19 @@ void flood_fill(int x, int y) {
     // A colour without its low two bits fills nothing: no pixel would ever change.
     if (fill.fill_mask == 0) return;
     if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT) return;
-    Walk walk{raster.draw_target->bytes, fill.fill_pattern, stack_storage.data(), 0,
-              stack_storage.size()};
-    const uint8_t* seed_row = walk.base + row_offset(y);
-    int column = x >> 2;
-    auto mask = static_cast<uint8_t>(LEFT_PIXEL >> (2 * (x & 3)));
-    if (is_boundary(seed_row[column], mask, walk.pattern)) return;
-    walk_right(seed_row, column, mask, walk.pattern);
-    push(walk, static_cast<uint16_t>(row_offset(y)), column, mask, NO_FINDER);
-    while (walk.top != 0) {
-        const FillPoint p = pop(walk);
-        uint8_t* row = walk.base + p.row_start;
-        const int right_column = p.place & COLUMN_BITS;
-        // Filled meanwhile from another side.
-        if (is_boundary(row[right_column], p.mask, walk.pattern)) continue;
-        int left_column = right_column;
-        uint8_t left_mask = p.mask;
-        fill_left(row, left_column, left_mask, walk.pattern);
-        const int16_t left = place_of(left_column, left_mask);
-        const int16_t right = place_of(right_column, p.mask);
-        const bool within_finder = left >= p.from_left && right <= p.from_right;
-        const bool found_from_below = (p.place & FOUND_FROM_BELOW) != 0;
-        const int start = p.row_start;
-        const bool skip_above = within_finder && !found_from_below;
-        const bool skip_below = within_finder && found_from_below;
-        // A stretch found from one side that lies within its finder has only the other side
-        // left to search. While that side's row holds the same stretch between boundaries (a
-        // narrow corridor), it is filled in one store of eight bytes and the walk goes on to
-        // the next row, without a stack entry for each row.
-        Corridor corridor;
-        const bool narrow =
-            (skip_above || skip_below) &&
-            make_corridor(left_column * 4 + pixel_index(left_mask),
-                          right_column * 4 + pixel_index(p.mask), walk.pattern, corridor);
-        if (start != 0 && !skip_above) {
-            int row_start = start;
-            int above = row_start - BANK < 0 ? row_start - BANK + BANK_RETURN : row_start - BANK;
-            if (narrow) {
-                for (;;) {
-                    const uint64_t window = load_window(walk.base + above, corridor.column);
-                    if (!continues(window, corridor)) break;
-                    store_window(walk.base + above, corridor.column, window | corridor.run);
-                    row_start = above;
-                    if (row_start == 0) break;
-                    above =
-                        row_start - BANK < 0 ? row_start - BANK + BANK_RETURN : row_start - BANK;
-                }
-            }
-            if (row_start != 0 || !narrow)
-                scan_row_window(walk, walk.base + above, left_column, left_mask, right_column,
-                                p.mask, {FOUND_FROM_BELOW, left, right});
-        }
-        if (start != LAST_ROW_START && !skip_below) {
-            int row_start = start;
-            int below = row_start + BANK >= FRAME_BUFFER_SIZE ? row_start + BANK - BANK_RETURN
-                                                              : row_start + BANK;
-            if (narrow) {
-                for (;;) {
-                    const uint64_t window = load_window(walk.base + below, corridor.column);
-                    if (!continues(window, corridor)) break;
-                    store_window(walk.base + below, corridor.column, window | corridor.run);
-                    row_start = below;
-                    if (row_start == LAST_ROW_START) break;
-                    below = row_start + BANK >= FRAME_BUFFER_SIZE ? row_start + BANK - BANK_RETURN
-                                                                  : row_start + BANK;
-                }
-            }
-            if (row_start != LAST_ROW_START || !narrow)
-                scan_row_window(walk, walk.base + below, left_column, left_mask, right_column,
-                                p.mask, {0, left, right});
-        }
+    const int r = y + 1, w = x >> 6;
+    Walk walk{raster.draw_target->bytes, fill.fill_pattern * 0x0101010101010101ULL, 0, 0, r, r};
+    read_row(walk, r);
+    const uint64_t seed = LEFT_END >> (x & 63);
+    if ((grid.free[r * WORDS + w] & seed) == 0) return;
+    fill_from(walk, r, w, seed);
+    while (walk.first_waiting != walk.end) {
+        const int i = grid.queue[walk.first_waiting++ % QUEUE_PLACES];
+        const uint64_t seeds = grid.waiting[i] & grid.free[i];
+        grid.waiting[i] = 0;
+        if (seeds != 0) fill_from(walk, i / WORDS, i % WORDS, seeds);
     }
+    write_filled(walk);
 }
 
 void fill_seed(int x, int y, int colour) {
