@@ -1,5 +1,7 @@
 #include "engine/devices/raster.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -151,9 +153,9 @@ void trace(FrameBuffer& target, int64_t x, int64_t y, Walk walk) {
 // the walk (k = 0 to steps along the major axis) lies dk pixels off the start along the minor
 // axis, where the error rules give dk = floor((2 k minor + major - 1) / (2 major)): a tie takes
 // the straight move, so dk is k minor / major rounded with halves down. On the screen both
-// deltas are below 2^9, so the quotient is exact as a product with a 32-bit reciprocal of the
-// divisor, and it advances by one addition per pixel: no pixel waits on the one before it, as
-// it would on the error term's sign.
+// deltas are below 2^9, so such quotients are exact as products with a 32-bit reciprocal of the
+// divisor, and they advance by one addition per pixel or per row: no store waits on the error
+// term's sign.
 
 // Divisors 2 major up to 2 x 319; reciprocal d is ceil(2^32 / d). With numerators below 2^17
 // the rounding error of the product (below d / 2^32 per unit) never reaches the next integer.
@@ -169,91 +171,104 @@ constexpr Reciprocals make_reciprocals() {
 }
 constexpr Reciprocals RECIPROCALS = make_reciprocals();
 
-// The byte offset of every pixel row's start.
-struct RowTable {
-    int offset[SCREEN_HEIGHT];
-};
-constexpr RowTable make_row_table() {
-    RowTable table{};
-    for (int y = 0; y < SCREEN_HEIGHT; ++y)
-        table.offset[y] = row_offset(y);
-    return table;
-}
-constexpr RowTable ROWS = make_row_table();
 
-// The steps of a walk on the screen from its first pixel (x, y): `steps` along the major axis,
-// and the minor offset of each pixel as `quotient` >> 32, advanced by `quotient_step`; `minor`
-// is +1 or -1.
-struct ScreenWalk {
-    uint8_t* bytes;
-    int x, y, steps, minor;
-    uint64_t quotient, quotient_step;
-    uint8_t left_mask;
-};
-
-template <bool exclusive> uint8_t combined(uint8_t byte, uint8_t mask) {
-    return exclusive ? byte ^ mask : byte | mask;
+template <bool exclusive, typename Bits> Bits combined(Bits bits, Bits mask) {
+    return exclusive ? bits ^ mask : bits | mask;
 }
 
-// An x-major walk: the pixels of one row run along and share bytes, so a byte's pixels are
-// gathered into one mask and the byte is written once, when the walk leaves it. Until then the
-// store goes to a spare byte, so that no write waits on a test and no read waits on the last
-// write to the same byte.
-template <bool exclusive> void walk_x_major(const ScreenWalk& w) {
-    uint8_t* const bytes = w.bytes;
-    uint64_t quotient = w.quotient;
-    int current = ROWS.offset[w.y] + (w.x >> 2);
-    uint8_t original = bytes[current];
-    uint8_t gathered = 0;
-    uint8_t spare;
-    for (int k = 0; k <= w.steps; ++k) {
-        const int x = w.x + k;
-        const int y = w.y + w.minor * static_cast<int>(quotient >> 32);
-        quotient += w.quotient_step;
-        const int offset = ROWS.offset[y] + (x >> 2);
-        const auto mask = static_cast<uint8_t>(w.left_mask >> (2 * (x & 3)));
-        const bool left_byte = offset != current;
-        uint8_t* const to = left_byte ? bytes + current : &spare;
-        *to = combined<exclusive>(original, gathered);
-        const uint8_t entered = bytes[offset];
-        original = left_byte ? entered : original;
-        gathered = static_cast<uint8_t>((left_byte ? 0 : gathered) | mask);
-        current = offset;
-    }
-    bytes[current] = combined<exclusive>(original, gathered);
-}
+// A row's run of pixels is combined through a window of eight bytes from the run's first byte:
+// one load and one store however many of its bytes the run covers. The bytes of the window
+// beyond the run are combined with 0 and so keep their value. A window that starts on the last
+// row's last byte ends at byte 16198, inside the buffer.
+constexpr int WINDOW_PIXELS = 32;
 
-// A y-major walk: every pixel lies on a row of its own, so each is its own byte.
-template <bool exclusive> void walk_y_major(const ScreenWalk& w) {
-    uint8_t* const bytes = w.bytes;
-    uint64_t quotient = w.quotient;
-    for (int k = 0; k <= w.steps; ++k) {
-        const int x = w.x + w.minor * static_cast<int>(quotient >> 32);
-        quotient += w.quotient_step;
-        uint8_t& byte = bytes[ROWS.offset[w.y + k] + (x >> 2)];
-        byte = combined<exclusive>(byte, static_cast<uint8_t>(w.left_mask >> (2 * (x & 3))));
+// The mask of `count` pixels from pixel `first` (0 to 3) of the window's first byte, in the
+// order of the window's bytes in memory. `count` is at least 1 and `first` + `count` at most 32.
+uint64_t window_mask(int first, int count, uint64_t pattern) {
+    // Leftmost pixel in the highest bits, as the bytes are read from the lowest address.
+    const uint64_t run = (~uint64_t{0} >> (2 * first)) & (~uint64_t{0} << (64 - 2 * (first + count)));
+    const uint64_t mask = run & pattern;
+    if constexpr (std::endian::native == std::endian::little) {
+        return __builtin_bswap64(mask);
+    } else {
+        return mask;
     }
 }
 
-template <bool exclusive> void plot(uint8_t* bytes, int x, int y, uint8_t mask) {
-    uint8_t& byte = bytes[ROWS.offset[y] + (x >> 2)];
-    byte = combined<exclusive>(byte, mask);
+template <bool exclusive> void combine_window(uint8_t* at, uint64_t mask) {
+    uint64_t bits;
+    std::memcpy(&bits, at, sizeof bits);
+    bits = combined<exclusive>(bits, mask);
+    std::memcpy(at, &bits, sizeof bits);
 }
 
-// A segment whose both ends lie on the screen.
-template <bool exclusive> void draw_on_screen(int x1, int y1, int x2, int y2) {
-    uint8_t* const bytes = raster.draw_target->bytes;
-    const uint8_t left_mask = raster.pixel_mask;
-    const int dx = x2 - x1, dy = y2 - y1;
-    // A point, or two pixels side by side or corner to corner: the walk sets its end points.
-    if (static_cast<unsigned>(dx + 1) <= 2 && static_cast<unsigned>(dy + 1) <= 2) {
-        plot<exclusive>(bytes, x1, y1, static_cast<uint8_t>(left_mask >> (2 * (x1 & 3))));
-        const bool apart = (dx | dy) != 0;
-        plot<exclusive>(bytes, x2, y2,
-                        apart ? static_cast<uint8_t>(left_mask >> (2 * (x2 & 3))) : uint8_t{0});
-        return;
+// The pixels x to `last` of one row, from `row`'s first byte, in windows of 32 pixels.
+template <bool exclusive>
+void combine_run(uint8_t* row, int x, int last, uint64_t pattern) {
+    for (;;) {
+        const int window_last = std::min(last, (x & ~3) + WINDOW_PIXELS - 1);
+        combine_window<exclusive>(row + (x >> 2), window_mask(x & 3, window_last - x + 1, pattern));
+        if (window_last == last) return;
+        x = window_last + 1;
     }
-    if (dx < 0) {
+}
+
+// An x-major walk from (x, y), `across` pixels to the right and `down` rows up (`minor` -1) or
+// down (+1), taken a row at a time: row j holds the pixels from k(j) to k(j + 1) - 1, where
+// k(j) = ceil((2 j across - across + 1) / (2 down)) is the first pixel whose minor offset is j.
+// Rows never share a byte, so each byte the segment touches is written once. `long_runs` is
+// false when no row holds more pixels than the window from its first pixel, else a row takes as
+// many windows as it needs.
+template <bool exclusive, bool long_runs>
+void walk_rows(uint8_t* bytes, int x, int y, int across, int down, int minor, uint64_t pattern) {
+    const int* row = ROW_OFFSETS.of + y;
+    // k(j + 1) for row j = 0 is (across + 2 down) / (2 down), rounded down; each row adds
+    // 2 across to the numerator. A horizontal line is one row of every pixel.
+    uint64_t next, next_step;
+    if (down == 0) {
+        next = static_cast<uint64_t>(across + 1) << 32;
+        next_step = 0;
+    } else {
+        const uint64_t r = RECIPROCALS.of[2 * down];
+        next = static_cast<uint64_t>(across + 2 * down) * r;
+        next_step = static_cast<uint64_t>(2 * across) * r;
+    }
+    const int start = x, end = x + across + 1;
+    for (int j = 0; j <= down; ++j) {
+        const int run_end = std::min(start + static_cast<int>(next >> 32), end);
+        next += next_step;
+        uint8_t* const line = bytes + *row;
+        if constexpr (long_runs) {
+            combine_run<exclusive>(line, x, run_end - 1, pattern);
+        } else {
+            combine_window<exclusive>(line + (x >> 2), window_mask(x & 3, run_end - x, pattern));
+        }
+        x = run_end;
+        row += minor;
+    }
+}
+
+// A y-major walk: every pixel lies on a row of its own, so each is its own byte. Pixel k lies
+// (quotient >> 32) pixels left (`minor` -1) or right (+1) of x, on row y + k.
+template <bool exclusive>
+void walk_y_major(uint8_t* bytes, int x, int y, int steps, int minor, uint64_t quotient,
+                  uint64_t quotient_step, uint8_t left_mask) {
+    const int* row = ROW_OFFSETS.of + y;
+    for (int k = 0; k <= steps; ++k) {
+        const int at = x + minor * static_cast<int>(quotient >> 32);
+        quotient += quotient_step;
+        uint8_t& byte = bytes[row[k] + (at >> 2)];
+        byte = combined<exclusive>(byte, static_cast<uint8_t>(left_mask >> (2 * (at & 3))));
+    }
+}
+
+// A longer segment whose both ends lie on the screen, drawn with the pixel mask `left_mask` of a
+// byte's leftmost pixel, which has no bits below the top two: a byte's pixels do not overlap, and
+// a run of them is `pattern` (the mask repeated in every pixel of every byte) cut to the run.
+template <bool exclusive>
+void walk_on_screen(uint8_t* bytes, int x1, int y1, int x2, int y2,
+                                      uint8_t left_mask) {
+    if (x2 < x1) {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
@@ -261,37 +276,27 @@ template <bool exclusive> void draw_on_screen(int x1, int y1, int x2, int y2) {
     const bool rising = y2 < y1;
     const int down = rising ? y1 - y2 : y2 - y1;
     if (across > down) {
-        const uint64_t r = RECIPROCALS.of[2 * across];
-        walk_x_major<exclusive>({bytes, x1, y1, across, rising ? -1 : 1,
-                                 static_cast<uint64_t>(across - 1) * r,
-                                 static_cast<uint64_t>(2 * down) * r, left_mask});
+        const uint64_t repeated = uint64_t{0x0101010101010101} * left_mask;
+        const uint64_t pattern = repeated | repeated >> 2 | repeated >> 4 | repeated >> 6;
+        const int minor = rising ? -1 : 1;
+        // A row holds at most ceil(across / down) pixels; a window always has room for 29.
+        if (across <= (WINDOW_PIXELS - 3) * down) {
+            walk_rows<exclusive, false>(bytes, x1, y1, across, down, minor, pattern);
+        } else {
+            walk_rows<exclusive, true>(bytes, x1, y1, across, down, minor, pattern);
+        }
         return;
     }
     // y-major lines go downwards, so a rising one is walked from its top end towards the left.
     const uint64_t r = RECIPROCALS.of[2 * down];
-    walk_y_major<exclusive>({bytes, rising ? x2 : x1, rising ? y2 : y1, down, rising ? -1 : 1,
-                             static_cast<uint64_t>(down - 1) * r,
-                             static_cast<uint64_t>(2 * across) * r, left_mask});
+    walk_y_major<exclusive>(bytes, rising ? x2 : x1, rising ? y2 : y1, down, rising ? -1 : 1,
+                            static_cast<uint64_t>(down - 1) * r,
+                            static_cast<uint64_t>(2 * across) * r, left_mask);
 }
 
-} // namespace
-
-void raster_init() {
-    raster = {&screen, 0, 0x80, 0x02};
-    std::memset(offscreen_buffer.bytes, 0, sizeof offscreen_buffer.bytes);
-}
-
-void draw_segment(int x1, int y1, int x2, int y2) {
-    // Most segments lie on the screen; they take the walk without edge tests.
-    if (static_cast<unsigned>(x1) < SCREEN_WIDTH && static_cast<unsigned>(x2) < SCREEN_WIDTH &&
-        static_cast<unsigned>(y1) < SCREEN_HEIGHT && static_cast<unsigned>(y2) < SCREEN_HEIGHT) {
-        if ((raster.xor_mode & 1) != 0) {
-            draw_on_screen<true>(x1, y1, x2, y2);
-        } else {
-            draw_on_screen<false>(x1, y1, x2, y2);
-        }
-        return;
-    }
+// Any segment, pixel by pixel with the edge tests: those that reach beyond the screen, and those
+// drawn with a mask whose pixels would overlap in a byte.
+[[gnu::noinline]] void trace_segment(int x1, int y1, int x2, int y2) {
     int64_t ax = x1, ay = y1, bx = x2, by = y2;
     // Nothing to draw when both ends lie beyond the same edge.
     if ((ax < 0 && bx < 0) || (ax >= SCREEN_WIDTH && bx >= SCREEN_WIDTH) || (ay < 0 && by < 0) ||
@@ -314,6 +319,30 @@ void draw_segment(int x1, int y1, int x2, int y2) {
     // rising line is traced from its top end towards the left.
     trace(*raster.draw_target, rising ? bx : ax, rising ? by : ay,
           {dy, 2 * dx - dy, 2 * dx, 2 * dx - 2 * dy, false, rising ? -1 : 1});
+}
+
+} // namespace
+
+void raster_init() {
+    raster = {&screen, 0, 0x80, 0x02};
+    std::memset(offscreen_buffer.bytes, 0, sizeof offscreen_buffer.bytes);
+}
+
+void draw_walked_segment(int x1, int y1, int x2, int y2) {
+    // Most segments lie on the screen; they take the walks without edge tests. The display modes'
+    // masks keep a byte's pixels apart, as the row windows need.
+    if (static_cast<unsigned>(x1) < SCREEN_WIDTH && static_cast<unsigned>(x2) < SCREEN_WIDTH &&
+        static_cast<unsigned>(y1) < SCREEN_HEIGHT && static_cast<unsigned>(y2) < SCREEN_HEIGHT &&
+        (raster.pixel_mask & 0x3F) == 0) {
+        uint8_t* const bytes = raster.draw_target->bytes;
+        if ((raster.xor_mode & 1) != 0) {
+            walk_on_screen<true>(bytes, x1, y1, x2, y2, raster.pixel_mask);
+        } else {
+            walk_on_screen<false>(bytes, x1, y1, x2, y2, raster.pixel_mask);
+        }
+        return;
+    }
+    trace_segment(x1, y1, x2, y2);
 }
 
 void xor_screen_pixel(int x, int y) {

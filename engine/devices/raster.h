@@ -23,7 +23,10 @@ void raster_init();
 
 // Called by everything that draws: the segment between the two end points, both included, into
 // draw_target, each pixel combined by xor_mode. The pixel set depends only on the end points.
-void draw_segment(int x1, int y1, int x2, int y2);
+// Defined below: the shortest segments are drawn where they are asked for.
+inline void draw_segment(int x1, int y1, int x2, int y2);
+// Called by draw_segment for every segment but a point or two neighbouring pixels on the screen.
+void draw_walked_segment(int x1, int y1, int x2, int y2);
 // Called by end_line_entry: flips one pixel of the screen itself, whatever draw_target says.
 void xor_screen_pixel(int x, int y);
 // Called by line entry (boxes), high-resolution mode and the swatches: four segments, (x1, y1) to
@@ -55,4 +58,53 @@ void clear_swatch_band();
 // Byte offset of the start of pixel row y in a frame buffer.
 constexpr int row_offset(int y) {
     return (y & 1) * 8192 + (y >> 1) * 80;
+}
+
+// The byte offset of every pixel row's start, for the line walks.
+struct RowOffsets {
+    int of[200];
+};
+constexpr RowOffsets make_row_offsets() {
+    RowOffsets table{};
+    for (int y = 0; y < 200; ++y)
+        table.of[y] = row_offset(y);
+    return table;
+}
+inline constexpr RowOffsets ROW_OFFSETS = make_row_offsets();
+
+// A point, or two pixels side by side or corner to corner, both on the screen: most segments of a
+// finely drawn curve. Its one or two pixels are combined straight away, without a walk; when both
+// fall in one byte, that byte is combined once with both.
+inline void draw_segment(int x1, int y1, int x2, int y2) {
+    const int dx = x2 - x1, dy = y2 - y1;
+    if (static_cast<unsigned>(x1) >= 320 || static_cast<unsigned>(y1) >= 200 ||
+        static_cast<unsigned>(dx + 1) > 2 || static_cast<unsigned>(dy + 1) > 2 ||
+        static_cast<unsigned>(x2) >= 320 || static_cast<unsigned>(y2) >= 200) {
+        draw_walked_segment(x1, y1, x2, y2);
+        return;
+    }
+    uint8_t* const bytes = raster.draw_target->bytes;
+    // OR gives (byte | mask); XOR takes the bits both had out again.
+    const int both_out = -(raster.xor_mode & 1);
+    const int left_mask = raster.pixel_mask;
+    const int first = ROW_OFFSETS.of[y1] + (x1 >> 2);
+    const int first_mask = left_mask >> (2 * (x1 & 3));
+    if ((dx | dy) == 0) {
+        bytes[first] = static_cast<uint8_t>((bytes[first] | first_mask) ^
+                                            (bytes[first] & first_mask & both_out));
+        return;
+    }
+    const int second = ROW_OFFSETS.of[y2] + (x2 >> 2);
+    const int second_mask = left_mask >> (2 * (x2 & 3));
+    if (first == second) {
+        // Two masks combined by the rule first give what two stores would, whatever the mask.
+        const int mask = (first_mask | second_mask) ^ (first_mask & second_mask & both_out);
+        bytes[first] =
+            static_cast<uint8_t>((bytes[first] | mask) ^ (bytes[first] & mask & both_out));
+        return;
+    }
+    bytes[first] =
+        static_cast<uint8_t>((bytes[first] | first_mask) ^ (bytes[first] & first_mask & both_out));
+    bytes[second] = static_cast<uint8_t>((bytes[second] | second_mask) ^
+                                         (bytes[second] & second_mask & both_out));
 }
