@@ -15,8 +15,6 @@ FrameBuffer& offscreen_buffer = frame_buffers.offscreen;
 namespace {
 
 constexpr int BANK_SIZE = 8192;
-// Going down from an odd row lands on the next even row: +8192 overshoots by this much.
-constexpr int BANK_WRAP = 16304;
 
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_HEIGHT = 200;
@@ -33,132 +31,45 @@ uint8_t pixel_bits(int x) {
     return static_cast<uint8_t>(raster.pixel_mask >> (2 * (x & 3)));
 }
 
-void combine(uint8_t* bytes, int offset, uint8_t mask, bool exclusive) {
-    if (exclusive) {
-        bytes[offset] ^= mask;
-    } else {
-        bytes[offset] |= mask;
-    }
+template <bool exclusive, typename Bits> Bits combined(Bits bits, Bits mask) {
+    return exclusive ? bits ^ mask : bits | mask;
 }
 
-// One step of the line walk. The logical position (x, y) is kept only to tell when the walk
-// enters and leaves the visible area; while it is inside, the byte offset and the mask travel
-// with it so that no address is computed per pixel.
-struct Pen {
-    int64_t x;
-    int64_t y;
-    int offset;
-    uint8_t mask;
-    bool placed; // offset and mask are valid (the pen has been on screen)
-};
-
-void move_right(Pen& pen) {
-    ++pen.x;
-    if (!pen.placed) {
-        return;
-    }
-    pen.mask = static_cast<uint8_t>(pen.mask >> 2);
-    if (pen.mask == 0) {
-        pen.mask = raster.pixel_mask;
-        ++pen.offset;
-    }
-}
-
-void move_left(Pen& pen) {
-    --pen.x;
-    if (!pen.placed) {
-        return;
-    }
-    pen.mask = static_cast<uint8_t>(pen.mask << 2);
-    if (pen.mask == 0) {
-        pen.mask = raster.right_pixel_mask;
-        --pen.offset;
-    }
-}
-
-void move_down(Pen& pen) {
-    ++pen.y;
-    if (!pen.placed) {
-        return;
-    }
-    pen.offset += BANK_SIZE;
-    if (pen.offset >= FRAME_BUFFER_SIZE) {
-        pen.offset -= BANK_WRAP;
-    }
-}
-
-void move_up(Pen& pen) {
-    --pen.y;
-    if (!pen.placed) {
-        return;
-    }
-    pen.offset -= BANK_SIZE;
-    if (pen.offset < 0) {
-        pen.offset += BANK_WRAP;
-    }
-}
-
-// The shape of one walk: how many steps, the error terms, and which way the straight and the
-// diagonal moves go. The straight move is along the major axis; the diagonal adds the minor one.
-struct Walk {
-    int64_t steps;
-    int64_t error;
-    int64_t straight_gain;
-    int64_t diagonal_gain;
+// A segment as the walks take it: `steps` + 1 pixels from pixel 0 at (x, y), one pixel apart
+// along the major axis (x to the right when `x_major`, else y downwards), and `rise` pixels in
+// all (at most `steps`) along the minor axis, towards `minor` (-1 or +1). The error rules put
+// pixel k D(k) = floor((2 k rise + steps - 1) / (2 steps)) pixels along the minor axis: a tie
+// takes the straight move, so D(k) is k rise / steps rounded with halves down. So the pixels
+// can be had in any order, and the first pixel k at minor offset j >= 1 is
+// K(j) = ceil((2 j steps - steps + 1) / (2 rise)).
+struct Line {
+    int64_t x, y;
+    int64_t steps, rise;
+    int minor;
     bool x_major;
-    int minor; // x-major: -1 up or +1 down; y-major: -1 left or +1 right
 };
 
-void step(Pen& pen, const Walk& walk, bool diagonal) {
-    if (walk.x_major) {
-        move_right(pen);
-        if (diagonal) {
-            walk.minor < 0 ? move_up(pen) : move_down(pen);
-        }
-        return;
+// Normalised as the walk is: x-major lines go to the right, y-major ones (the 45-degree ones and
+// single points included) downwards, so a rising y-major line starts at its top end and goes
+// to the left.
+Line line_of(int x1, int y1, int x2, int y2) {
+    int64_t ax = x1, ay = y1, bx = x2, by = y2;
+    if (bx < ax) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
     }
-    if (diagonal) {
-        walk.minor < 0 ? move_left(pen) : move_right(pen);
-    }
-    move_down(pen);
+    const int64_t across = bx - ax;
+    const bool rising = by < ay;
+    const int64_t down = rising ? ay - by : by - ay;
+    if (across > down) return {ax, ay, across, down, rising ? -1 : 1, true};
+    return {rising ? bx : ax, rising ? by : ay, down, across, rising ? -1 : 1, false};
 }
 
-// Walks the segment from (x, y). The visible part of a segment is one unbroken run of its pixels
-// (x and y each change monotonically), so the pen's address is set once where the run begins and
-// the walk stops where it ends.
-void trace(FrameBuffer& target, int64_t x, int64_t y, Walk walk) {
-    const bool exclusive = (raster.xor_mode & 1) != 0;
-    Pen pen{x, y, 0, 0, false};
-    for (int64_t i = 0;; ++i) {
-        if (on_screen(pen.x, pen.y)) {
-            if (!pen.placed) {
-                pen.offset = pixel_offset(static_cast<int>(pen.x), static_cast<int>(pen.y));
-                pen.mask = pixel_bits(static_cast<int>(pen.x));
-                pen.placed = true;
-            }
-            combine(target.bytes, pen.offset, pen.mask, exclusive);
-        } else if (pen.placed) {
-            return;
-        }
-        if (i == walk.steps) {
-            return;
-        }
-        const bool diagonal = walk.error > 0;
-        walk.error += diagonal ? walk.diagonal_gain : walk.straight_gain;
-        step(pen, walk, diagonal);
-    }
-}
-
-// The walk of a segment whose both ends lie on the screen, so every pixel of it does. Pixel k of
-// the walk (k = 0 to steps along the major axis) lies dk pixels off the start along the minor
-// axis, where the error rules give dk = floor((2 k minor + major - 1) / (2 major)): a tie takes
-// the straight move, so dk is k minor / major rounded with halves down. On the screen both
-// deltas are below 2^9, so such quotients are exact as products with a 32-bit reciprocal of the
-// divisor, and they advance by one addition per pixel or per row: no store waits on the error
-// term's sign.
-
-// Divisors 2 major up to 2 x 319; reciprocal d is ceil(2^32 / d). With numerators below 2^17
-// the rounding error of the product (below d / 2^32 per unit) never reaches the next integer.
+// Divisors 2 steps or 2 rise up to 2 x 319; reciprocal d is ceil(2^32 / d). For a numerator n
+// with n d below 2^32 the rounding error of the product (below n / 2^32) never reaches the next
+// integer, so floor(n / d) is (n x reciprocal d) >> 32. Every numerator of a line with at most
+// 319 steps stays below 2^18, and the walks advance such quotients by one addition a pixel or
+// a row: no store waits on the error term's sign.
 constexpr int MAX_DIVISOR = 2 * (SCREEN_WIDTH - 1);
 struct Reciprocals {
     uint64_t of[MAX_DIVISOR + 1];
@@ -171,9 +82,57 @@ constexpr Reciprocals make_reciprocals() {
 }
 constexpr Reciprocals RECIPROCALS = make_reciprocals();
 
+// The quotients of a line of at most 319 steps, by the reciprocals.
+struct ShortLine {
+    using Number = int64_t;
+    static int64_t quotient(int64_t n, int64_t d) {
+        return static_cast<int64_t>((static_cast<uint64_t>(n) * RECIPROCALS.of[d]) >> 32);
+    }
+};
+// The quotients of any line, by division in 128 bits: the products of the deltas of a line
+// between far-off points need 66 bits.
+struct AnyLine {
+    using Number = __int128;
+    static int64_t quotient(__int128 n, __int128 d) { return static_cast<int64_t>(n / d); }
+};
 
-template <bool exclusive, typename Bits> Bits combined(Bits bits, Bits mask) {
-    return exclusive ? bits ^ mask : bits | mask;
+// D(k), the minor offset of pixel k (0 <= k <= steps).
+template <typename Arithmetic> int64_t minor_offset(const Line& line, int64_t k) {
+    using Number = typename Arithmetic::Number;
+    if (line.steps == 0) return 0;
+    return Arithmetic::quotient(Number{2} * k * line.rise + line.steps - 1, Number{2} * line.steps);
+}
+
+// K(j), the first pixel at minor offset j (1 <= j <= rise + 1; rise >= 1). K(rise + 1) is
+// beyond the last pixel.
+template <typename Arithmetic> int64_t first_at_offset(const Line& line, int64_t j) {
+    using Number = typename Arithmetic::Number;
+    return Arithmetic::quotient(Number{2} * j * line.steps - line.steps + 2 * line.rise,
+                                Number{2} * line.rise);
+}
+
+// The pixels first..last of the line that lie on the screen (the visible part of a segment is
+// one unbroken run of its pixels, as x and y each change monotonically); first > last when none
+// does.
+struct Visible {
+    int64_t first, last;
+};
+template <typename Arithmetic> Visible visible_pixels(const Line& line) {
+    const int64_t major_start = line.x_major ? line.x : line.y;
+    const int64_t major_size = line.x_major ? SCREEN_WIDTH : SCREEN_HEIGHT;
+    const int64_t minor_start = line.x_major ? line.y : line.x;
+    const int64_t minor_size = line.x_major ? SCREEN_HEIGHT : SCREEN_WIDTH;
+    // The minor offsets that land on the screen, within the line's 0..rise.
+    int64_t low = line.minor > 0 ? -minor_start : minor_start - (minor_size - 1);
+    int64_t high = line.minor > 0 ? minor_size - 1 - minor_start : minor_start;
+    low = std::max<int64_t>(low, 0);
+    high = std::min(high, line.rise);
+    Visible v{std::max<int64_t>(-major_start, 0),
+              std::min(major_size - 1 - major_start, line.steps)};
+    if (low > high) return {1, 0};
+    if (low >= 1) v.first = std::max(v.first, first_at_offset<Arithmetic>(line, low));
+    if (high < line.rise) v.last = std::min(v.last, first_at_offset<Arithmetic>(line, high + 1) - 1);
+    return v;
 }
 
 // A row's run of pixels is combined through a window of eight bytes from the run's first byte:
@@ -186,7 +145,8 @@ constexpr int WINDOW_PIXELS = 32;
 // order of the window's bytes in memory. `count` is at least 1 and `first` + `count` at most 32.
 uint64_t window_mask(int first, int count, uint64_t pattern) {
     // Leftmost pixel in the highest bits, as the bytes are read from the lowest address.
-    const uint64_t run = (~uint64_t{0} >> (2 * first)) & (~uint64_t{0} << (64 - 2 * (first + count)));
+    const uint64_t run =
+        (~uint64_t{0} >> (2 * first)) & (~uint64_t{0} << (64 - 2 * (first + count)));
     const uint64_t mask = run & pattern;
     if constexpr (std::endian::native == std::endian::little) {
         return __builtin_bswap64(mask);
@@ -203,8 +163,7 @@ template <bool exclusive> void combine_window(uint8_t* at, uint64_t mask) {
 }
 
 // The pixels x to `last` of one row, from `row`'s first byte, in windows of 32 pixels.
-template <bool exclusive>
-void combine_run(uint8_t* row, int x, int last, uint64_t pattern) {
+template <bool exclusive> void combine_run(uint8_t* row, int x, int last, uint64_t pattern) {
     for (;;) {
         const int window_last = std::min(last, (x & ~3) + WINDOW_PIXELS - 1);
         combine_window<exclusive>(row + (x >> 2), window_mask(x & 3, window_last - x + 1, pattern));
@@ -213,112 +172,110 @@ void combine_run(uint8_t* row, int x, int last, uint64_t pattern) {
     }
 }
 
-// An x-major walk from (x, y), `across` pixels to the right and `down` rows up (`minor` -1) or
-// down (+1), taken a row at a time: row j holds the pixels from k(j) to k(j + 1) - 1, where
-// k(j) = ceil((2 j across - across + 1) / (2 down)) is the first pixel whose minor offset is j.
-// Rows never share a byte, so each byte the segment touches is written once. `long_runs` is
-// false when no row holds more pixels than the window from its first pixel, else a row takes as
-// many windows as it needs.
+// The on-screen pixels first..last of an x-major line of at most 319 steps, a row at a time:
+// the rows of minor offsets `top` = D(first) to `bottom` = D(last), row j holding the pixels
+// from K(j) to K(j + 1) - 1. Rows never share a byte, so each byte the segment touches is
+// written once. `long_runs` is false when no row holds more pixels than the window from its
+// first pixel, else a row takes as many windows as it needs.
 template <bool exclusive, bool long_runs>
-void walk_rows(uint8_t* bytes, int x, int y, int across, int down, int minor, uint64_t pattern) {
-    const int* row = ROW_OFFSETS.of + y;
-    // k(j + 1) for row j = 0 is (across + 2 down) / (2 down), rounded down; each row adds
-    // 2 across to the numerator. A horizontal line is one row of every pixel.
+void walk_rows(uint8_t* bytes, const Line& line, int first, int last, int top, int bottom,
+               uint64_t pattern) {
+    const int* row = ROW_OFFSETS.of + (line.y + line.minor * top);
+    // K(j + 1), advanced by 2 steps in its numerator a row; a horizontal line is one row.
     uint64_t next, next_step;
-    if (down == 0) {
-        next = static_cast<uint64_t>(across + 1) << 32;
+    if (line.rise == 0) {
+        next = static_cast<uint64_t>(line.steps + 1) << 32;
         next_step = 0;
     } else {
-        const uint64_t r = RECIPROCALS.of[2 * down];
-        next = static_cast<uint64_t>(across + 2 * down) * r;
-        next_step = static_cast<uint64_t>(2 * across) * r;
+        const uint64_t r = RECIPROCALS.of[2 * line.rise];
+        next = static_cast<uint64_t>(2 * (top + 1) * line.steps - line.steps + 2 * line.rise) * r;
+        next_step = static_cast<uint64_t>(2 * line.steps) * r;
     }
-    const int start = x, end = x + across + 1;
-    for (int j = 0; j <= down; ++j) {
+    const int start = static_cast<int>(line.x);
+    const int end = start + last + 1;
+    int x = start + first;
+    for (int j = top; j <= bottom; ++j) {
         const int run_end = std::min(start + static_cast<int>(next >> 32), end);
         next += next_step;
-        uint8_t* const line = bytes + *row;
+        uint8_t* const line_bytes = bytes + *row;
         if constexpr (long_runs) {
-            combine_run<exclusive>(line, x, run_end - 1, pattern);
+            combine_run<exclusive>(line_bytes, x, run_end - 1, pattern);
         } else {
-            combine_window<exclusive>(line + (x >> 2), window_mask(x & 3, run_end - x, pattern));
+            combine_window<exclusive>(line_bytes + (x >> 2),
+                                      window_mask(x & 3, run_end - x, pattern));
         }
         x = run_end;
-        row += minor;
+        row += line.minor;
     }
 }
 
-// A y-major walk: every pixel lies on a row of its own, so each is its own byte. Pixel k lies
-// (quotient >> 32) pixels left (`minor` -1) or right (+1) of x, on row y + k.
+// The on-screen pixels first..last of a y-major line of at most 319 steps: every pixel lies on
+// a row of its own, so each is its own byte.
 template <bool exclusive>
-void walk_y_major(uint8_t* bytes, int x, int y, int steps, int minor, uint64_t quotient,
-                  uint64_t quotient_step, uint8_t left_mask) {
-    const int* row = ROW_OFFSETS.of + y;
-    for (int k = 0; k <= steps; ++k) {
-        const int at = x + minor * static_cast<int>(quotient >> 32);
+void walk_columns(uint8_t* bytes, const Line& line, int first, int last, uint8_t left_mask) {
+    const int* row = ROW_OFFSETS.of + (line.y + first);
+    uint64_t quotient = 0, quotient_step = 0;
+    if (line.steps != 0) {
+        const uint64_t r = RECIPROCALS.of[2 * line.steps];
+        quotient = static_cast<uint64_t>(2 * first * line.rise + line.steps - 1) * r;
+        quotient_step = static_cast<uint64_t>(2 * line.rise) * r;
+    }
+    const int x = static_cast<int>(line.x);
+    for (int k = 0; k <= last - first; ++k) {
+        const int at = x + line.minor * static_cast<int>(quotient >> 32);
         quotient += quotient_step;
         uint8_t& byte = bytes[row[k] + (at >> 2)];
         byte = combined<exclusive>(byte, static_cast<uint8_t>(left_mask >> (2 * (at & 3))));
     }
 }
 
-// A longer segment whose both ends lie on the screen, drawn with the pixel mask `left_mask` of a
-// byte's leftmost pixel, which has no bits below the top two: a byte's pixels do not overlap, and
-// a run of them is `pattern` (the mask repeated in every pixel of every byte) cut to the run.
+// The on-screen pixels first..last of a line of at most 319 steps, drawn with the pixel mask
+// `left_mask` of a byte's leftmost pixel, which has no bits below the top two: a byte's pixels
+// do not overlap, and a run of them is `pattern` (the mask repeated in every pixel of every byte)
+// cut to the run. `top` and `bottom` are the minor offsets of the first and the last pixel.
 template <bool exclusive>
-void walk_on_screen(uint8_t* bytes, int x1, int y1, int x2, int y2,
-                                      uint8_t left_mask) {
-    if (x2 < x1) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const int across = x2 - x1;
-    const bool rising = y2 < y1;
-    const int down = rising ? y1 - y2 : y2 - y1;
-    if (across > down) {
-        const uint64_t repeated = uint64_t{0x0101010101010101} * left_mask;
-        const uint64_t pattern = repeated | repeated >> 2 | repeated >> 4 | repeated >> 6;
-        const int minor = rising ? -1 : 1;
-        // A row holds at most ceil(across / down) pixels; a window always has room for 29.
-        if (across <= (WINDOW_PIXELS - 3) * down) {
-            walk_rows<exclusive, false>(bytes, x1, y1, across, down, minor, pattern);
-        } else {
-            walk_rows<exclusive, true>(bytes, x1, y1, across, down, minor, pattern);
-        }
+void walk(uint8_t* bytes, const Line& line, int first, int last, int top, int bottom,
+          uint8_t left_mask) {
+    if (!line.x_major) {
+        walk_columns<exclusive>(bytes, line, first, last, left_mask);
         return;
     }
-    // y-major lines go downwards, so a rising one is walked from its top end towards the left.
-    const uint64_t r = RECIPROCALS.of[2 * down];
-    walk_y_major<exclusive>(bytes, rising ? x2 : x1, rising ? y2 : y1, down, rising ? -1 : 1,
-                            static_cast<uint64_t>(down - 1) * r,
-                            static_cast<uint64_t>(2 * across) * r, left_mask);
+    const uint64_t repeated = uint64_t{0x0101010101010101} * left_mask;
+    const uint64_t pattern = repeated | repeated >> 2 | repeated >> 4 | repeated >> 6;
+    // A row holds at most ceil(steps / rise) pixels; a window always has room for 29.
+    if (line.steps <= (WINDOW_PIXELS - 3) * line.rise) {
+        walk_rows<exclusive, false>(bytes, line, first, last, top, bottom, pattern);
+    } else {
+        walk_rows<exclusive, true>(bytes, line, first, last, top, bottom, pattern);
+    }
 }
 
-// Any segment, pixel by pixel with the edge tests: those that reach beyond the screen, and those
-// drawn with a mask whose pixels would overlap in a byte.
-[[gnu::noinline]] void trace_segment(int x1, int y1, int x2, int y2) {
-    int64_t ax = x1, ay = y1, bx = x2, by = y2;
-    // Nothing to draw when both ends lie beyond the same edge.
-    if ((ax < 0 && bx < 0) || (ax >= SCREEN_WIDTH && bx >= SCREEN_WIDTH) || (ay < 0 && by < 0) ||
-        (ay >= SCREEN_HEIGHT && by >= SCREEN_HEIGHT)) {
-        return;
+// The on-screen pixels first..last of any line, pixel by pixel with the error term as the
+// remainder of D(k)'s division, and any pixel mask: the lines longer than the screen is wide,
+// and the masks whose pixels would overlap in a byte.
+void trace_pixels(const Line& line, int64_t first, int64_t last) {
+    uint8_t* const bytes = raster.draw_target->bytes;
+    const bool exclusive = (raster.xor_mode & 1) != 0;
+    const int64_t divisor = 2 * line.steps;
+    int64_t offset = minor_offset<AnyLine>(line, first);
+    int64_t remainder = 0;
+    if (line.steps != 0) {
+        remainder = static_cast<int64_t>(
+            (__int128{2} * first * line.rise + line.steps - 1) - __int128{divisor} * offset);
     }
-    if (bx < ax) {
-        std::swap(ax, bx);
-        std::swap(ay, by);
+    for (int64_t k = first; k <= last; ++k) {
+        const int64_t along = (line.x_major ? line.x : line.y) + k;
+        const int64_t across = (line.x_major ? line.y : line.x) + line.minor * offset;
+        const int x = static_cast<int>(line.x_major ? along : across);
+        const int y = static_cast<int>(line.x_major ? across : along);
+        uint8_t& byte = bytes[pixel_offset(x, y)];
+        byte = exclusive ? byte ^ pixel_bits(x) : byte | pixel_bits(x);
+        remainder += 2 * line.rise;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            ++offset;
+        }
     }
-    const int64_t dx = bx - ax;
-    const bool rising = by < ay;
-    const int64_t dy = rising ? ay - by : by - ay;
-    if (dx > dy) {
-        trace(*raster.draw_target, ax, ay,
-              {dx, 2 * dy - dx, 2 * dy, 2 * dy - 2 * dx, true, rising ? -1 : 1});
-        return;
-    }
-    // y-major lines, the 45-degree ones and single points included, always go downwards, so a
-    // rising line is traced from its top end towards the left.
-    trace(*raster.draw_target, rising ? bx : ax, rising ? by : ay,
-          {dy, 2 * dx - dy, 2 * dx, 2 * dx - 2 * dy, false, rising ? -1 : 1});
 }
 
 } // namespace
@@ -329,20 +286,34 @@ void raster_init() {
 }
 
 void draw_walked_segment(int x1, int y1, int x2, int y2) {
-    // Most segments lie on the screen; they take the walks without edge tests. The display modes'
-    // masks keep a byte's pixels apart, as the row windows need.
+    const Line line = line_of(x1, y1, x2, y2);
+    uint8_t* const bytes = raster.draw_target->bytes;
+    const uint8_t left_mask = raster.pixel_mask;
+    const bool exclusive = (raster.xor_mode & 1) != 0;
+    // The display modes' masks keep a byte's pixels apart, as the row windows need.
+    const bool apart = (left_mask & 0x3F) == 0;
+    const auto steps = static_cast<int>(line.steps);
+    // Most segments lie on the screen: every pixel is drawn.
     if (static_cast<unsigned>(x1) < SCREEN_WIDTH && static_cast<unsigned>(x2) < SCREEN_WIDTH &&
         static_cast<unsigned>(y1) < SCREEN_HEIGHT && static_cast<unsigned>(y2) < SCREEN_HEIGHT &&
-        (raster.pixel_mask & 0x3F) == 0) {
-        uint8_t* const bytes = raster.draw_target->bytes;
-        if ((raster.xor_mode & 1) != 0) {
-            walk_on_screen<true>(bytes, x1, y1, x2, y2, raster.pixel_mask);
-        } else {
-            walk_on_screen<false>(bytes, x1, y1, x2, y2, raster.pixel_mask);
-        }
+        apart) {
+        const auto rise = static_cast<int>(line.rise);
+        exclusive ? walk<true>(bytes, line, 0, steps, 0, rise, left_mask)
+                  : walk<false>(bytes, line, 0, steps, 0, rise, left_mask);
         return;
     }
-    trace_segment(x1, y1, x2, y2);
+    if (line.steps < SCREEN_WIDTH && apart) {
+        const Visible v = visible_pixels<ShortLine>(line);
+        if (v.first > v.last) return;
+        const auto first = static_cast<int>(v.first), last = static_cast<int>(v.last);
+        const auto top = static_cast<int>(minor_offset<ShortLine>(line, first));
+        const auto bottom = static_cast<int>(minor_offset<ShortLine>(line, last));
+        exclusive ? walk<true>(bytes, line, first, last, top, bottom, left_mask)
+                  : walk<false>(bytes, line, first, last, top, bottom, left_mask);
+        return;
+    }
+    const Visible v = visible_pixels<AnyLine>(line);
+    if (v.first <= v.last) trace_pixels(line, v.first, v.last);
 }
 
 void xor_screen_pixel(int x, int y) {
