@@ -172,28 +172,28 @@ template <bool exclusive> void combine_run(uint8_t* row, int x, int last, uint64
     }
 }
 
-// The on-screen pixels first..last of an x-major line of at most 319 steps, a row at a time:
-// the rows of minor offsets `top` = D(first) to `bottom` = D(last), row j holding the pixels
-// from K(j) to K(j + 1) - 1. Rows never share a byte, so each byte the segment touches is
+// The on-screen pixels first..last of an x-major line of at most 319 steps from (x, y), a row at
+// a time: the rows of minor offsets `top` = D(first) to `bottom` = D(last), row j holding the
+// pixels from K(j) to K(j + 1) - 1. Rows never share a byte, so each byte the segment touches is
 // written once. `long_runs` is false when no row holds more pixels than the window from its
 // first pixel, else a row takes as many windows as it needs.
 template <bool exclusive, bool long_runs>
-void walk_rows(uint8_t* bytes, const Line& line, int first, int last, int top, int bottom,
-               uint64_t pattern) {
-    const int* row = ROW_OFFSETS.of + (line.y + line.minor * top);
+void walk_rows(uint8_t* bytes, int x, int y, int minor, int steps, int rise, int first, int last,
+               int top, int bottom, uint64_t pattern) {
+    const int* row = ROW_OFFSETS.of + (y + minor * top);
     // K(j + 1), advanced by 2 steps in its numerator a row; a horizontal line is one row.
     uint64_t next, next_step;
-    if (line.rise == 0) {
-        next = static_cast<uint64_t>(line.steps + 1) << 32;
+    if (rise == 0) {
+        next = static_cast<uint64_t>(steps + 1) << 32;
         next_step = 0;
     } else {
-        const uint64_t r = RECIPROCALS.of[2 * line.rise];
-        next = static_cast<uint64_t>(2 * (top + 1) * line.steps - line.steps + 2 * line.rise) * r;
-        next_step = static_cast<uint64_t>(2 * line.steps) * r;
+        const uint64_t r = RECIPROCALS.of[2 * rise];
+        next = static_cast<uint64_t>(2 * (top + 1) * steps - steps + 2 * rise) * r;
+        next_step = static_cast<uint64_t>(2 * steps) * r;
     }
-    const int start = static_cast<int>(line.x);
-    const int end = start + last + 1;
-    int x = start + first;
+    const int end = x + last + 1;
+    const int start = x;
+    x += first;
     for (int j = top; j <= bottom; ++j) {
         const int run_end = std::min(start + static_cast<int>(next >> 32), end);
         next += next_step;
@@ -205,24 +205,39 @@ void walk_rows(uint8_t* bytes, const Line& line, int first, int last, int top, i
                                       window_mask(x & 3, run_end - x, pattern));
         }
         x = run_end;
-        row += line.minor;
+        row += minor;
     }
 }
 
-// The on-screen pixels first..last of a y-major line of at most 319 steps: every pixel lies on
-// a row of its own, so each is its own byte.
 template <bool exclusive>
-void walk_columns(uint8_t* bytes, const Line& line, int first, int last, uint8_t left_mask) {
-    const int* row = ROW_OFFSETS.of + (line.y + first);
-    uint64_t quotient = 0, quotient_step = 0;
-    if (line.steps != 0) {
-        const uint64_t r = RECIPROCALS.of[2 * line.steps];
-        quotient = static_cast<uint64_t>(2 * first * line.rise + line.steps - 1) * r;
-        quotient_step = static_cast<uint64_t>(2 * line.rise) * r;
+void walk_x_major(uint8_t* bytes, int x, int y, int minor, int steps, int rise, int first,
+                  int last, int top, int bottom, uint8_t left_mask) {
+    const uint64_t repeated = uint64_t{0x0101010101010101} * left_mask;
+    const uint64_t pattern = repeated | repeated >> 2 | repeated >> 4 | repeated >> 6;
+    // A row holds at most ceil(steps / rise) pixels; a window always has room for 29.
+    if (steps <= (WINDOW_PIXELS - 3) * rise) {
+        walk_rows<exclusive, false>(bytes, x, y, minor, steps, rise, first, last, top, bottom,
+                                    pattern);
+    } else {
+        walk_rows<exclusive, true>(bytes, x, y, minor, steps, rise, first, last, top, bottom,
+                                   pattern);
     }
-    const int x = static_cast<int>(line.x);
+}
+
+// The on-screen pixels first..last of a y-major line of at most 319 steps from (x, y), towards
+// `minor` along x: every pixel lies on a row of its own, so each is its own byte.
+template <bool exclusive, int minor>
+void walk_y_major(uint8_t* bytes, int x, int y, int steps, int rise, int first, int last,
+                  uint8_t left_mask) {
+    const int* row = ROW_OFFSETS.of + (y + first);
+    uint64_t quotient = 0, quotient_step = 0;
+    if (steps != 0) {
+        const uint64_t r = RECIPROCALS.of[2 * steps];
+        quotient = static_cast<uint64_t>(2 * first * rise + steps - 1) * r;
+        quotient_step = static_cast<uint64_t>(2 * rise) * r;
+    }
     for (int k = 0; k <= last - first; ++k) {
-        const int at = x + line.minor * static_cast<int>(quotient >> 32);
+        const int at = x + minor * static_cast<int>(quotient >> 32);
         quotient += quotient_step;
         uint8_t& byte = bytes[row[k] + (at >> 2)];
         byte = combined<exclusive>(byte, static_cast<uint8_t>(left_mask >> (2 * (at & 3))));
@@ -236,17 +251,35 @@ void walk_columns(uint8_t* bytes, const Line& line, int first, int last, uint8_t
 template <bool exclusive>
 void walk(uint8_t* bytes, const Line& line, int first, int last, int top, int bottom,
           uint8_t left_mask) {
-    if (!line.x_major) {
-        walk_columns<exclusive>(bytes, line, first, last, left_mask);
-        return;
-    }
-    const uint64_t repeated = uint64_t{0x0101010101010101} * left_mask;
-    const uint64_t pattern = repeated | repeated >> 2 | repeated >> 4 | repeated >> 6;
-    // A row holds at most ceil(steps / rise) pixels; a window always has room for 29.
-    if (line.steps <= (WINDOW_PIXELS - 3) * line.rise) {
-        walk_rows<exclusive, false>(bytes, line, first, last, top, bottom, pattern);
+    const auto x = static_cast<int>(line.x), y = static_cast<int>(line.y);
+    const auto steps = static_cast<int>(line.steps), rise = static_cast<int>(line.rise);
+    if (line.x_major) {
+        walk_x_major<exclusive>(bytes, x, y, line.minor, steps, rise, first, last, top, bottom,
+                                left_mask);
+    } else if (line.minor < 0) {
+        walk_y_major<exclusive, -1>(bytes, x, y, steps, rise, first, last, left_mask);
     } else {
-        walk_rows<exclusive, true>(bytes, line, first, last, top, bottom, pattern);
+        walk_y_major<exclusive, 1>(bytes, x, y, steps, rise, first, last, left_mask);
+    }
+}
+
+// A segment whose both ends lie on the screen, every pixel of it drawn, with such a mask.
+template <bool exclusive>
+void walk_on_screen(uint8_t* bytes, int x1, int y1, int x2, int y2, uint8_t left_mask) {
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int across = x2 - x1;
+    const bool rising = y2 < y1;
+    const int down = rising ? y1 - y2 : y2 - y1;
+    if (across > down) {
+        walk_x_major<exclusive>(bytes, x1, y1, rising ? -1 : 1, across, down, 0, across, 0, down,
+                                left_mask);
+    } else if (rising) {
+        walk_y_major<exclusive, -1>(bytes, x2, y2, down, across, 0, down, left_mask);
+    } else {
+        walk_y_major<exclusive, 1>(bytes, x1, y1, down, across, 0, down, left_mask);
     }
 }
 
@@ -285,35 +318,44 @@ void raster_init() {
     std::memset(offscreen_buffer.bytes, 0, sizeof offscreen_buffer.bytes);
 }
 
-void draw_walked_segment(int x1, int y1, int x2, int y2) {
+namespace {
+
+// A segment that reaches beyond the screen, or is drawn with a mask whose pixels would overlap in
+// a byte: its visible pixels only.
+[[gnu::noinline]] void draw_clipped_segment(int x1, int y1, int x2, int y2) {
     const Line line = line_of(x1, y1, x2, y2);
-    uint8_t* const bytes = raster.draw_target->bytes;
-    const uint8_t left_mask = raster.pixel_mask;
-    const bool exclusive = (raster.xor_mode & 1) != 0;
     // The display modes' masks keep a byte's pixels apart, as the row windows need.
-    const bool apart = (left_mask & 0x3F) == 0;
-    const auto steps = static_cast<int>(line.steps);
-    // Most segments lie on the screen: every pixel is drawn.
-    if (static_cast<unsigned>(x1) < SCREEN_WIDTH && static_cast<unsigned>(x2) < SCREEN_WIDTH &&
-        static_cast<unsigned>(y1) < SCREEN_HEIGHT && static_cast<unsigned>(y2) < SCREEN_HEIGHT &&
-        apart) {
-        const auto rise = static_cast<int>(line.rise);
-        exclusive ? walk<true>(bytes, line, 0, steps, 0, rise, left_mask)
-                  : walk<false>(bytes, line, 0, steps, 0, rise, left_mask);
-        return;
-    }
-    if (line.steps < SCREEN_WIDTH && apart) {
+    const uint8_t left_mask = raster.pixel_mask;
+    if (line.steps < SCREEN_WIDTH && (left_mask & 0x3F) == 0) {
         const Visible v = visible_pixels<ShortLine>(line);
         if (v.first > v.last) return;
         const auto first = static_cast<int>(v.first), last = static_cast<int>(v.last);
         const auto top = static_cast<int>(minor_offset<ShortLine>(line, first));
         const auto bottom = static_cast<int>(minor_offset<ShortLine>(line, last));
-        exclusive ? walk<true>(bytes, line, first, last, top, bottom, left_mask)
-                  : walk<false>(bytes, line, first, last, top, bottom, left_mask);
+        uint8_t* const bytes = raster.draw_target->bytes;
+        (raster.xor_mode & 1) != 0 ? walk<true>(bytes, line, first, last, top, bottom, left_mask)
+                                   : walk<false>(bytes, line, first, last, top, bottom, left_mask);
         return;
     }
     const Visible v = visible_pixels<AnyLine>(line);
     if (v.first <= v.last) trace_pixels(line, v.first, v.last);
+}
+
+} // namespace
+
+void draw_walked_segment(int x1, int y1, int x2, int y2) {
+    // Most segments lie on the screen and are drawn with a display mode's mask: they take the
+    // walks without edge tests.
+    const uint8_t left_mask = raster.pixel_mask;
+    if (static_cast<unsigned>(x1) < SCREEN_WIDTH && static_cast<unsigned>(x2) < SCREEN_WIDTH &&
+        static_cast<unsigned>(y1) < SCREEN_HEIGHT && static_cast<unsigned>(y2) < SCREEN_HEIGHT &&
+        (left_mask & 0x3F) == 0) {
+        uint8_t* const bytes = raster.draw_target->bytes;
+        (raster.xor_mode & 1) != 0 ? walk_on_screen<true>(bytes, x1, y1, x2, y2, left_mask)
+                                   : walk_on_screen<false>(bytes, x1, y1, x2, y2, left_mask);
+        return;
+    }
+    draw_clipped_segment(x1, y1, x2, y2);
 }
 
 void xor_screen_pixel(int x, int y) {
