@@ -74,37 +74,31 @@ inline constexpr RowOffsets ROW_OFFSETS = make_row_offsets();
 
 // A point, or two pixels side by side or corner to corner, both on the screen: most segments of a
 // finely drawn curve. Its one or two pixels are combined straight away, without a walk; when both
-// fall in one byte, that byte is combined once with both.
+// fall in one byte, that byte is combined once with both. A first end on the screen's edge takes
+// the walk, so that the second end needs no test.
 inline void draw_segment(int x1, int y1, int x2, int y2) {
     const int dx = x2 - x1, dy = y2 - y1;
-    if (static_cast<unsigned>(x1) >= 320 || static_cast<unsigned>(y1) >= 200 ||
-        static_cast<unsigned>(dx + 1) > 2 || static_cast<unsigned>(dy + 1) > 2 ||
-        static_cast<unsigned>(x2) >= 320 || static_cast<unsigned>(y2) >= 200) {
+    if (static_cast<unsigned>(x1 - 1) >= 318 || static_cast<unsigned>(y1 - 1) >= 198 ||
+        static_cast<unsigned>(dx + 1) > 2 || static_cast<unsigned>(dy + 1) > 2) {
         draw_walked_segment(x1, y1, x2, y2);
         return;
     }
     uint8_t* const bytes = raster.draw_target->bytes;
-    // OR gives (byte | mask); XOR takes the bits both had out again.
-    const int both_out = -(raster.xor_mode & 1);
+    const bool exclusive = (raster.xor_mode & 1) != 0;
     const int left_mask = raster.pixel_mask;
     const int first = ROW_OFFSETS.of[y1] + (x1 >> 2);
-    const int first_mask = left_mask >> (2 * (x1 & 3));
-    if ((dx | dy) == 0) {
-        bytes[first] = static_cast<uint8_t>((bytes[first] | first_mask) ^
-                                            (bytes[first] & first_mask & both_out));
-        return;
-    }
-    const int second = ROW_OFFSETS.of[y2] + (x2 >> 2);
-    const int second_mask = left_mask >> (2 * (x2 & 3));
-    if (first == second) {
-        // Two masks combined by the rule first give what two stores would, whatever the mask.
-        const int mask = (first_mask | second_mask) ^ (first_mask & second_mask & both_out);
-        bytes[first] =
-            static_cast<uint8_t>((bytes[first] | mask) ^ (bytes[first] & mask & both_out));
-        return;
+    int first_mask = left_mask >> (2 * (x1 & 3));
+    if ((dx | dy) != 0) {
+        const int second = ROW_OFFSETS.of[y2] + (x2 >> 2);
+        const int second_mask = left_mask >> (2 * (x2 & 3));
+        if (second != first) {
+            bytes[second] = static_cast<uint8_t>(exclusive ? bytes[second] ^ second_mask
+                                                           : bytes[second] | second_mask);
+        } else {
+            // Two masks combined by the rule give what two stores would, whatever the mask.
+            first_mask = exclusive ? first_mask ^ second_mask : first_mask | second_mask;
+        }
     }
     bytes[first] =
-        static_cast<uint8_t>((bytes[first] | first_mask) ^ (bytes[first] & first_mask & both_out));
-    bytes[second] = static_cast<uint8_t>((bytes[second] | second_mask) ^
-                                         (bytes[second] & second_mask & both_out));
+        static_cast<uint8_t>(exclusive ? bytes[first] ^ first_mask : bytes[first] | first_mask);
 }
