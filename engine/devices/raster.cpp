@@ -162,6 +162,12 @@ template <bool exclusive> void combine_window(uint8_t* at, uint64_t mask) {
     std::memcpy(at, &bits, sizeof bits);
 }
 
+// The masks a clean pixel mask (one whose bits lie in the top two, by its top two bits) gives a
+// whole run of pixels, repeated in every pixel of every byte, and the pixels of a byte.
+constexpr uint64_t PATTERNS[4] = {0, 0x5555555555555555, 0xAAAAAAAAAAAAAAAA, 0xFFFFFFFFFFFFFFFF};
+constexpr uint8_t PIXEL_MASKS[4][4] = {
+    {0, 0, 0, 0}, {0x40, 0x10, 0x04, 0x01}, {0x80, 0x20, 0x08, 0x02}, {0xC0, 0x30, 0x0C, 0x03}};
+
 // The pixels x to `last` of one row, from `row`'s first byte, in windows of 32 pixels.
 template <bool exclusive> void combine_run(uint8_t* row, int x, int last, uint64_t pattern) {
     for (;;) {
@@ -191,12 +197,11 @@ void walk_rows(uint8_t* bytes, int x, int y, int minor, int steps, int rise, int
         next = static_cast<uint64_t>(2 * (top + 1) * steps - steps + 2 * rise) * r;
         next_step = static_cast<uint64_t>(2 * steps) * r;
     }
+    // The pixel number becomes an x: K(j + 1) lands on the x just past row j's run.
+    next += static_cast<uint64_t>(static_cast<int64_t>(x)) << 32;
     const int end = x + last + 1;
-    const int start = x;
     x += first;
-    for (int j = top; j <= bottom; ++j) {
-        const int run_end = std::min(start + static_cast<int>(next >> 32), end);
-        next += next_step;
+    const auto combine_row = [&](int run_end) {
         uint8_t* const line_bytes = bytes + *row;
         if constexpr (long_runs) {
             combine_run<exclusive>(line_bytes, x, run_end - 1, pattern);
@@ -206,14 +211,19 @@ void walk_rows(uint8_t* bytes, int x, int y, int minor, int steps, int rise, int
         }
         x = run_end;
         row += minor;
+    };
+    for (int j = top; j < bottom; ++j) {
+        combine_row(static_cast<int>(next >> 32));
+        next += next_step;
     }
+    // The last row ends with the last pixel.
+    combine_row(end);
 }
 
 template <bool exclusive>
 void walk_x_major(uint8_t* bytes, int x, int y, int minor, int steps, int rise, int first,
                   int last, int top, int bottom, uint8_t left_mask) {
-    const uint64_t repeated = uint64_t{0x0101010101010101} * left_mask;
-    const uint64_t pattern = repeated | repeated >> 2 | repeated >> 4 | repeated >> 6;
+    const uint64_t pattern = PATTERNS[left_mask >> 6];
     // A row holds at most ceil(steps / rise) pixels; a window always has room for 29.
     if (steps <= (WINDOW_PIXELS - 3) * rise) {
         walk_rows<exclusive, false>(bytes, x, y, minor, steps, rise, first, last, top, bottom,
@@ -236,11 +246,12 @@ void walk_y_major(uint8_t* bytes, int x, int y, int steps, int rise, int first, 
         quotient = static_cast<uint64_t>(2 * first * rise + steps - 1) * r;
         quotient_step = static_cast<uint64_t>(2 * rise) * r;
     }
+    const uint8_t* const masks = PIXEL_MASKS[left_mask >> 6];
     for (int k = 0; k <= last - first; ++k) {
         const int at = x + minor * static_cast<int>(quotient >> 32);
         quotient += quotient_step;
         uint8_t& byte = bytes[row[k] + (at >> 2)];
-        byte = combined<exclusive>(byte, static_cast<uint8_t>(left_mask >> (2 * (at & 3))));
+        byte = combined<exclusive>(byte, masks[at & 3]);
     }
 }
 
