@@ -131,7 +131,8 @@ template <typename Arithmetic> Visible visible_pixels(const Line& line) {
               std::min(major_size - 1 - major_start, line.steps)};
     if (low > high) return {1, 0};
     if (low >= 1) v.first = std::max(v.first, first_at_offset<Arithmetic>(line, low));
-    if (high < line.rise) v.last = std::min(v.last, first_at_offset<Arithmetic>(line, high + 1) - 1);
+    if (high < line.rise)
+        v.last = std::min(v.last, first_at_offset<Arithmetic>(line, high + 1) - 1);
     return v;
 }
 
@@ -221,8 +222,8 @@ void walk_rows(uint8_t* bytes, int x, int y, int minor, int steps, int rise, int
 }
 
 template <bool exclusive>
-void walk_x_major(uint8_t* bytes, int x, int y, int minor, int steps, int rise, int first,
-                  int last, int top, int bottom, uint8_t left_mask) {
+void walk_x_major(uint8_t* bytes, int x, int y, int minor, int steps, int rise, int first, int last,
+                  int top, int bottom, uint8_t left_mask) {
     const uint64_t pattern = PATTERNS[left_mask >> 6];
     // A row holds at most ceil(steps / rise) pixels; a window always has room for 29.
     if (steps <= (WINDOW_PIXELS - 3) * rise) {
@@ -304,8 +305,8 @@ void trace_pixels(const Line& line, int64_t first, int64_t last) {
     int64_t offset = minor_offset<AnyLine>(line, first);
     int64_t remainder = 0;
     if (line.steps != 0) {
-        remainder = static_cast<int64_t>(
-            (__int128{2} * first * line.rise + line.steps - 1) - __int128{divisor} * offset);
+        remainder = static_cast<int64_t>((__int128{2} * first * line.rise + line.steps - 1) -
+                                         __int128{divisor} * offset);
     }
     for (int64_t k = first; k <= last; ++k) {
         const int64_t along = (line.x_major ? line.x : line.y) + k;

@@ -494,9 +494,9 @@ TEST_F(EngineTest, SegmentsOverAPictureChangeOnlyTheirPixelsByteForByte) {
                 for (int i = 0; i < 200; ++i) {
                     const int x1 = any_x(random), y1 = any_y(random);
                     const int x2 = x1 + along_x(random), y2 = y1 + along_y(random);
-                    SCOPED_TRACE(testing::Message() << (colour ? "colour " : "mono ")
-                                                    << (exclusive ? "xor " : "or ") << x1 << ","
-                                                    << y1 << " - " << x2 << "," << y2);
+                    SCOPED_TRACE(testing::Message()
+                                 << (colour ? "colour " : "mono ") << (exclusive ? "xor " : "or ")
+                                 << x1 << "," << y1 << " - " << x2 << "," << y2);
                     for (const Pixel& p : visible(plane_segment(x1, y1, x2, y2))) {
                         uint8_t& byte = expected.bytes[row_offset(p.second) + (p.first >> 2)];
                         const auto mask = static_cast<uint8_t>(left >> (2 * (p.first & 3)));
