@@ -187,23 +187,18 @@ template <bool exclusive> void combine_run(uint8_t* row, int x, int last, uint64
 template <bool exclusive, bool long_runs>
 void walk_rows(uint8_t* bytes, int x, int y, int minor, int steps, int rise, int first, int last,
                int top, int bottom, uint64_t pattern) {
-    const int* row = ROW_OFFSETS.of + (y + minor * top);
-    // K(j + 1), advanced by 2 steps in its numerator a row; a horizontal line is one row.
-    uint64_t next, next_step;
-    if (rise == 0) {
-        next = static_cast<uint64_t>(steps + 1) << 32;
-        next_step = 0;
-    } else {
-        const uint64_t r = RECIPROCALS.of[2 * rise];
-        next = static_cast<uint64_t>(2 * (top + 1) * steps - steps + 2 * rise) * r;
-        next_step = static_cast<uint64_t>(2 * steps) * r;
-    }
+    int row = y + minor * top;
+    // K(j + 1), advanced by 2 steps in its numerator a row. A horizontal line is one row, which
+    // needs none.
+    const uint64_t r = RECIPROCALS.of[2 * rise];
+    uint64_t next = static_cast<uint64_t>(2 * (top + 1) * steps - steps + 2 * rise) * r;
+    const uint64_t next_step = static_cast<uint64_t>(2 * steps) * r;
     // The pixel number becomes an x: K(j + 1) lands on the x just past row j's run.
     next += static_cast<uint64_t>(static_cast<int64_t>(x)) << 32;
     const int end = x + last + 1;
     x += first;
     const auto combine_row = [&](int run_end) {
-        uint8_t* const line_bytes = bytes + *row;
+        uint8_t* const line_bytes = bytes + ROW_OFFSETS.of[row];
         if constexpr (long_runs) {
             combine_run<exclusive>(line_bytes, x, run_end - 1, pattern);
         } else {
