@@ -163,11 +163,24 @@ template <bool exclusive> void combine_window(uint8_t* at, uint64_t mask) {
     std::memcpy(at, &bits, sizeof bits);
 }
 
-// The masks a clean pixel mask (one whose bits lie in the top two, by its top two bits) gives a
-// whole run of pixels, repeated in every pixel of every byte, and the pixels of a byte.
+// The mask a clean pixel mask (one whose bits lie in the top two, by its top two bits) gives a
+// whole run of pixels, repeated in every pixel of every byte.
 constexpr uint64_t PATTERNS[4] = {0, 0x5555555555555555, 0xAAAAAAAAAAAAAAAA, 0xFFFFFFFFFFFFFFFF};
-constexpr uint8_t PIXEL_MASKS[4][4] = {
-    {0, 0, 0, 0}, {0x40, 0x10, 0x04, 0x01}, {0x80, 0x20, 0x08, 0x02}, {0xC0, 0x30, 0x0C, 0x03}};
+// For each x, its byte within the row and, above it, its mask.
+struct PixelTable {
+    uint16_t of[4][SCREEN_WIDTH];
+};
+constexpr PixelTable make_pixel_table() {
+    PixelTable table{};
+    for (int mask = 0; mask < 4; ++mask) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            const int bits = (mask << 6) >> (2 * (x & 3));
+            table.of[mask][x] = static_cast<uint16_t>(bits << 8 | x >> 2);
+        }
+    }
+    return table;
+}
+constexpr PixelTable PIXELS = make_pixel_table();
 
 // The pixels x to `last` of one row, from `row`'s first byte, in windows of 32 pixels.
 template <bool exclusive> void combine_run(uint8_t* row, int x, int last, uint64_t pattern) {
@@ -242,12 +255,13 @@ void walk_y_major(uint8_t* bytes, int x, int y, int steps, int rise, int first, 
         quotient = static_cast<uint64_t>(2 * first * rise + steps - 1) * r;
         quotient_step = static_cast<uint64_t>(2 * rise) * r;
     }
-    const uint8_t* const masks = PIXEL_MASKS[left_mask >> 6];
+    const uint16_t* const pixels = PIXELS.of[left_mask >> 6];
     for (int k = 0; k <= last - first; ++k) {
-        const int at = x + minor * static_cast<int>(quotient >> 32);
+        const auto at = static_cast<unsigned>(x + minor * static_cast<int>(quotient >> 32));
         quotient += quotient_step;
-        uint8_t& byte = bytes[row[k] + (at >> 2)];
-        byte = combined<exclusive>(byte, masks[at & 3]);
+        const unsigned pixel = pixels[at];
+        uint8_t& byte = bytes[static_cast<unsigned>(row[k]) + (pixel & 0xFF)];
+        byte = combined<exclusive>(byte, static_cast<uint8_t>(pixel >> 8));
     }
 }
 
