@@ -142,19 +142,37 @@ template <typename Arithmetic> Visible visible_pixels(const Line& line) {
 // row's last byte ends at byte 16198, inside the buffer.
 constexpr int WINDOW_PIXELS = 32;
 
-// The mask of `count` pixels from pixel `first` (0 to 3) of the window's first byte, in the
-// order of the window's bytes in memory. `count` is at least 1 and `first` + `count` at most 32.
-uint64_t window_mask(int first, int count, uint64_t pattern) {
-    // Leftmost pixel in the highest bits, as the bytes are read from the lowest address.
-    const uint64_t run =
-        (~uint64_t{0} >> (2 * first)) & (~uint64_t{0} << (64 - 2 * (first + count)));
-    const uint64_t mask = run & pattern;
+// A window's masks in the order of its bytes in memory. In the window as a number read from its
+// lowest address first, the leftmost pixel is in the highest bits.
+constexpr uint64_t in_memory_order(uint64_t window) {
     if constexpr (std::endian::native == std::endian::little) {
-        return __builtin_bswap64(mask);
+        return __builtin_bswap64(window);
     } else {
-        return mask;
+        return window;
     }
 }
+
+// The mask of a run of a window's pixels is the pixels from its first (0 to 3, in the window's
+// first byte) on, with the pattern a clean pixel mask (one whose bits lie in the top two, by
+// its top two bits) repeats in every pixel, cut at the end of its last (1 to 32 pixels from the
+// window's start): `from[mask][first] & to[end]`.
+struct WindowMasks {
+    uint64_t from[4][4];
+    uint64_t to[WINDOW_PIXELS + 1];
+};
+constexpr WindowMasks make_window_masks() {
+    constexpr uint64_t PATTERNS[4] = {0, 0x5555555555555555, 0xAAAAAAAAAAAAAAAA, ~uint64_t{0}};
+    WindowMasks masks{};
+    for (int mask = 0; mask < 4; ++mask) {
+        for (int first = 0; first < 4; ++first)
+            masks.from[mask][first] =
+                in_memory_order((~uint64_t{0} >> (2 * first)) & PATTERNS[mask]);
+    }
+    for (int end = 1; end <= WINDOW_PIXELS; ++end)
+        masks.to[end] = in_memory_order(~uint64_t{0} << (2 * (WINDOW_PIXELS - end)));
+    return masks;
+}
+constexpr WindowMasks WINDOW_MASKS = make_window_masks();
 
 template <bool exclusive> void combine_window(uint8_t* at, uint64_t mask) {
     uint64_t bits;
@@ -163,9 +181,6 @@ template <bool exclusive> void combine_window(uint8_t* at, uint64_t mask) {
     std::memcpy(at, &bits, sizeof bits);
 }
 
-// The mask a clean pixel mask (one whose bits lie in the top two, by its top two bits) gives a
-// whole run of pixels, repeated in every pixel of every byte.
-constexpr uint64_t PATTERNS[4] = {0, 0x5555555555555555, 0xAAAAAAAAAAAAAAAA, 0xFFFFFFFFFFFFFFFF};
 // For each x, its byte within the row and, above it, its mask.
 struct PixelTable {
     uint16_t of[4][SCREEN_WIDTH];
@@ -182,11 +197,14 @@ constexpr PixelTable make_pixel_table() {
 }
 constexpr PixelTable PIXELS = make_pixel_table();
 
-// The pixels x to `last` of one row, from `row`'s first byte, in windows of 32 pixels.
-template <bool exclusive> void combine_run(uint8_t* row, int x, int last, uint64_t pattern) {
+// The pixels x to `last` of one row, from `row`'s first byte, in windows of 32 pixels, with the
+// masks `from` of a clean pixel mask.
+template <bool exclusive> void combine_run(uint8_t* row, int x, int last, const uint64_t* from) {
     for (;;) {
-        const int window_last = std::min(last, (x & ~3) + WINDOW_PIXELS - 1);
-        combine_window<exclusive>(row + (x >> 2), window_mask(x & 3, window_last - x + 1, pattern));
+        const int start = x & ~3;
+        const int window_last = std::min(last, start + WINDOW_PIXELS - 1);
+        combine_window<exclusive>(row + (x >> 2),
+                                  from[x & 3] & WINDOW_MASKS.to[window_last + 1 - start]);
         if (window_last == last) return;
         x = window_last + 1;
     }
@@ -199,7 +217,7 @@ template <bool exclusive> void combine_run(uint8_t* row, int x, int last, uint64
 // first pixel, else a row takes as many windows as it needs.
 template <bool exclusive, bool long_runs>
 void walk_rows(uint8_t* bytes, int x, int y, int minor, int steps, int rise, int first, int last,
-               int top, int bottom, uint64_t pattern) {
+               int top, int bottom, const uint64_t* from) {
     int row = y + minor * top;
     // K(j + 1), advanced by 2 steps in its numerator a row. A horizontal line is one row, which
     // needs none.
@@ -213,10 +231,11 @@ void walk_rows(uint8_t* bytes, int x, int y, int minor, int steps, int rise, int
     const auto combine_row = [&](int run_end) {
         uint8_t* const line_bytes = bytes + ROW_OFFSETS.of[row];
         if constexpr (long_runs) {
-            combine_run<exclusive>(line_bytes, x, run_end - 1, pattern);
+            combine_run<exclusive>(line_bytes, x, run_end - 1, from);
         } else {
-            combine_window<exclusive>(line_bytes + (x >> 2),
-                                      window_mask(x & 3, run_end - x, pattern));
+            const auto byte = static_cast<unsigned>(x) >> 2;
+            combine_window<exclusive>(line_bytes + byte,
+                                      from[x & 3] & WINDOW_MASKS.to[run_end - 4 * byte]);
         }
         x = run_end;
         row += minor;
@@ -232,14 +251,13 @@ void walk_rows(uint8_t* bytes, int x, int y, int minor, int steps, int rise, int
 template <bool exclusive>
 void walk_x_major(uint8_t* bytes, int x, int y, int minor, int steps, int rise, int first, int last,
                   int top, int bottom, uint8_t left_mask) {
-    const uint64_t pattern = PATTERNS[left_mask >> 6];
+    const uint64_t* const from = WINDOW_MASKS.from[left_mask >> 6];
     // A row holds at most ceil(steps / rise) pixels; a window always has room for 29.
     if (steps <= (WINDOW_PIXELS - 3) * rise) {
         walk_rows<exclusive, false>(bytes, x, y, minor, steps, rise, first, last, top, bottom,
-                                    pattern);
+                                    from);
     } else {
-        walk_rows<exclusive, true>(bytes, x, y, minor, steps, rise, first, last, top, bottom,
-                                   pattern);
+        walk_rows<exclusive, true>(bytes, x, y, minor, steps, rise, first, last, top, bottom, from);
     }
 }
 
@@ -267,8 +285,8 @@ void walk_y_major(uint8_t* bytes, int x, int y, int steps, int rise, int first, 
 
 // The on-screen pixels first..last of a line of at most 319 steps, drawn with the pixel mask
 // `left_mask` of a byte's leftmost pixel, which has no bits below the top two: a byte's pixels
-// do not overlap, and a run of them is `pattern` (the mask repeated in every pixel of every byte)
-// cut to the run. `top` and `bottom` are the minor offsets of the first and the last pixel.
+// do not overlap, and a run of them is the mask repeated in every pixel, cut to the run. `top`
+// and `bottom` are the minor offsets of the first and the last pixel.
 template <bool exclusive>
 void walk(uint8_t* bytes, const Line& line, int first, int last, int top, int bottom,
           uint8_t left_mask) {
