@@ -273,11 +273,20 @@ void walk_y_major(uint8_t* bytes, int x, int y, int steps, int rise, int first, 
         quotient = static_cast<uint64_t>(2 * first * rise + steps - 1) * r;
         quotient_step = static_cast<uint64_t>(2 * rise) * r;
     }
+    // The pixel's x itself becomes the quotient's whole part: to the right x + floor(q / 2^32)
+    // is that of q + x 2^32; to the left x - floor(q / 2^32) is that of x 2^32 + 2^32 - 1 - q,
+    // which steps down. The sums are taken modulo 2^64; what the pixels read is never negative.
+    const uint64_t whole = static_cast<uint64_t>(x) << 32;
+    if constexpr (minor < 0) {
+        quotient = whole + 0xFFFFFFFF - quotient;
+        quotient_step = 0 - quotient_step;
+    } else {
+        quotient += whole;
+    }
     const uint16_t* const pixels = PIXELS.of[left_mask >> 6];
     for (int k = 0; k <= last - first; ++k) {
-        const auto at = static_cast<unsigned>(x + minor * static_cast<int>(quotient >> 32));
+        const unsigned pixel = pixels[quotient >> 32];
         quotient += quotient_step;
-        const unsigned pixel = pixels[at];
         uint8_t& byte = bytes[static_cast<unsigned>(row[k]) + (pixel & 0xFF)];
         byte = combined<exclusive>(byte, static_cast<uint8_t>(pixel >> 8));
     }
