@@ -25,7 +25,8 @@ void raster_init();
 // draw_target, each pixel combined by xor_mode. The pixel set depends only on the end points.
 // Defined below: the shortest segments are drawn where they are asked for.
 inline void draw_segment(int x1, int y1, int x2, int y2);
-// Called by draw_segment for every segment but a point or two neighbouring pixels on the screen.
+// Called by draw_segment for every segment it does not draw itself (all but a point or two
+// neighbouring pixels away from the screen's edges): the walks.
 void draw_walked_segment(int x1, int y1, int x2, int y2);
 // Called by end_line_entry: flips one pixel of the screen itself, whatever draw_target says.
 void xor_screen_pixel(int x, int y);
@@ -60,7 +61,7 @@ constexpr int row_offset(int y) {
     return (y & 1) * 8192 + (y >> 1) * 80;
 }
 
-// The byte offset of every pixel row's start, for the line walks.
+// The byte offset of every pixel row's start, for draw_segment and the walks.
 struct RowOffsets {
     int of[200];
 };
