@@ -78,9 +78,11 @@ inline constexpr RowOffsets ROW_OFFSETS = make_row_offsets();
 // fall in one byte, that byte is combined once with both. A first end on the screen's edge takes
 // the walk, so that the second end needs no test.
 inline void draw_segment(int x1, int y1, int x2, int y2) {
-    const int dx = x2 - x1, dy = y2 - y1;
-    if (static_cast<unsigned>(x1 - 1) >= 318 || static_cast<unsigned>(y1 - 1) >= 198 ||
-        static_cast<unsigned>(dx + 1) > 2 || static_cast<unsigned>(dy + 1) > 2) {
+    // In unsigned arithmetic, which wraps, so that any ends may be given.
+    const unsigned across = static_cast<unsigned>(x2) - static_cast<unsigned>(x1) + 1;
+    const unsigned down = static_cast<unsigned>(y2) - static_cast<unsigned>(y1) + 1;
+    if (static_cast<unsigned>(x1) - 1 >= 318 || static_cast<unsigned>(y1) - 1 >= 198 ||
+        across > 2 || down > 2) {
         draw_walked_segment(x1, y1, x2, y2);
         return;
     }
@@ -89,7 +91,7 @@ inline void draw_segment(int x1, int y1, int x2, int y2) {
     const int left_mask = raster.pixel_mask;
     const int first = ROW_OFFSETS.of[y1] + (x1 >> 2);
     int first_mask = left_mask >> (2 * (x1 & 3));
-    if ((dx | dy) != 0) {
+    if (across != 1 || down != 1) {
         const int second = ROW_OFFSETS.of[y2] + (x2 >> 2);
         const int second_mask = left_mask >> (2 * (x2 & 3));
         if (second != first) {
