@@ -386,3 +386,43 @@ TEST_F(InterpolateTest, InterpolateFromAnEmptyFirstFrameEndsWithoutACopy) {
     EXPECT_TRUE(headless_presented_frames().empty());
     EXPECT_TRUE(headless_tones().empty());
 }
+
+// The in-between's coordinates are va + (vb - va) k / divisor truncated toward zero for every
+// pair of values a record can hold, both signs of the difference, and products of up to 32 bits
+// and beyond.
+TEST_F(InterpolateTest, InBetweenCoordinatesAreTheTruncatedQuotientsOfAnyProduct) {
+    std::vector<Segment> from, to;
+    const int16_t xs[] = {-32768, -32767, -1000, -1, 0, 1, 7, 319, 32766, 32767};
+    const uint8_t ys[] = {0, 1, 99, 200, 254, 255};
+    for (int16_t xa : xs) {
+        for (int16_t xb : xs) {
+            from.push_back(Segment{xa, ys[from.size() % 6], xb, ys[(from.size() + 2) % 6]});
+            to.push_back(Segment{xb, ys[(to.size() + 3) % 6], xa, ys[(to.size() + 1) % 6]});
+        }
+    }
+    from.resize(WORKSPACE_PLACES - 1, from.back());
+    to.resize(WORKSPACE_PLACES - 1, to.back());
+    ObjectEntry object_a{static_cast<uint16_t>(from.size()), from.data(), 0, 0};
+    ObjectEntry object_b{static_cast<uint16_t>(to.size()), to.data(), 0, 0};
+    const FrameEntry a{1, &object_a}, b{1, &object_b};
+    struct Step {
+        int k, divisor;
+    };
+    for (const Step step : {Step{1, 1}, Step{1, 2}, Step{2, 3}, Step{7, 31}, Step{30, 31},
+                            Step{5, 4}, Step{1, 65535}, Step{65536, 65537}, Step{99999, 100000}}) {
+        SCOPED_TRACE(testing::Message() << step.k << " / " << step.divisor);
+        make_inbetween_object(a, b, 0, step.k, step.divisor, doc.workspace);
+        ASSERT_EQ(doc.workspace.seg_count, static_cast<int>(from.size()));
+        const auto expected = [&](int va, int vb) {
+            return va + static_cast<int64_t>(vb - va) * step.k / step.divisor;
+        };
+        for (std::size_t r = 0; r < from.size(); ++r) {
+            const Segment& s = doc.workspace.records[r];
+            ASSERT_EQ(s.x1, static_cast<int16_t>(expected(from[r].x1, to[r].x1))) << r;
+            ASSERT_EQ(s.y1, static_cast<uint8_t>(expected(from[r].y1, to[r].y1))) << r;
+            ASSERT_EQ(s.x2, static_cast<int16_t>(expected(from[r].x2, to[r].x2))) << r;
+            ASSERT_EQ(s.y2, static_cast<uint8_t>(expected(from[r].y2, to[r].y2))) << r;
+        }
+    }
+    doc.workspace.seg_count = 0;
+}

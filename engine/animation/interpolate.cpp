@@ -18,10 +18,35 @@ int record_count(const ObjectEntry& object) {
     return std::min<int>(object.seg_count, WORKSPACE_PLACES);
 }
 
+// Truncated quotients by the divisor of one in-between. A division for each of a record's four
+// coordinates cost more than drawing a short segment, so a product of at most 32 bits (every
+// product of a drawing's coordinates with a k below 65536) is divided by a 128-bit product with the
+// reciprocal ceil(2^64 / divisor): its error, below |p| / 2^64, stays below 1 / divisor and never
+// reaches the next integer. Larger products, and the divisor 1, take the plain division.
+class Divider {
+  public:
+    explicit Divider(int divisor)
+        : divisor_(divisor),
+          reciprocal_(divisor > 1 ? ~uint64_t{0} / static_cast<uint64_t>(divisor) + 1 : 0) {}
+
+    // p / divisor, truncated toward zero.
+    int64_t truncated(int64_t p) const {
+        const uint64_t size = p < 0 ? 0 - static_cast<uint64_t>(p) : static_cast<uint64_t>(p);
+        if (reciprocal_ == 0 || size >> 32 != 0) return p / divisor_;
+        const auto quotient = static_cast<int64_t>(
+            static_cast<uint64_t>((static_cast<unsigned __int128>(size) * reciprocal_) >> 64));
+        return p < 0 ? -quotient : quotient;
+    }
+
+  private:
+    int64_t divisor_;
+    uint64_t reciprocal_; // 0 for the divisor 1
+};
+
 // va + (vb - va) * k / divisor, the product formed exactly and the quotient truncated toward
 // zero, so every in-between leans towards the start value.
-int64_t between(int64_t va, int64_t vb, int k, int divisor) {
-    return va + (vb - va) * k / divisor;
+int64_t between(int64_t va, int64_t vb, int k, const Divider& divider) {
+    return va + divider.truncated((vb - va) * k);
 }
 
 } // namespace
@@ -51,14 +76,15 @@ void make_inbetween_object(const FrameEntry& a, const FrameEntry& b, int j, int 
     ws.fill_color2 = from->fill_color2;
     ws.seed_count = static_cast<uint8_t>((ws.fill_color1 != 0) + (ws.fill_color2 != 0));
     const int count = std::max(last_from, last_to) + 1;
+    const Divider divider(divisor);
     for (int r = 0; r < count; r++) {
         const Segment& sa = from->segments[std::min(r, last_from)];
         const Segment& sb = to->segments[std::min(r, last_to)];
         Segment& s = ws.records[r];
-        s.x1 = static_cast<int16_t>(between(sa.x1, sb.x1, k, divisor));
-        s.y1 = static_cast<uint8_t>(between(sa.y1, sb.y1, k, divisor));
-        s.x2 = static_cast<int16_t>(between(sa.x2, sb.x2, k, divisor));
-        s.y2 = static_cast<uint8_t>(between(sa.y2, sb.y2, k, divisor));
+        s.x1 = static_cast<int16_t>(between(sa.x1, sb.x1, k, divider));
+        s.y1 = static_cast<uint8_t>(between(sa.y1, sb.y1, k, divider));
+        s.x2 = static_cast<int16_t>(between(sa.x2, sb.x2, k, divider));
+        s.y2 = static_cast<uint8_t>(between(sa.y2, sb.y2, k, divider));
     }
     ws.seg_count = static_cast<int16_t>(count);
 }

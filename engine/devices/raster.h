@@ -23,7 +23,11 @@ void raster_init();
 
 // Called by everything that draws: the segment between the two end points, both included, into
 // draw_target, each pixel combined by xor_mode. The pixel set depends only on the end points.
-void draw_segment(int x1, int y1, int x2, int y2);
+// Defined below: the shortest segments are drawn where they are asked for.
+inline void draw_segment(int x1, int y1, int x2, int y2);
+// Called by draw_segment for every segment it does not draw itself (all but a point or two
+// neighbouring pixels away from the screen's edges): the walks.
+void draw_walked_segment(int x1, int y1, int x2, int y2);
 // Called by end_line_entry: flips one pixel of the screen itself, whatever draw_target says.
 void xor_screen_pixel(int x, int y);
 // Called by line entry (boxes), high-resolution mode and the swatches: four segments, (x1, y1) to
@@ -55,4 +59,49 @@ void clear_swatch_band();
 // Byte offset of the start of pixel row y in a frame buffer.
 constexpr int row_offset(int y) {
     return (y & 1) * 8192 + (y >> 1) * 80;
+}
+
+// The byte offset of every pixel row's start, for draw_segment and the walks.
+struct RowOffsets {
+    int of[200];
+};
+constexpr RowOffsets make_row_offsets() {
+    RowOffsets table{};
+    for (int y = 0; y < 200; ++y)
+        table.of[y] = row_offset(y);
+    return table;
+}
+inline constexpr RowOffsets ROW_OFFSETS = make_row_offsets();
+
+// A point, or two pixels side by side or corner to corner, both on the screen: most segments of a
+// finely drawn curve. Its one or two pixels are combined straight away, without a walk; when both
+// fall in one byte, that byte is combined once with both. A first end on the screen's edge takes
+// the walk, so that the second end needs no test.
+inline void draw_segment(int x1, int y1, int x2, int y2) {
+    // In unsigned arithmetic, which wraps, so that any ends may be given.
+    const unsigned across = static_cast<unsigned>(x2) - static_cast<unsigned>(x1) + 1;
+    const unsigned down = static_cast<unsigned>(y2) - static_cast<unsigned>(y1) + 1;
+    if (static_cast<unsigned>(x1) - 1 >= 318 || static_cast<unsigned>(y1) - 1 >= 198 ||
+        across > 2 || down > 2) {
+        draw_walked_segment(x1, y1, x2, y2);
+        return;
+    }
+    uint8_t* const bytes = raster.draw_target->bytes;
+    const bool exclusive = (raster.xor_mode & 1) != 0;
+    const int left_mask = raster.pixel_mask;
+    const int first = ROW_OFFSETS.of[y1] + (x1 >> 2);
+    int first_mask = left_mask >> (2 * (x1 & 3));
+    if (across != 1 || down != 1) {
+        const int second = ROW_OFFSETS.of[y2] + (x2 >> 2);
+        const int second_mask = left_mask >> (2 * (x2 & 3));
+        if (second != first) {
+            bytes[second] = static_cast<uint8_t>(exclusive ? bytes[second] ^ second_mask
+                                                           : bytes[second] | second_mask);
+        } else {
+            // Two masks combined by the rule give what two stores would, whatever the mask.
+            first_mask = exclusive ? first_mask ^ second_mask : first_mask | second_mask;
+        }
+    }
+    bytes[first] =
+        static_cast<uint8_t>(exclusive ? bytes[first] ^ first_mask : bytes[first] | first_mask);
 }

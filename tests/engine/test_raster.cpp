@@ -466,3 +466,46 @@ TEST_F(EngineTest, ShortRandomSegmentsMatchThePlaneWalkInBothModes) {
         }
     }
 }
+
+// Over a picture of random bytes, every byte a segment does not light keeps its value, including
+// the bytes between the banks, and every lit pixel is combined once: after each segment the screen
+// equals the picture with the plane walk's pixels of every segment so far ORed or XORed in one by
+// one. The segments cover points and
+// neighbours, short strokes, long chords, and flat lines whose rows hold up to a whole row of
+// pixels, in both modes and under both rules, with some reaching past the edges.
+TEST_F(EngineTest, SegmentsOverAPictureChangeOnlyTheirPixelsByteForByte) {
+    struct Shape {
+        int reach_x, reach_y; // the largest distance between the end points along each axis
+    };
+    const Shape shapes[] = {{1, 1}, {12, 12}, {319, 199}, {319, 3}, {60, 2}, {3, 60}};
+    std::mt19937 random(4321);
+    std::uniform_int_distribution<int> any_byte(0, 255), any_x(-4, 323), any_y(-4, 203);
+    for (bool colour : {true, false}) {
+        for (bool exclusive : {false, true}) {
+            colour ? colour_screen() : mono_screen();
+            raster.xor_mode = exclusive ? 1 : 0;
+            const uint8_t left = raster.pixel_mask;
+            for (uint8_t& byte : screen.bytes)
+                byte = static_cast<uint8_t>(any_byte(random));
+            FrameBuffer expected = screen;
+            for (const Shape& shape : shapes) {
+                std::uniform_int_distribution<int> along_x(-shape.reach_x, shape.reach_x),
+                    along_y(-shape.reach_y, shape.reach_y);
+                for (int i = 0; i < 200; ++i) {
+                    const int x1 = any_x(random), y1 = any_y(random);
+                    const int x2 = x1 + along_x(random), y2 = y1 + along_y(random);
+                    SCOPED_TRACE(testing::Message()
+                                 << (colour ? "colour " : "mono ") << (exclusive ? "xor " : "or ")
+                                 << x1 << "," << y1 << " - " << x2 << "," << y2);
+                    for (const Pixel& p : visible(plane_segment(x1, y1, x2, y2))) {
+                        uint8_t& byte = expected.bytes[row_offset(p.second) + (p.first >> 2)];
+                        const auto mask = static_cast<uint8_t>(left >> (2 * (p.first & 3)));
+                        byte = exclusive ? byte ^ mask : byte | mask;
+                    }
+                    draw_segment(x1, y1, x2, y2);
+                    ASSERT_EQ(std::memcmp(screen.bytes, expected.bytes, FRAME_BUFFER_SIZE), 0);
+                }
+            }
+        }
+    }
+}
