@@ -89,6 +89,12 @@ struct WebEvent {
 // loop's open request, a link is given the animation's bytes. False for any other event.
 bool panel_event(const WebEvent& e);
 
+// The export (web_export.cpp). Called by the input's idle decision (web_input.cpp): true when
+// the last poll's turn ran out while the page still took pictures, so that the program must not
+// sleep: the page asks for the rest by no event. (The page's encoders wake the program
+// themselves when they have taken a picture or finished.)
+bool export_wants_turn();
+
 // The host's clock in milliseconds, fractional.
 double host_now_ms();
 
