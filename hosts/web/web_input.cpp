@@ -263,7 +263,8 @@ void host_poll() {
         // due (a note to take down, a change to write), and at most IDLE_LONGEST_MS.
         const double quiet = start - input.idle.last_activity_ms;
         const double longest = quiet < 100.0 ? 1.0 : (quiet < QUIET_MS ? 10.0 : IDLE_LONGEST_MS);
-        input_wait(sleep_until_due_ms(start, {window_picture_due_ms(), recovery_due_ms()}, longest));
+        input_wait(
+            sleep_until_due_ms(start, {window_picture_due_ms(), recovery_due_ms()}, longest));
     } else {
         if (start - input.last_turn_ms > LONGEST_TURN_MS) sleep_for(0);
         input_pump();
