@@ -29,8 +29,8 @@ struct WebExport {
     int fps = 12;
     int encoded = 0;
     double last_note_ms = 0.0;
-    // The last poll's turn ended while the page still took pictures: the next poll goes on at
-    // once, as no event of the page's will ask for it.
+    // The last poll's turn ran out before the page was asked again: the next poll asks it at
+    // once, as no event of the page's may come for it.
     bool wants_more = false;
 };
 
@@ -105,7 +105,7 @@ bool export_poll(std::string& note) {
         web_js_export_frame(image.pixels.data(), picture_delay(state.given));
         state.given++;
         if (host_now_ms() - start >= TURN_MS) {
-            state.wants_more = state.given < state.pictures.frames.size();
+            state.wants_more = true;
             break;
         }
         answer = page_state(&end);

@@ -90,9 +90,9 @@ struct WebEvent {
 bool panel_event(const WebEvent& e);
 
 // The export (web_export.cpp). Called by the input's idle decision (web_input.cpp): true when
-// the last poll's turn ran out while the page still took pictures, so that the program must not
-// sleep: the page asks for the rest by no event. (The page's encoders wake the program
-// themselves when they have taken a picture or finished.)
+// the last poll's turn ran out before the page was asked again, so that the program must not
+// sleep: the page may take more pictures or have finished, and no event of its says so. (The
+// page's encoders wake the program themselves when they take a picture or finish later.)
 bool export_wants_turn();
 
 // The host's clock in milliseconds, fractional.
