@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/document/document.h"
+#include "engine/port/engine_port.h"
 #include "editor/files/recovery.h"
 #include "editor/files/store_recall.h"
 #include "editor/shell/shell.h"
@@ -96,6 +97,29 @@ TEST_F(RecoveryTest, QuitWritesTheCopyAtOnceAndAStoreOfEverythingRemovesIt) {
     store_command();
     main_loop_pass();
     EXPECT_FALSE(copy_there());
+}
+
+// A host that sleeps while the program is idle wakes when recovery_due_ms says; the copy must
+// then take the change, and nothing may be due once it holds the work.
+TEST_F(RecoveryTest, TheCopyIsDueWhenTheNextTickWritesIt) {
+    EXPECT_EQ(recovery_due_ms(), RECOVERY_NOTHING_DUE); // nothing drawn
+    draw_unstored_work();
+    EXPECT_EQ(recovery_due_ms(), 0.0); // no copy yet: at once
+    main_loop_pass();
+    ASSERT_TRUE(copy_there());
+    EXPECT_EQ(recovery_due_ms(), RECOVERY_NOTHING_DUE);
+
+    const double written = static_cast<double>(headless_now());
+    set_workspace({{1, 1, 2, 2}});
+    main_loop_pass(); // the change is a step now, and waits for the interval
+    const double due = recovery_due_ms();
+    EXPECT_GE(due, written);
+    EXPECT_LE(due, written + RECOVERY_INTERVAL_MS);
+    const std::vector<uint8_t> before = headless_file(COPY)->bytes;
+    host_delay(static_cast<int>(due - static_cast<double>(headless_now())));
+    recovery_tick();
+    EXPECT_NE(headless_file(COPY)->bytes, before);
+    EXPECT_EQ(recovery_due_ms(), RECOVERY_NOTHING_DUE);
 }
 
 TEST_F(RecoveryTest, ADamagedCopyIsKeptAsideAndReported) {

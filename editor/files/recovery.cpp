@@ -224,6 +224,13 @@ bool decode_copy(const std::vector<uint8_t>& bytes) {
     return true;
 }
 
+// True when the work unstored differs from what the copy holds.
+bool copy_behind() {
+    if (recovery.directory.empty() || !work_unstored()) return false;
+    return !recovery.copy_exists || recovery.written_step != current_step() ||
+           recovery.written_workspace_empty != (workspace_used() == 0);
+}
+
 } // namespace
 
 void recovery_set_directory(const char* directory) {
@@ -298,10 +305,7 @@ void recovery_tick() {
         recovery.stored_step = current_step();
         if (!work_unstored()) remove_copy();
     }
-    if (recovery.directory.empty() || !work_unstored()) return;
-    if (recovery.copy_exists && recovery.written_step == current_step() &&
-        recovery.written_workspace_empty == (workspace_used() == 0))
-        return;
+    if (!copy_behind()) return;
     // A change is written at once when the last copy is older than the interval, and otherwise
     // once the interval is over.
     const uint64_t now = host_clock_ms();
@@ -309,6 +313,14 @@ void recovery_tick() {
     recovery.written_at = now;
     recovery.ever_written = true;
     write_copy();
+}
+
+double recovery_due_ms() {
+    // A Store or Recall just done is taken at the next tick, which may remove the copy.
+    if (recovery.stored_pending) return 0.0;
+    if (!copy_behind()) return RECOVERY_NOTHING_DUE;
+    if (!recovery.ever_written) return 0.0;
+    return static_cast<double>(recovery.written_at) + RECOVERY_INTERVAL_MS;
 }
 
 void recovery_write_now() {

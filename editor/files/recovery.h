@@ -13,6 +13,8 @@
 constexpr const char* RECOVERY_FILE_NAME = "recovery.zvr";
 // The longest time a change waits before the copy holds it, in milliseconds.
 constexpr int RECOVERY_INTERVAL_MS = 10000;
+// recovery_due_ms when nothing is due.
+constexpr double RECOVERY_NOTHING_DUE = 1e300;
 
 // Called by the host's entry before start-up: the directory the copy lives in, ending in '/'
 // ("" keeps no copy). The SDL host gives $XDG_STATE_HOME/zavotel/ or ~/.local/state/zavotel/.
@@ -36,6 +38,11 @@ int recovery_restore();
 // Called by the main loop after each pass: writes the copy when the work unstored changed and the
 // last copy is older than the interval.
 void recovery_tick();
+// Called by a host's idle wait: when recovery_tick next has something to do by itself, in the
+// clock of host_clock_ms: the time it writes a change the copy lacks (0 when that is due at once),
+// or RECOVERY_NOTHING_DUE when the copy holds the work or no copy is kept. A host that sleeps
+// while the program is idle wakes by then, so that the copy takes the change in time.
+double recovery_due_ms();
 // Called by quit_program: writes the copy at once when work is unstored.
 void recovery_write_now();
 // Called by Store and Recall when they succeeded: the document as it stands is what a file holds.

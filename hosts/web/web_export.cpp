@@ -29,6 +29,9 @@ struct WebExport {
     int fps = 12;
     int encoded = 0;
     double last_note_ms = 0.0;
+    // The last poll's turn ran out before the page was asked again: the next poll asks it at
+    // once, as no event of the page's may come for it.
+    bool wants_more = false;
 };
 
 WebExport state;
@@ -96,15 +99,20 @@ bool export_poll(std::string& note) {
     const double start = host_now_ms();
     std::string end;
     int answer = page_state(&end);
+    state.wants_more = false;
     while (answer == WEB_EXPORT_WANTS && state.given < state.pictures.frames.size()) {
         const IndexedImage image = export_picture(state.pictures, state.given);
         web_js_export_frame(image.pixels.data(), picture_delay(state.given));
         state.given++;
-        if (host_now_ms() - start >= TURN_MS) break;
+        if (host_now_ms() - start >= TURN_MS) {
+            state.wants_more = true;
+            break;
+        }
         answer = page_state(&end);
     }
     if (answer == WEB_EXPORT_DONE) {
         state.running = false;
+        state.wants_more = false;
         state.pictures.frames.clear();
         note = end;
         return true;
@@ -115,6 +123,10 @@ bool export_poll(std::string& note) {
     note = std::string("writing the ") + state.label + ": frame " + std::to_string(state.encoded) +
            " of " + std::to_string(state.pictures.frames.size());
     return true;
+}
+
+bool export_wants_turn() {
+    return state.running && state.wants_more;
 }
 
 // The page's export cannot be waited for: the page's encoders run only while the program

@@ -89,6 +89,12 @@ struct WebEvent {
 // loop's open request, a link is given the animation's bytes. False for any other event.
 bool panel_event(const WebEvent& e);
 
+// The export (web_export.cpp). Called by the input's idle decision (web_input.cpp): true when
+// the last poll's turn ran out before the page was asked again, so that the program must not
+// sleep: the page may take more pictures or have finished, and no event of its says so. (The
+// page's encoders wake the program themselves when they take a picture or finish later.)
+bool export_wants_turn();
+
 // The host's clock in milliseconds, fractional.
 double host_now_ms();
 

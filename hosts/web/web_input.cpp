@@ -6,7 +6,6 @@
 // cannot take sounds the program's beep for a key it does not know.
 // Every poll of the program lands in host_poll, which also keeps the picture current, gives the
 // browser its turn and lets an idle program sleep.
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -19,6 +18,7 @@
 #include "engine/devices/speaker.h"
 #include "engine/port/engine_port.h"
 #include "hosts/common/idle_poll.h"
+#include "hosts/common/idle_wait.h"
 #include "hosts/common/mouse_feed.h"
 #include "hosts/common/wait_loop.h"
 #include "hosts/web/web_host.h"
@@ -30,6 +30,11 @@ namespace {
 constexpr double LONGEST_TURN_MS = 12.0;
 constexpr std::size_t KEY_QUEUE_LIMIT = 256;
 constexpr double POSITION_UNITS = 65536.0; // a WEB_POSITION value across the whole picture
+// An idle program that had no input for this long sleeps until something is due.
+constexpr double QUIET_MS = 2000.0;
+// The longest such sleep: every event and every due time the host knows ends it sooner, so this
+// only bounds what a wake that nothing announced would cost.
+constexpr double IDLE_LONGEST_MS = 30000.0;
 
 struct InputState {
     // Events in arrival order that the program has not been given yet, and its keys.
@@ -238,24 +243,34 @@ void host_window_release_pointer() {
     web_js_release_pointer();
 }
 
+namespace {
+
+// Whether the program may not sleep at its poll: input is held back, the picture is to be shown,
+// or the export has pictures for the page that no event will ask for.
+bool busy() {
+    return input_pending() || window_picture_dirty() || export_wants_turn();
+}
+
+} // namespace
+
 void host_poll() {
     const double start = host_now_ms();
     mouse_count_poll(input.mouse);
-    if (idle_poll_begin(input.idle, start, input_pending() || window_picture_dirty())) {
-        // Idle: sleep until input. Any event ends the sleep at once, so the length only sets how
-        // often an idle program wakes: 1 ms at first, 10 ms after 100 ms, 1 s after 2 s; a note
-        // the title takes down wakes it too.
+    if (idle_poll_begin(input.idle, start, busy())) {
+        // Idle: sleep until input, which ends the sleep at once. Soon after input the program
+        // looks again every 1 ms, then every 10 ms (while it may still be at work the host does
+        // not see); after QUIET_MS it sleeps until the window or the recovery copy has something
+        // due (a note to take down, a change to write), and at most IDLE_LONGEST_MS.
         const double quiet = start - input.idle.last_activity_ms;
-        double sleep = quiet < 100.0 ? 1 : (quiet < 2000.0 ? 10 : 1000);
-        const double due = window_picture_due_ms() - start;
-        if (due < sleep) sleep = due > 0.0 ? std::ceil(due) : 0.0;
-        input_wait(static_cast<int>(sleep));
+        const double longest = quiet < 100.0 ? 1.0 : (quiet < QUIET_MS ? 10.0 : IDLE_LONGEST_MS);
+        input_wait(
+            sleep_until_due_ms(start, {window_picture_due_ms(), recovery_due_ms()}, longest));
     } else {
         if (start - input.last_turn_ms > LONGEST_TURN_MS) sleep_for(0);
         input_pump();
     }
     if (wait_poll_may_show()) video_present(false);
-    idle_poll_end(input.idle, host_now_ms(), input_pending() || window_picture_dirty());
+    idle_poll_end(input.idle, host_now_ms(), busy());
 }
 
 int host_read_key() {

@@ -6,6 +6,7 @@ mergeInto(LibraryManager.library, {
   $ZV: {
     queue: [],          // events not yet taken by the program: [type, a, b]
     wake: null,         // ends the program's current sleep early
+    wakeMissed: false,  // a wake came while the program ran: its next sleep ends at once
     wakeTimer: 0,
     captured: false,
     releasedAt: -1e9,   // when the pointer was let go
@@ -46,7 +47,10 @@ mergeInto(LibraryManager.library, {
     },
     wakeUp: function() {
       var wake = ZV.wake;
-      if (!wake) return;
+      if (!wake) {
+        ZV.wakeMissed = true;
+        return;
+      }
       ZV.wake = null;
       clearTimeout(ZV.wakeTimer);
       wake();
@@ -730,11 +734,15 @@ mergeInto(LibraryManager.library, {
   web_js_keep__deps: ['$ZV', '$FS', '$IDBFS', '$PATH'],
   web_js_keep: function(path) { ZV.keep(UTF8ToString(path)); },
 
-  // Sleeps `ms` milliseconds, or less when an event arrives; 0 only lets the browser run.
+  // Sleeps `ms` milliseconds, or less when an event arrives; 0 only lets the browser run. A
+  // sleep after a wake that came while the program ran (the export's encoder finishing inside
+  // the program's call) ends at once, as an event waiting does.
   web_js_sleep__deps: ['$ZV'],
   web_js_sleep: function(ms) {
     return Asyncify.handleSleep(function(wakeUp) {
-      if (ZV.queue.length > 0 && ms > 0) {
+      var missed = ZV.wakeMissed;
+      ZV.wakeMissed = false;
+      if ((ZV.queue.length > 0 || missed) && ms > 0) {
         setTimeout(wakeUp, 0);
         return;
       }

@@ -15,6 +15,7 @@
 // without H.264 makes it, an export without its encoders says so, and the screenshots' numbers go
 // on after a reload.
 // The Files panel opens a sample, a dropped .zvt opens, Copy link round trip, an offline reload.
+// Idle: the renderer's share of a core as the kernel counts its threads, once a load has settled.
 //
 // Usage: node browser_test.mjs PAGE_DIR FONT_TABLE SAMPLE.zvt FRAME.ppm WORK_DIR
 //   FONT_TABLE  the editor's font (zavotel_font_table's output)
@@ -260,10 +261,48 @@ async function waitForFile(file) {
   fail(`no ${path.basename(file)} among the downloads`);
 }
 
-// The processor time of the page's renderer process so far, in seconds, as the browser counts it.
-async function processSeconds(session) {
-  const {metrics} = await session.send('Performance.getMetrics');
-  return metrics.find((m) => m.name === 'ProcessTime').value;
+// The process that renders `page`'s document, as the browser's trace of it names it.
+async function rendererPid(page) {
+  await page.tracing.start({categories: ['disabled-by-default-devtools.timeline']});
+  const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
+  const started = trace.traceEvents.find((e) => e.name === 'TracingStartedInBrowser');
+  const frame = started && started.args.data.frames.find((f) => f.isOutermostMainFrame);
+  if (!frame) fail('the browser\'s trace names no process for the page');
+  return frame.processId;
+}
+
+// The processor time of each thread of process `pid` so far, in nanoseconds, as the kernel
+// counts it (/proc/PID/task/TID/schedstat), by thread id.
+function threadTimes(pid) {
+  const times = new Map();
+  for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
+    try {
+      times.set(tid, Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8')
+                                .split(' ')[0]));
+    } catch (error) {
+      // The thread ended as the directory was read.
+    }
+  }
+  return times;
+}
+
+// The share of a core (in percent) that process `pid` uses over the next `ms` milliseconds, to
+// the nanosecond: its threads are read every 100 ms, so that a thread that ends in between loses
+// at most its last 100 ms, and a thread that starts counts from its start. (The browser's own
+// figure of a process's time moves in steps of 10 ms, half the budget over 10 s.)
+async function processShare(pid, ms) {
+  const first = threadTimes(pid);
+  const last = new Map(first);
+  const started = process.hrtime.bigint();
+  const until = Date.now() + ms;
+  while (Date.now() < until) {
+    await sleep(Math.min(100, Math.max(0, until - Date.now())));
+    for (const [tid, time] of threadTimes(pid)) last.set(tid, time);
+  }
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  let used = 0;
+  for (const [tid, time] of last) used += time - (first.get(tid) || 0);
+  return (100 * used / 1e9) / seconds;
 }
 
 // The page's place of logical pixel (lx, ly) of the picture in `box`: its centre.
@@ -987,14 +1026,12 @@ async function main() {
     }
 
     step('idle: the page waits for input');
-    const session = await page.createCDPSession();
-    await session.send('Performance.enable', {timeDomain: 'threadTicks'});
-    await sleep(2500);
-    const before = await processSeconds(session);
-    const started = Date.now();
-    await sleep(10000);
-    const used = (await processSeconds(session)) - before;
-    const idle = (100 * used) / ((Date.now() - started) / 1000);
+    // A page just loaded still settles for a while: the browser collects the garbage of the
+    // load and, 30 s after the page's last request, stops its service worker. That share is
+    // printed beside the idle one, which is taken after it.
+    const renderer = await rendererPid(page);
+    const settling = await processShare(renderer, 35000);
+    const idle = await processShare(renderer, 15000);
 
     step('q quits: the page says so');
     await page.keyboard.press('q');
@@ -1010,7 +1047,8 @@ async function main() {
     const total = sizes.reduce((a, b) => a + b, 0);
     console.log(`figures: page ${(total / 1024).toFixed(0)} KB compressed with the encoders (target 250 KB);` +
                 ` first screen ${firstDraw.toFixed(0)} ms after navigation (target 300 ms);` +
-                ` idle renderer ${idle.toFixed(2)}% of a core (target 0.2%)`);
+                ` idle renderer ${idle.toFixed(3)}% of a core (target 0.2%;` +
+                ` ${settling.toFixed(2)}% in the 35 s after a load)`);
     console.log('PASS');
   } finally {
     await browser.close();
