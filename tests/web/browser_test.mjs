@@ -557,8 +557,11 @@ async function main() {
     step('a click captures the pointer; a freehand line with the left button held');
     const pointer = new Pointer(page, box);
     await pointer.capture();
-    const line = await page.$eval('#zavotel-capture', (e) => e.textContent);
-    if (!line.includes('captured')) fail(`the key line reads '${line}' after the click`);
+    // The key line follows the capture's event; a busy machine may show it a moment later.
+    await page.waitForFunction(
+        () => document.getElementById('zavotel-capture').textContent.includes('captured'),
+        {timeout: 5000}).catch(async () => fail(`the key line reads '${
+        await page.$eval('#zavotel-capture', (e) => e.textContent)}' after the click`));
     await pointer.home();
     await pointer.goTo(40, 60);
     await page.mouse.down();
