@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "editor/shell/shell.h"
 #include "engine/devices/raster.h"
 #include "engine/devices/video.h"
+#include "hosts/common/presentation.h"
 #include "hosts/headless/headless.h"
-#include "editor/shell/shell.h"
 
 void pass_with_pointer_at(int x, int y, uint8_t buttons) {
     headless_mouse_to(x, y, buttons);
@@ -48,4 +49,17 @@ std::string screen_row_text(int row, int column, int count) {
         text += found;
     }
     return text;
+}
+
+void settle() {
+    for (int i = 0; i < 2 * static_cast<int>(REST_KEEPS_PICTURE_MS); ++i)
+        main_loop_pass();
+}
+
+void run_keys(const std::string& keys) {
+    for (char key : keys) {
+        headless_key(key);
+        main_loop_pass();
+    }
+    settle();
 }

@@ -116,22 +116,6 @@ Comparison compare_window(int previous, int next) {
     return result;
 }
 
-// Passes of the main loop over more than a rest's hold, so that the host shows the screen as
-// the last command left it.
-void settle() {
-    for (int i = 0; i < 2 * static_cast<int>(REST_KEEPS_PICTURE_MS); ++i)
-        main_loop_pass();
-}
-
-// Keys given to the main loop one pass each, then the picture settled.
-void run_keys(const std::string& keys) {
-    for (char key : keys) {
-        headless_key(key);
-        main_loop_pass();
-    }
-    settle();
-}
-
 bool window_shows_screen_alone() {
     ScreenImage plain;
     ScreenImage window;

@@ -38,17 +38,6 @@ class TimelineTest : public AnimationTest {
             store_working_table();
         }
     }
-    static void settle() {
-        for (int i = 0; i < 2 * static_cast<int>(REST_KEEPS_PICTURE_MS); ++i)
-            main_loop_pass();
-    }
-    static void run_keys(const std::string& keys) {
-        for (char key : keys) {
-            headless_key(key);
-            main_loop_pass();
-        }
-        settle();
-    }
     // A press with the program's arrow at image pixel (x, y) of the window.
     static bool press_at(int x, int y) {
         pass_with_pointer_at(x / 2, y);

@@ -27,6 +27,7 @@
 #include "hosts/headless/headless_window.h"
 #include "hosts/sdl/trace_picture.h"
 #include "tests/animation_fixture.h"
+#include "tests/drive.h"
 
 namespace {
 
@@ -145,17 +146,6 @@ class TraceTest : public AnimationTest {
         add_object({seg(200, 10, 200, 190)});
         store_working_table();
         run_keys(",");
-    }
-    static void settle() {
-        for (int i = 0; i < 2 * static_cast<int>(REST_KEEPS_PICTURE_MS); ++i)
-            main_loop_pass();
-    }
-    static void run_keys(const std::string& keys) {
-        for (char key : keys) {
-            headless_key(key);
-            main_loop_pass();
-        }
-        settle();
     }
     static std::vector<uint8_t> window_image() {
         ScreenImage image;
