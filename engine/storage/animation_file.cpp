@@ -93,10 +93,17 @@ void put_records(const Segment* segments, int count, uint8_t* out) {
     }
 }
 
+// Copies an object's records. Kept out of line: inlined where the count is known to be at most
+// 500, the copy becomes a string instruction that moves the bytes at about two thirds of the
+// library's speed.
+[[gnu::noinline]] void copy_records(void* to, const void* from, std::size_t bytes) {
+    std::memcpy(to, from, bytes);
+}
+
 // Reads `count` file records at `in` into `segments`.
 void get_records(const uint8_t* in, int count, Segment* segments) {
     if constexpr (RECORD_IS_SEGMENT_BYTES) {
-        if (count > 0) std::memcpy(segments, in, RECORD_BYTES * static_cast<std::size_t>(count));
+        if (count > 0) copy_records(segments, in, RECORD_BYTES * static_cast<std::size_t>(count));
     } else {
         for (int i = 0; i < count; i++, in += RECORD_BYTES) {
             Segment& s = segments[i];
