@@ -299,7 +299,7 @@ SCALE = {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1.0}
 # counter of the benchmark (at most the budget).
 BUDGETS = [
     ('heaviest legal frame drawn and copied (rings)', r'BM_DrawAndCopyHeaviestFrame/chords:0$', 'time', 1.7e-3),
-    ('one in-between of two such frames shown', r'BM_ShowOneInBetween\b', 'time', 2e-3),
+    ('one in-between of two such frames shown (rings)', r'BM_ShowOneInBetween/chords:0$', 'time', 2e-3),
     ('full-screen flood_fill', r'BM_FloodFill/empty_screen$', 'time', 28e-6),
     ('flood_fill of the comb', r'BM_FloodFill/vertical_comb$', 'time', 350e-6),
     ('Recall of 20 MB, headless file system', r'BM_RecallCommand\b', 'rate', 500e6),
@@ -368,6 +368,11 @@ RATIOS = [
     ('frame of long chords: ns per pixel, times its pixel replay',
      r'BM_DrawAndCopyHeaviestFrame/chords:1$', r'BM_HeaviestFramePixelFloor$', 2.0, False,
      'pixels'),
+    # The in-between of two such frames draws as many pixels as either frame, more than 2 ms
+    # allow here: it is judged against drawing the frame itself, the in-between's own work.
+    ('one in-between of two frames of long chords shown: times the frame drawn',
+     r'BM_ShowOneInBetween/chords:1$', r'BM_DrawAndCopyHeaviestFrame/chords:1$', 1.25, False,
+     None),
 ]
 
 def show_time(s):

@@ -741,7 +741,7 @@ TEST_F(RenderTest, AFileLargerThanTheDefaultPoolRendersWholeOrNotAtAll) {
 
     const ToolRun part = render({"big.zvt", "--pool-size", "1024", "-f", "500", "-o", "p.bsv"});
     EXPECT_EQ(part.status, 1);
-    EXPECT_NE(part.err.find("big.zvt: only 21 of its 500 frames could be loaded into a storage "
+    EXPECT_NE(part.err.find("big.zvt: only 28 of its 500 frames could be loaded into a storage "
                             "pool of 1024 KB"),
               std::string::npos)
         << part.err;

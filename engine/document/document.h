@@ -4,15 +4,17 @@
 
 #include <cstdint>
 
-// A line segment. In the animation file it takes six bytes in this field order (x1 and x2 16-bit
-// little-endian, y1 and y2 one byte each); in memory its fields are naturally aligned, so that they
-// can be read and referenced like any other integer.
-struct Segment {
+// A line segment: six bytes in this field order (x1 and x2 16-bit, y1 and y2 one byte each), the
+// same in memory as in the animation file on a little-endian machine, so that Recall and Store move
+// an object's records as they are. The fields are packed: read and write them by value (a pointer
+// or reference to one may be misaligned).
+struct __attribute__((packed)) Segment {
     int16_t x1;
     uint8_t y1;
     int16_t x2;
     uint8_t y2;
 };
+static_assert(sizeof(Segment) == 6, "a segment is the file's six-byte record");
 
 constexpr int WORKSPACE_PLACES = 500;
 constexpr int MAX_OBJECTS = 49;

@@ -14,11 +14,17 @@ uint8_t store_y(double value) {
     return static_cast<uint8_t>(static_cast<int64_t>(value));
 }
 
-void rotate_point(int16_t& x, uint8_t& y, int fx, int fy, double c, double s) {
+// One end point (x, y) turned about (fx, fy); the record's fields are packed, so the point is
+// taken and given back by value.
+struct Point {
+    int16_t x;
+    uint8_t y;
+};
+
+Point rotate_point(int x, int y, int fx, int fy, double c, double s) {
     const int dx = x - fx;
     const int dy = y - fy;
-    x = store_x(((dx * c) - (dy * s)) + fx);
-    y = store_y(((dx * s) + (dy * c)) + fy);
+    return {store_x(((dx * c) - (dy * s)) + fx), store_y(((dx * s) + (dy * c)) + fy)};
 }
 
 } // namespace
@@ -26,8 +32,12 @@ void rotate_point(int16_t& x, uint8_t& y, int fx, int fy, double c, double s) {
 void rotate_records(Segment* records, int count, int fx, int fy, double c, double s) {
     for (int i = 0; i < count; ++i) {
         Segment& r = records[i];
-        rotate_point(r.x1, r.y1, fx, fy, c, s);
-        rotate_point(r.x2, r.y2, fx, fy, c, s);
+        const Point first = rotate_point(r.x1, r.y1, fx, fy, c, s);
+        const Point second = rotate_point(r.x2, r.y2, fx, fy, c, s);
+        r.x1 = first.x;
+        r.y1 = first.y;
+        r.x2 = second.x;
+        r.y2 = second.y;
     }
 }
 

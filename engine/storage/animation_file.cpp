@@ -4,10 +4,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define ZAVOTEL_RECORDS_BY_SHUFFLE 1
-#endif
 
 #include "engine/devices/failure.h"
 #include "engine/devices/speaker.h"
@@ -74,35 +70,21 @@ uint8_t* put16(uint8_t* p, unsigned value) {
     return p + 2;
 }
 
-// A record's six bytes in the file are the bytes of its segment in memory less the two bytes
-// that pad y1 and y2, on a little-endian machine: one eight-byte load and two masks convert a
-// record either way, where the fields one by one take a dozen loads and stores.
+// A record's six bytes in the file are the bytes of its segment in memory on a little-endian
+// machine: an object's records are copied as they are, where the fields one by one take a dozen
+// loads and stores a record. Records are most of a file's bytes.
 constexpr bool RECORD_IS_SEGMENT_BYTES = std::endian::native == std::endian::little &&
-                                         sizeof(Segment) == 8 && offsetof(Segment, x1) == 0 &&
-                                         offsetof(Segment, y1) == 2 && offsetof(Segment, x2) == 4 &&
-                                         offsetof(Segment, y2) == 6;
+                                         sizeof(Segment) == RECORD_BYTES &&
+                                         offsetof(Segment, x1) == 0 && offsetof(Segment, y1) == 2 &&
+                                         offsetof(Segment, x2) == 3 && offsetof(Segment, y2) == 5;
 
 // Writes `count` segments as file records at `out` (RECORD_BYTES each).
 void put_records(const Segment* segments, int count, uint8_t* out) {
     if constexpr (RECORD_IS_SEGMENT_BYTES) {
-        // Each record but the last is stored as eight bytes, the two beyond it overwritten by
-        // the next; the last one as four and two, so that nothing is written past the object.
-        for (int i = 0; i < count; i++, out += RECORD_BYTES) {
-            uint64_t v;
-            std::memcpy(&v, &segments[i], sizeof v);
-            const uint64_t record = (v & 0xFFFFFF) | (v >> 32 & 0xFFFFFF) << 24;
-            if (i + 1 < count) {
-                std::memcpy(out, &record, sizeof record);
-            } else {
-                const auto low = static_cast<uint32_t>(record);
-                const auto high = static_cast<uint16_t>(record >> 32);
-                std::memcpy(out, &low, sizeof low);
-                std::memcpy(out + sizeof low, &high, sizeof high);
-            }
-        }
+        if (count > 0) std::memcpy(out, segments, RECORD_BYTES * static_cast<std::size_t>(count));
     } else {
         for (int i = 0; i < count; i++) {
-            const Segment& s = segments[i];
+            const Segment s = segments[i];
             out = put16(out, static_cast<uint16_t>(s.x1));
             *out++ = s.y1;
             out = put16(out, static_cast<uint16_t>(s.x2));
@@ -111,51 +93,17 @@ void put_records(const Segment* segments, int count, uint8_t* out) {
     }
 }
 
-#ifdef ZAVOTEL_RECORDS_BY_SHUFFLE
-// Converts the records of an object two at a time where the processor has a byte shuffle: sixteen
-// bytes are loaded (two records and four bytes of the next), and one shuffle moves each record's
-// two three-byte halves to the low bytes of its segment's two four-byte halves and zeroes the
-// padding. The load reads four bytes beyond the pair, so a pair is taken only while a third
-// record follows it; the records left (one or two) are the caller's. Gives how many were converted.
-// Records are most of a file's bytes: converted one at a time, they took over half of Recall's
-// time.
-__attribute__((target("ssse3"))) int get_record_pairs(const uint8_t* in, int count,
-                                                      Segment* segments) {
-    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    int i = 0;
-    for (; i + 2 < count; i += 2) {
-        const __m128i pair =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + RECORD_BYTES * i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(segments + i), _mm_shuffle_epi8(pair, spread));
-    }
-    return i;
+// Copies an object's records. Kept out of line: inlined where the count is known to be at most
+// 500, the copy becomes a string instruction that moves the bytes at about two thirds of the
+// library's speed.
+[[gnu::noinline]] void copy_records(void* to, const void* from, std::size_t bytes) {
+    std::memcpy(to, from, bytes);
 }
 
-// Whether the processor has the byte shuffle, asked once.
-bool has_byte_shuffle() {
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-}
-#endif
-
-// Reads `count` file records at `in` into `segments`; the padding bytes of each segment are 0.
+// Reads `count` file records at `in` into `segments`.
 void get_records(const uint8_t* in, int count, Segment* segments) {
     if constexpr (RECORD_IS_SEGMENT_BYTES) {
-        int first = 0;
-#ifdef ZAVOTEL_RECORDS_BY_SHUFFLE
-        if (has_byte_shuffle()) first = get_record_pairs(in, count, segments);
-#endif
-        in += RECORD_BYTES * first;
-        for (int i = first; i < count; i++, in += RECORD_BYTES) {
-            // Read as four bytes and two, which the processor combines in registers.
-            uint32_t low;
-            uint16_t high;
-            std::memcpy(&low, in, sizeof low);
-            std::memcpy(&high, in + sizeof low, sizeof high);
-            const uint64_t record = low | uint64_t{high} << 32;
-            const uint64_t v = (record & 0xFFFFFF) | (record >> 24 & 0xFFFFFF) << 32;
-            std::memcpy(&segments[i], &v, sizeof v);
-        }
+        if (count > 0) copy_records(segments, in, RECORD_BYTES * static_cast<std::size_t>(count));
     } else {
         for (int i = 0; i < count; i++, in += RECORD_BYTES) {
             Segment& s = segments[i];

@@ -93,9 +93,10 @@ TEST_F(EngineTest, OneFrameOfOneObjectOfTwoSegmentsIsEighteenBytes) {
     EXPECT_EQ(read_document_fault(), "");
 }
 
-// Records are converted several at a time where the processor allows: whatever an object's record
-// count, every field comes out as its bytes say (negative x, y above 127, high bytes set), the
-// padding bytes are 0, and an object that ends the data is read without a byte beyond it.
+// Records are copied as they are where the machine's byte order allows: whatever an object's
+// record count, every field comes out as its bytes say (negative x, y above 127, high bytes set),
+// a segment holds nothing but its fields, and an object that ends the data is read without a byte
+// beyond it.
 TEST_F(EngineTest, EveryRecordCountDecodesFieldByField) {
     const std::vector<int> counts{1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 500};
     auto field = [](int count, int k, int which) {
@@ -143,7 +144,7 @@ TEST_F(EngineTest, EveryRecordCountDecodesFieldByField) {
                 const std::vector<int> want{field(e.seg_count, k, 0), field(e.seg_count, k, 1),
                                             field(e.seg_count, k, 2), field(e.seg_count, k, 3)};
                 ASSERT_EQ(got, want) << e.seg_count << " records, record " << k;
-                // The same fields in a segment whose padding was set to 0 first.
+                // The same fields in a segment whose bytes were all set to 0 first.
                 Segment zeroed;
                 std::memset(&zeroed, 0, sizeof zeroed);
                 zeroed.x1 = s.x1;
