@@ -280,12 +280,20 @@ bool centre_arc(Point from, const PathCommand& c, CentreArc& arc) {
     return true;
 }
 
+// `value` as a whole number within [low, high]: its integer part clamped there. A value that is not
+// a number (the sum of overflowed coordinates or radii, infinity less infinity) is taken as `low`:
+// converting it to an integer as it is would be undefined.
+int whole_within(double value, double low, double high) {
+    if (std::isnan(value)) return static_cast<int>(low);
+    return static_cast<int>(std::clamp(value, low, high));
+}
+
 // The pieces of a curve of this bend (its second difference, in pixels) that keep within
 // `tolerance`: a curve whose second derivative is at most `bend` strays from a chord of a
 // parameter step h by at most bend h^2 / 8.
 int pieces_for(double bend, double tolerance) {
-    const double n = std::ceil(std::sqrt(bend / (8 * tolerance)));
-    return static_cast<int>(std::clamp(n, 1.0, static_cast<double>(MOST_PIECES)));
+    return whole_within(std::ceil(std::sqrt(bend / (8 * tolerance))), 1.0,
+                        static_cast<double>(MOST_PIECES));
 }
 
 double distance(Point p, Point q) {
@@ -365,8 +373,8 @@ std::vector<std::vector<PathPoint>> flatten(const Shape& shape, const Matrix& to
             // the map makes the ellipse at most this large.
             const double radius = stretch(m) * std::max(arc.rx, arc.ry);
             const double step = radius > tolerance ? 2 * std::acos(1 - tolerance / radius) : PI / 2;
-            const int n = static_cast<int>(std::clamp(std::ceil(std::fabs(arc.sweep) / step), 1.0,
-                                                      static_cast<double>(MOST_PIECES)));
+            const int n = whole_within(std::ceil(std::fabs(arc.sweep) / step), 1.0,
+                                       static_cast<double>(MOST_PIECES));
             for (int i = 1; i <= n; i++) {
                 Point p = end;
                 if (i < n) {
@@ -394,8 +402,8 @@ struct Pixel {
 
 Pixel pixel(Point p) {
     const double x = std::floor(p.x + ON_PIXEL), y = std::floor(p.y + ON_PIXEL);
-    Pixel out{static_cast<int>(std::clamp(x, -32768.0, 32767.0)),
-              static_cast<int>(std::clamp(y, 0.0, 255.0)), false};
+    // A point that is not a number lies nowhere: it goes on the edge, as one beyond it does.
+    Pixel out{whole_within(x, -32768.0, 32767.0), whole_within(y, 0.0, 255.0), false};
     out.moved = out.x != x || out.y != y;
     return out;
 }
