@@ -105,3 +105,66 @@ inline void draw_segment(int x1, int y1, int x2, int y2) {
     bytes[first] =
         static_cast<uint8_t>(exclusive ? bytes[first] ^ first_mask : bytes[first] | first_mask);
 }
+
+// Segments gathered to be drawn together: each is drawn exactly as draw_segment would draw it, but
+// the raster draws them in an order of its own, short on-screen segments sorted by their shape
+// (mostly horizontal by their rows, mostly vertical by their pixels) so that each shape is drawn
+// by a loop of its own whose every step and end is known, with no branch that guesses. OR and
+// exclusive OR give the same bytes in any order of the segments, each segment's own pixels still
+// combined once. The others (reaching off the screen, longer, or with many pixels to a row) are
+// drawn at once as they are gathered. Between the gathering and draw_segment_batch nothing may
+// change the raster state or read draw_target.
+struct BatchedSegment {
+    int16_t x1, y1, x2, y2;
+};
+// Kinds 1..8: mostly horizontal on 1..8 rows and at most 29 pixels long; kinds 9..24: mostly
+// vertical, or 45 degrees, or a point, of 1..16 pixels.
+constexpr int BATCH_FLAT_ROWS = 8;
+constexpr int BATCH_STEEP_PIXELS = 16;
+constexpr int BATCH_FLAT_PIXELS = 29;
+constexpr int BATCH_KINDS = 1 + BATCH_FLAT_ROWS + BATCH_STEEP_PIXELS;
+constexpr int BATCH_CAPACITY = 512;
+struct SegmentBatch {
+    int counts[BATCH_KINDS]; // segments gathered of each kind; drawn when one reaches the capacity
+    BatchedSegment of[BATCH_KINDS][BATCH_CAPACITY];
+};
+extern SegmentBatch segment_batch;
+
+// Called by draw_batched_segment when a kind's place is full and by whoever gathered segments,
+// before anything else draws or reads draw_target: draws the gathered segments and empties the
+// batch.
+void draw_segment_batch();
+
+// Called by the drawing of objects and frames (engine/document/draw.cpp) for each of their
+// segments, and by draw_segments: gathers the segment from (x1, y1) to (x2, y2) into the batch, or
+// draws it at once when it is not of a batched kind.
+inline void draw_batched_segment(int x1, int y1, int x2, int y2) {
+    // Without branches: the kind comes from masks and sums, so that the gathering guesses
+    // nothing. Unsigned arithmetic wraps for ends far off the screen, whose segments are of
+    // kind 0 whatever their distances come to.
+    const auto ux1 = static_cast<unsigned>(x1), uy1 = static_cast<unsigned>(y1);
+    const auto ux2 = static_cast<unsigned>(x2), uy2 = static_cast<unsigned>(y2);
+    const unsigned left = 0u - static_cast<unsigned>(x2 < x1),
+                   up = 0u - static_cast<unsigned>(y2 < y1);
+    const unsigned across = ((ux2 - ux1) ^ left) - left, down = ((uy2 - uy1) ^ up) - up;
+    const unsigned steep = across <= down;
+    const unsigned fits = (ux1 < 320) & (ux2 < 320) & (uy1 < 200) & (uy2 < 200) &
+                          (down < BATCH_FLAT_ROWS + (steep << 3)) & (across < BATCH_FLAT_PIXELS);
+    const unsigned kind = (down + 1 + (steep << 3)) & (0u - fits);
+    if (__builtin_expect(kind == 0, 0)) {
+        draw_walked_segment(x1, y1, x2, y2);
+        return;
+    }
+    int& count = segment_batch.counts[kind];
+    segment_batch.of[kind][count] = {static_cast<int16_t>(x1), static_cast<int16_t>(y1),
+                                     static_cast<int16_t>(x2), static_cast<int16_t>(y2)};
+    if (++count == BATCH_CAPACITY) draw_segment_batch();
+}
+
+// Called by whoever draws many segments at once: the `count` records (anything with the fields
+// x1, y1, x2 and y2) drawn as draw_segment would draw each one, in the raster's order.
+template <typename Record> void draw_segments(const Record* records, int count) {
+    for (int i = 0; i < count; ++i)
+        draw_batched_segment(records[i].x1, records[i].y1, records[i].x2, records[i].y2);
+    draw_segment_batch();
+}
