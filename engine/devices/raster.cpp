@@ -489,53 +489,58 @@ constexpr uint64_t PIXEL_PATTERNS[4] = {0, 0x5555555555555555, 0xAAAAAAAAAAAAAAA
 // to the one below it; and the same upwards: [odd][up].
 constexpr int NEXT_ROW[2][2] = {{BANK_SIZE, BANK_SIZE - 80}, {80 - BANK_SIZE, -BANK_SIZE}};
 
-// The gathered mostly horizontal segments of `rows` rows, from their left ends as walk_on_screen
-// walks them: each row's stored run combined through the window of eight bytes at the left
-// pixel's byte column, the rows going up or down from its row. The ends are chosen by
-// selections, not branches.
+// The gathered mostly horizontal segments of `rows` rows: each row's stored run combined through
+// the window of eight bytes at the left pixel's byte column, the rows going up or down from its
+// row.
 template <bool exclusive, int rows>
 void draw_flat_kind(uint8_t* bytes, const BatchedSegment* list, int count, uint64_t pattern) {
-    constexpr int rise = rows - 1;
-    const uint64_t* const flat = batch_stencils().flat + triangle(rise);
+    const uint64_t* const flat = batch_stencils().flat + triangle(rows - 1);
     for (int i = 0; i < count; ++i) {
         const BatchedSegment s = list[i];
-        const bool swapped = s.x2 < s.x1;
-        const int x = swapped ? s.x2 : s.x1, y = swapped ? s.y2 : s.y1;
-        const bool up = (swapped ? s.y1 : s.y2) < y;
-        const int steps = (swapped ? s.x1 : s.x2) - x;
-        const uint64_t* const masks = flat + flat_stencil(steps, x & 3);
-        const int even = ROW_OFFSETS.of[y] + (x >> 2);
-        const int odd = even + NEXT_ROW[y & 1][up ? 1 : 0];
-        const int pair = up ? -80 : 80;
+        const uintptr_t start = s & 0xFFFF, shape = s >> 16;
+        const uintptr_t up = (shape >> 2) & 1;
+        const uint64_t* const masks =
+            flat + ((shape >> 1 & ~uintptr_t{3}) | (shape & 3)) * FLAT_ROW_MASKS;
+        uint8_t* const even = bytes + start;
+        uint8_t* const odd = even + NEXT_ROW[start >> 13][up];
+        const intptr_t pair = 80 - 160 * static_cast<intptr_t>(up);
         unrolled<rows>([&](auto j) {
-            combine_window<exclusive>(bytes + (j % 2 == 0 ? even : odd) + j / 2 * pair,
-                                      masks[j] & pattern);
+            combine_window<exclusive>((j % 2 == 0 ? even : odd) + j / 2 * pair, masks[j] & pattern);
         });
     }
 }
 
-// The gathered mostly vertical segments of `pixels` pixels, down from their top ends as
-// walk_on_screen walks them: every pixel its own byte, along the row below the last from the top
-// pixel's byte column by its stored step.
+// The gathered mostly vertical segments of `pixels` pixels, down from their top ends: every pixel
+// its own byte, in the row below the last, its stored step along it from the top pixel's byte
+// column.
 template <bool exclusive, int pixels>
 void draw_steep_kind(uint8_t* bytes, const BatchedSegment* list, int count, uint64_t pattern) {
-    constexpr int steps = pixels - 1;
-    const SteepStencil* const steep = batch_stencils().steep + steep_stencil(steps, 0, false, 0);
+    const SteepStencil* const steep =
+        batch_stencils().steep + steep_stencil(pixels - 1, 0, false, 0);
     const auto bits = static_cast<uint8_t>(pattern);
     for (int i = 0; i < count; ++i) {
         const BatchedSegment s = list[i];
-        const bool swapped = s.y2 < s.y1;
-        const int x = swapped ? s.x2 : s.x1, y = swapped ? s.y2 : s.y1;
-        const int other_x = swapped ? s.x1 : s.x2;
-        const bool left = other_x < x;
-        const int rise = left ? x - other_x : other_x - x;
-        const SteepStencil& stencil = steep[(rise * 2 + (left ? 1 : 0)) * 4 + (x & 3)];
-        const int even = ROW_OFFSETS.of[y] + (x >> 2);
-        const int odd = even + NEXT_ROW[y & 1][0];
+        const uintptr_t start = s & 0xFFFF;
+        const SteepStencil& stencil = steep[s >> 16];
+        uint8_t* const even = bytes + start;
+        uint8_t* const odd = even + NEXT_ROW[start >> 13][0];
         unrolled<pixels>([&](auto k) {
-            uint8_t& byte = bytes[(k % 2 == 0 ? even : odd) + k / 2 * 80 + stencil.delta[k]];
+            uint8_t& byte = (k % 2 == 0 ? even : odd)[k / 2 * 80 + stencil.delta[k]];
             byte = combined<exclusive>(byte, static_cast<uint8_t>(stencil.mask[k] & bits));
         });
+    }
+}
+
+// A gathered segment's end points again, for the pixel masks that the stencils do not serve.
+void draw_gathered_by_walk(int kind, BatchedSegment s) {
+    const int start = static_cast<int>(s & 0xFFFF), shape = static_cast<int>(s >> 16);
+    const int in_bank = start & (BANK_SIZE - 1);
+    const int x = in_bank % 80 * 4 + (shape & 3), y = in_bank / 80 * 2 + start / BANK_SIZE;
+    const int across = shape >> 3, towards = (shape & 4) != 0 ? -1 : 1;
+    if (kind <= BATCH_FLAT_ROWS) {
+        draw_walked_segment(x, y, x + across, y + towards * (kind - 1));
+    } else {
+        draw_walked_segment(x, y, x + towards * across, y + kind - 1 - BATCH_FLAT_ROWS);
     }
 }
 
@@ -569,10 +574,8 @@ void draw_segment_batch() {
         }
     } else {
         for (int kind = 1; kind < BATCH_KINDS; ++kind) {
-            for (int i = 0; i < segment_batch.counts[kind]; ++i) {
-                const BatchedSegment& s = segment_batch.of[kind][i];
-                draw_walked_segment(s.x1, s.y1, s.x2, s.y2);
-            }
+            for (int i = 0; i < segment_batch.counts[kind]; ++i)
+                draw_gathered_by_walk(kind, segment_batch.of[kind][i]);
         }
     }
     std::fill(std::begin(segment_batch.counts), std::end(segment_batch.counts), 0);

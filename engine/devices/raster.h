@@ -114,9 +114,11 @@ inline void draw_segment(int x1, int y1, int x2, int y2) {
 // combined once. The others (reaching off the screen, longer, or with many pixels to a row) are
 // drawn at once as they are gathered. Between the gathering and draw_segment_batch nothing may
 // change the raster state or read draw_target.
-struct BatchedSegment {
-    int16_t x1, y1, x2, y2;
-};
+// A gathered segment: the byte of the pixel its walk starts from (the left end, or the top end
+// when mostly vertical) in the low 16 bits, above them its shape: its distance along x times 8,
+// 4 when the walk goes up (mostly horizontal) or to the left (mostly vertical), and the start
+// pixel's place in its byte (x & 3). Its kind holds the rest.
+using BatchedSegment = uint32_t;
 // Kinds 1..8: mostly horizontal on 1..8 rows and at most 29 pixels long; kinds 9..24: mostly
 // vertical, or 45 degrees, or a point, of 1..16 pixels.
 constexpr int BATCH_FLAT_ROWS = 8;
@@ -135,29 +137,58 @@ extern SegmentBatch segment_batch;
 // batch.
 void draw_segment_batch();
 
+// For the differences x2 - x1 and y2 - y1 of a segment's ends, each from -32 to 31: its kind if
+// it lies on the screen (bits 0 to 4; 0 when it is not of a batched kind), 32 when its walk starts
+// from the second end, and above 8 bits the upper part of its shape (its distance along x times 8,
+// and 4 when the walk goes up or to the left). Index (y2 - y1 + 32) * 64 + x2 - x1 + 32.
+struct BatchShapes {
+    uint16_t of[64 * 64];
+};
+constexpr BatchShapes make_batch_shapes() {
+    BatchShapes shapes{};
+    for (int dy = -32; dy < 32; ++dy) {
+        for (int dx = -32; dx < 32; ++dx) {
+            const int across = dx < 0 ? -dx : dx, down = dy < 0 ? -dy : dy;
+            const bool steep = across <= down, left = dx < 0, up = dy < 0;
+            const bool fits = steep ? down < BATCH_STEEP_PIXELS
+                                    : down < BATCH_FLAT_ROWS && across < BATCH_FLAT_PIXELS;
+            if (!fits) continue;
+            // A mostly horizontal walk starts from the left end, a mostly vertical one from the
+            // top end; either goes up or to the left when exactly one difference is negative.
+            const int kind = down + 1 + (steep ? BATCH_FLAT_ROWS : 0);
+            const bool swapped = steep ? up : left;
+            shapes.of[(dy + 32) * 64 + dx + 32] = static_cast<uint16_t>(
+                kind | (swapped ? 32 : 0) | (across * 8 + (left != up ? 4 : 0)) << 8);
+        }
+    }
+    return shapes;
+}
+inline constexpr BatchShapes BATCH_SHAPES = make_batch_shapes();
+
 // Called by the drawing of objects and frames (engine/document/draw.cpp) for each of their
 // segments, and by draw_segments: gathers the segment from (x1, y1) to (x2, y2) into the batch, or
 // draws it at once when it is not of a batched kind.
 inline void draw_batched_segment(int x1, int y1, int x2, int y2) {
-    // Without branches: the kind comes from masks and sums, so that the gathering guesses
-    // nothing. Unsigned arithmetic wraps for ends far off the screen, whose segments are of
-    // kind 0 whatever their distances come to.
+    // Without branches: the kind and the start come from a table, masks (all ones or none) and
+    // sums, so that the gathering guesses nothing. Unsigned arithmetic wraps for ends far off the
+    // screen, whose segments are of kind 0 whatever their differences come to.
     const auto ux1 = static_cast<unsigned>(x1), uy1 = static_cast<unsigned>(y1);
     const auto ux2 = static_cast<unsigned>(x2), uy2 = static_cast<unsigned>(y2);
-    const unsigned left = 0u - static_cast<unsigned>(x2 < x1),
-                   up = 0u - static_cast<unsigned>(y2 < y1);
-    const unsigned across = ((ux2 - ux1) ^ left) - left, down = ((uy2 - uy1) ^ up) - up;
-    const unsigned steep = across <= down;
-    const unsigned fits = (ux1 < 320) & (ux2 < 320) & (uy1 < 200) & (uy2 < 200) &
-                          (down < BATCH_FLAT_ROWS + (steep << 3)) & (across < BATCH_FLAT_PIXELS);
-    const unsigned kind = (down + 1 + (steep << 3)) & (0u - fits);
+    const unsigned across = ux2 - ux1 + 32, down = uy2 - uy1 + 32;
+    const unsigned shape = BATCH_SHAPES.of[(across | down) < 64 ? down * 64 + across : 0];
+    // Each end's coordinates below the screen's size, as borrows out of 64-bit differences.
+    const uint64_t below = (uint64_t{ux1} - 320) & (uint64_t{ux2} - 320) & (uint64_t{uy1} - 200) &
+                           (uint64_t{uy2} - 200);
+    const unsigned kind = shape & 31 & (0u - static_cast<unsigned>(below >> 63));
     if (__builtin_expect(kind == 0, 0)) {
         draw_walked_segment(x1, y1, x2, y2);
         return;
     }
+    const unsigned swapped = 0u - ((shape >> 5) & 1);
+    const unsigned x = ux1 ^ ((ux1 ^ ux2) & swapped), y = uy1 ^ ((uy1 ^ uy2) & swapped);
     int& count = segment_batch.counts[kind];
-    segment_batch.of[kind][count] = {static_cast<int16_t>(x1), static_cast<int16_t>(y1),
-                                     static_cast<int16_t>(x2), static_cast<int16_t>(y2)};
+    segment_batch.of[kind][count] = static_cast<unsigned>(ROW_OFFSETS.of[y]) + (x >> 2) +
+                                    ((shape & 0xFF00) << 8) + ((x & 3) << 16);
     if (++count == BATCH_CAPACITY) draw_segment_batch();
 }
 
