@@ -165,6 +165,19 @@ constexpr BatchShapes make_batch_shapes() {
 }
 inline constexpr BatchShapes BATCH_SHAPES = make_batch_shapes();
 
+// For each x, its byte within the row and, from bit 16, its place in the byte: a gathered
+// segment's start column.
+struct BatchColumns {
+    uint32_t of[320];
+};
+constexpr BatchColumns make_batch_columns() {
+    BatchColumns columns{};
+    for (int x = 0; x < 320; ++x)
+        columns.of[x] = static_cast<uint32_t>(x >> 2 | (x & 3) << 16);
+    return columns;
+}
+inline constexpr BatchColumns BATCH_COLUMNS = make_batch_columns();
+
 // Called by the drawing of objects and frames (engine/document/draw.cpp) for each of their
 // segments, and by draw_segments: gathers the segment from (x1, y1) to (x2, y2) into the batch, or
 // draws it at once when it is not of a batched kind.
@@ -185,10 +198,10 @@ inline void draw_batched_segment(int x1, int y1, int x2, int y2) {
         return;
     }
     const unsigned swapped = 0u - ((shape >> 5) & 1);
-    const unsigned x = ux1 ^ ((ux1 ^ ux2) & swapped), y = uy1 ^ ((uy1 ^ uy2) & swapped);
+    const unsigned x = ux1 + ((across - 32) & swapped), y = uy1 + ((down - 32) & swapped);
     int& count = segment_batch.counts[kind];
-    segment_batch.of[kind][count] = static_cast<unsigned>(ROW_OFFSETS.of[y]) + (x >> 2) +
-                                    ((shape & 0xFF00) << 8) + ((x & 3) << 16);
+    segment_batch.of[kind][count] =
+        static_cast<unsigned>(ROW_OFFSETS.of[y]) + BATCH_COLUMNS.of[x] + ((shape & 0xFF00) << 8);
     if (++count == BATCH_CAPACITY) draw_segment_batch();
 }
 
