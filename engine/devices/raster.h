@@ -205,10 +205,33 @@ inline void draw_batched_segment(int x1, int y1, int x2, int y2) {
     if (++count == BATCH_CAPACITY) draw_segment_batch();
 }
 
-// Called by whoever draws many segments at once: the `count` records (anything with the fields
-// x1, y1, x2 and y2) drawn as draw_segment would draw each one, in the raster's order.
-template <typename Record> void draw_segments(const Record* records, int count) {
+// Called by gather_segments: whether a record's ends are the same pixel or neighbours.
+template <typename Record> bool neighbouring_ends(const Record& record) {
+    const int across = record.x2 - record.x1, down = record.y2 - record.y1;
+    return across >= -1 && across <= 1 && down >= -1 && down <= 1;
+}
+
+// Called by the drawing of objects (engine/document/draw.cpp) and by draw_segments: gathers the
+// segments of `count` records (anything with the fields x1, y1, x2 and y2) into the batch. Records
+// most of whose segments are points or neighbouring pixels, as a finely drawn curve's are, gain
+// nothing from sorting: judged by their first, middle and last record, they are drawn at once by
+// draw_segment.
+template <typename Record> void gather_segments(const Record* records, int count) {
+    if (count <= 0) return;
+    const int fine = neighbouring_ends(records[0]) + neighbouring_ends(records[count / 2]) +
+                     neighbouring_ends(records[count - 1]);
+    if (fine >= 2) {
+        for (int i = 0; i < count; ++i)
+            draw_segment(records[i].x1, records[i].y1, records[i].x2, records[i].y2);
+        return;
+    }
     for (int i = 0; i < count; ++i)
         draw_batched_segment(records[i].x1, records[i].y1, records[i].x2, records[i].y2);
+}
+
+// Called by whoever draws many segments at once: the `count` records drawn as draw_segment would
+// draw each one, in the raster's order.
+template <typename Record> void draw_segments(const Record* records, int count) {
+    gather_segments(records, count);
     draw_segment_batch();
 }

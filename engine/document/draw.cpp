@@ -19,10 +19,7 @@ void draw_seeded(const Segment* records, int used, int seeds, uint8_t colour1, u
     // The seed record holds the paint seeds, not a segment.
     const bool seeded = seeds != 0 && used > 0;
     const int segments = seeded ? used - 1 : used;
-    for (int i = 0; i < segments; i++) {
-        const Segment s = records[i];
-        draw_batched_segment(s.x1, s.y1, s.x2, s.y2);
-    }
+    gather_segments(records, segments);
     // Exclusive-OR drawing never fills: a flashing or rubber-band copy shows only its outline.
     if (!seeded || raster.xor_mode != 0) return;
     // The fill sees every segment drawn so far, and none of a later object.

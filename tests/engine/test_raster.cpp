@@ -563,7 +563,15 @@ TEST_F(EngineTest, ABatchOfSegmentsGivesTheBytesOfDrawingThemOneByOne) {
             raster.draw_target = &offscreen_buffer;
             for (const Ends& s : segments)
                 draw_segment(s.x1, s.y1, s.x2, s.y2);
+            // Every segment through the batch, then the records as the document's drawing gives
+            // them, which may draw finely drawn runs one by one: each time the same bytes.
+            const FrameBuffer before = screen;
             raster.draw_target = &screen;
+            for (const Ends& s : segments)
+                draw_batched_segment(s.x1, s.y1, s.x2, s.y2);
+            draw_segment_batch();
+            ASSERT_EQ(std::memcmp(screen.bytes, offscreen_buffer.bytes, FRAME_BUFFER_SIZE), 0);
+            screen = before;
             draw_segments(segments.data(), static_cast<int>(segments.size()));
             ASSERT_EQ(std::memcmp(screen.bytes, offscreen_buffer.bytes, FRAME_BUFFER_SIZE), 0);
         }
