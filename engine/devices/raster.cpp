@@ -525,7 +525,8 @@ void draw_steep_kind(uint8_t* bytes, const BatchedSegment* list, int count, uint
         uint8_t* const even = bytes + start;
         uint8_t* const odd = even + NEXT_ROW[start >> 13][0];
         unrolled<pixels>([&](auto k) {
-            uint8_t& byte = (k % 2 == 0 ? even : odd)[k / 2 * 80 + stencil.delta[k]];
+            uint8_t* const row = (k % 2 == 0 ? even : odd) + k / 2 * 80;
+            uint8_t& byte = row[static_cast<intptr_t>(stencil.delta[k])];
             byte = combined<exclusive>(byte, static_cast<uint8_t>(stencil.mask[k] & bits));
         });
     }
