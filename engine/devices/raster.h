@@ -114,13 +114,16 @@ inline void draw_segment(int x1, int y1, int x2, int y2) {
 // combined once. The others (reaching off the screen, longer, or with many pixels to a row) are
 // drawn at once as they are gathered. Between the gathering and draw_segment_batch nothing may
 // change the raster state or read draw_target.
+
 // A gathered segment: the byte of the pixel its walk starts from (the left end, or the top end
 // when mostly vertical) in the low 16 bits, above them its shape: its distance along x times 8,
 // 4 when the walk goes up (mostly horizontal) or to the left (mostly vertical), and the start
 // pixel's place in its byte (x & 3). Its kind holds the rest.
 using BatchedSegment = uint32_t;
+
 // Kinds 1..8: mostly horizontal on 1..8 rows and at most 29 pixels long; kinds 9..24: mostly
-// vertical, or 45 degrees, or a point, of 1..16 pixels.
+// vertical, or 45 degrees, or a point, of 1..16 pixels; kind 0 is never gathered. Each kind has
+// room for BATCH_CAPACITY segments.
 constexpr int BATCH_FLAT_ROWS = 8;
 constexpr int BATCH_STEEP_PIXELS = 16;
 constexpr int BATCH_FLAT_PIXELS = 29;
@@ -178,9 +181,8 @@ constexpr BatchColumns make_batch_columns() {
 }
 inline constexpr BatchColumns BATCH_COLUMNS = make_batch_columns();
 
-// Called by the drawing of objects and frames (engine/document/draw.cpp) for each of their
-// segments, and by draw_segments: gathers the segment from (x1, y1) to (x2, y2) into the batch, or
-// draws it at once when it is not of a batched kind.
+// Called by gather_segments for each segment it does not draw at once: gathers the segment from
+// (x1, y1) to (x2, y2) into the batch, or draws it at once when it is not of a batched kind.
 inline void draw_batched_segment(int x1, int y1, int x2, int y2) {
     // Without branches: the kind and the start come from a table, masks (all ones or none) and
     // sums, so that the gathering guesses nothing. Unsigned arithmetic wraps for ends far off the
@@ -229,8 +231,8 @@ template <typename Record> void gather_segments(const Record* records, int count
         draw_batched_segment(records[i].x1, records[i].y1, records[i].x2, records[i].y2);
 }
 
-// Called by whoever draws many segments at once: the `count` records drawn as draw_segment would
-// draw each one, in the raster's order.
+// Called by the renderer's outlines of the SVG form (tools/render_tool.cpp): the `count` records
+// drawn as draw_segment would draw each one, in the raster's order.
 template <typename Record> void draw_segments(const Record* records, int count) {
     gather_segments(records, count);
     draw_segment_batch();
