@@ -405,6 +405,7 @@ template <int N, typename F> constexpr void unrolled(F&& f) {
 // walks' own rules (minor_offset and first_at_offset), so that drawing a gathered segment is
 // only combining its stored masks into the bytes below its start. The masks are those of the
 // colour mode's pixel mask 0xC0; any other clean pixel mask keeps the bits of its own pattern.
+// Shapes of 1, 2, 3, ... entries laid one after the other: shape n starts at triangle(n).
 constexpr int triangle(int n) {
     return n * (n + 1) / 2;
 }
