@@ -445,7 +445,7 @@ BatchStencils make_batch_stencils() {
                 for (int phase = 0; phase < 4; ++phase) {
                     SteepStencil& stencil = stencils.steep[steep_stencil(steps, rise, left, phase)];
                     for (int k = 0; k <= steps; ++k) {
-                        const auto offset = static_cast<int>(minor_offset<AnyLine>(line, k));
+                        const auto offset = static_cast<int>(minor_offset<ShortLine>(line, k));
                         const int x = phase + (left != 0 ? -offset : offset);
                         stencil.delta[k] = static_cast<int8_t>(x >> 2);
                         stencil.mask[k] = static_cast<uint8_t>(0xC0 >> (2 * (x & 3)));
@@ -468,7 +468,7 @@ BatchStencils make_batch_stencils() {
                 for (int j = 0; j <= rise; ++j) {
                     const int end = j == rise
                                         ? steps + 1
-                                        : static_cast<int>(first_at_offset<AnyLine>(line, j + 1));
+                                        : static_cast<int>(first_at_offset<ShortLine>(line, j + 1));
                     rows[j] = run(phase + first, phase + end);
                     first = end;
                 }
