@@ -318,8 +318,8 @@ void add_svg_parts(const Job& job, const Picture& picture, SvgParts& parts) {
     picture_objects(picture, parts.objects);
     raster.draw_target = &parts.outline;
     for (std::size_t i = old; i < parts.objects.size(); i++) {
-        for (const Segment& s : parts.objects[i].segments)
-            draw_segment(s.x1, s.y1, s.x2, s.y2);
+        const std::vector<Segment>& segments = parts.objects[i].segments;
+        draw_segments(segments.data(), static_cast<int>(segments.size()));
     }
     raster.draw_target = &offscreen_buffer;
 }

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 #include <utility>
 
 #include "engine/devices/display.h"
@@ -363,6 +365,7 @@ void trace_pixels(const Line& line, int64_t first, int64_t last) {
 
 void raster_init() {
     raster = {&screen, 0, 0x80, 0x02};
+    std::fill(std::begin(segment_batch.counts), std::end(segment_batch.counts), 0);
     std::memset(offscreen_buffer.bytes, 0, sizeof offscreen_buffer.bytes);
 }
 
@@ -389,7 +392,196 @@ namespace {
     if (v.first <= v.last) trace_pixels(line, v.first, v.last);
 }
 
+// Calls f(std::integral_constant<int, k>) for k = 0..N-1 in order, written out: the drawers
+// of a batched kind take every row or pixel of a segment without a loop.
+template <int N, typename F> constexpr void unrolled(F&& f) {
+    [&]<int... k>(std::integer_sequence<int, k...>) {
+        (f(std::integral_constant<int, k>{}), ...);
+    }
+    (std::make_integer_sequence<int, N>{});
+}
+
+// The stencils of the batched kinds: every pixel of a short segment's shape, found once by the
+// walks' own rules (minor_offset and first_at_offset), so that drawing a gathered segment is
+// only combining its stored masks into the bytes below its start. The masks are those of the
+// colour mode's pixel mask 0xC0; any other clean pixel mask keeps the bits of its own pattern.
+// Shapes of 1, 2, 3, ... entries laid one after the other: shape n starts at triangle(n).
+constexpr int triangle(int n) {
+    return n * (n + 1) / 2;
+}
+
+// A mostly vertical shape: `steps` + 1 pixels down from its top end, `rise` pixels along x in
+// all, to the left or the right, its top pixel at `phase` (x & 3) in its byte. Pixel k lies in
+// the byte `delta[k]` bytes along its row from the top pixel's column.
+struct SteepStencil {
+    int8_t delta[BATCH_STEEP_PIXELS];
+    uint8_t mask[BATCH_STEEP_PIXELS];
+};
+constexpr int STEEP_STENCILS = triangle(BATCH_STEEP_PIXELS) * 2 * 4;
+constexpr int steep_stencil(int steps, int rise, bool left, int phase) {
+    return ((triangle(steps) + rise) * 2 + (left ? 1 : 0)) * 4 + phase;
+}
+
+// A mostly horizontal shape: `steps` + 1 pixels to the right from its left end, on `rise` + 1
+// rows, its left pixel at `phase` in its byte. Row j's run is the window mask of the eight bytes
+// from the left pixel's byte column; with at most 29 pixels from any phase it fits them.
+constexpr int FLAT_ROW_MASKS = triangle(BATCH_FLAT_ROWS);
+constexpr int flat_stencil(int steps, int phase) {
+    return (steps * 4 + phase) * FLAT_ROW_MASKS;
+}
+
+struct BatchStencils {
+    SteepStencil steep[STEEP_STENCILS];
+    // Row j of a shape of `rise` + 1 rows: flat[flat_stencil(steps, phase) + triangle(rise) + j].
+    uint64_t flat[BATCH_FLAT_PIXELS * 4 * FLAT_ROW_MASKS];
+};
+
+BatchStencils make_batch_stencils() {
+    BatchStencils stencils{};
+    for (int steps = 0; steps < BATCH_STEEP_PIXELS; ++steps) {
+        for (int rise = 0; rise <= steps; ++rise) {
+            const Line line{0, 0, steps, rise, 1, false};
+            for (int left = 0; left < 2; ++left) {
+                for (int phase = 0; phase < 4; ++phase) {
+                    SteepStencil& stencil = stencils.steep[steep_stencil(steps, rise, left, phase)];
+                    for (int k = 0; k <= steps; ++k) {
+                        const auto offset = static_cast<int>(minor_offset<ShortLine>(line, k));
+                        const int x = phase + (left != 0 ? -offset : offset);
+                        stencil.delta[k] = static_cast<int8_t>(x >> 2);
+                        stencil.mask[k] = static_cast<uint8_t>(0xC0 >> (2 * (x & 3)));
+                    }
+                }
+            }
+        }
+    }
+    // A run of the window's pixels first..end-1, as combine_run cuts them.
+    const auto run = [](int first, int end) {
+        const uint64_t bits = ~uint64_t{0} >> (2 * first) & ~uint64_t{0} << (2 * (32 - end));
+        return in_memory_order(bits);
+    };
+    for (int steps = 1; steps < BATCH_FLAT_PIXELS; ++steps) {
+        for (int rise = 0; rise < BATCH_FLAT_ROWS && rise < steps; ++rise) {
+            const Line line{0, 0, steps, rise, 1, true};
+            for (int phase = 0; phase < 4; ++phase) {
+                uint64_t* const rows = stencils.flat + flat_stencil(steps, phase) + triangle(rise);
+                int first = 0;
+                for (int j = 0; j <= rise; ++j) {
+                    const int end = j == rise
+                                        ? steps + 1
+                                        : static_cast<int>(first_at_offset<ShortLine>(line, j + 1));
+                    rows[j] = run(phase + first, phase + end);
+                    first = end;
+                }
+            }
+        }
+    }
+    return stencils;
+}
+
+const BatchStencils& batch_stencils() {
+    static const BatchStencils stencils = make_batch_stencils();
+    return stencils;
+}
+
+// What a clean pixel mask keeps of the colour mode's bits, in every byte.
+constexpr uint64_t PIXEL_PATTERNS[4] = {0, 0x5555555555555555, 0xAAAAAAAAAAAAAAAA, ~uint64_t{0}};
+
+// From an even row's byte to the byte below it, in the odd rows' bank, and from an odd row's byte
+// to the one below it; and the same upwards: [odd][up].
+constexpr int NEXT_ROW[2][2] = {{BANK_SIZE, BANK_SIZE - 80}, {80 - BANK_SIZE, -BANK_SIZE}};
+
+// The gathered mostly horizontal segments of `rows` rows: each row's stored run combined through
+// the window of eight bytes at the left pixel's byte column, the rows going up or down from its
+// row.
+template <bool exclusive, int rows>
+void draw_flat_kind(uint8_t* bytes, const BatchedSegment* list, int count, uint64_t pattern) {
+    const uint64_t* const flat = batch_stencils().flat + triangle(rows - 1);
+    for (int i = 0; i < count; ++i) {
+        const BatchedSegment s = list[i];
+        const uintptr_t start = s & 0xFFFF, shape = s >> 16;
+        const uintptr_t up = (shape >> 2) & 1;
+        const uint64_t* const masks =
+            flat + ((shape >> 1 & ~uintptr_t{3}) | (shape & 3)) * FLAT_ROW_MASKS;
+        uint8_t* const even = bytes + start;
+        uint8_t* const odd = even + NEXT_ROW[start >> 13][up];
+        const intptr_t pair = 80 - 160 * static_cast<intptr_t>(up);
+        unrolled<rows>([&](auto j) {
+            combine_window<exclusive>((j % 2 == 0 ? even : odd) + j / 2 * pair, masks[j] & pattern);
+        });
+    }
+}
+
+// The gathered mostly vertical segments of `pixels` pixels, down from their top ends: every pixel
+// its own byte, in the row below the last, its stored step along it from the top pixel's byte
+// column.
+template <bool exclusive, int pixels>
+void draw_steep_kind(uint8_t* bytes, const BatchedSegment* list, int count, uint64_t pattern) {
+    const SteepStencil* const steep =
+        batch_stencils().steep + steep_stencil(pixels - 1, 0, false, 0);
+    const auto bits = static_cast<uint8_t>(pattern);
+    for (int i = 0; i < count; ++i) {
+        const BatchedSegment s = list[i];
+        const uintptr_t start = s & 0xFFFF;
+        const SteepStencil& stencil = steep[s >> 16];
+        uint8_t* const even = bytes + start;
+        uint8_t* const odd = even + NEXT_ROW[start >> 13][0];
+        unrolled<pixels>([&](auto k) {
+            uint8_t* const row = (k % 2 == 0 ? even : odd) + k / 2 * 80;
+            uint8_t& byte = row[static_cast<intptr_t>(stencil.delta[k])];
+            byte = combined<exclusive>(byte, static_cast<uint8_t>(stencil.mask[k] & bits));
+        });
+    }
+}
+
+// A gathered segment's end points again, for the pixel masks that the stencils do not serve.
+void draw_gathered_by_walk(int kind, BatchedSegment s) {
+    const int start = static_cast<int>(s & 0xFFFF), shape = static_cast<int>(s >> 16);
+    const int in_bank = start & (BANK_SIZE - 1);
+    const int x = in_bank % 80 * 4 + (shape & 3), y = in_bank / 80 * 2 + start / BANK_SIZE;
+    const int across = shape >> 3, towards = (shape & 4) != 0 ? -1 : 1;
+    if (kind <= BATCH_FLAT_ROWS) {
+        draw_walked_segment(x, y, x + across, y + towards * (kind - 1));
+    } else {
+        draw_walked_segment(x, y, x + towards * across, y + kind - 1 - BATCH_FLAT_ROWS);
+    }
+}
+
+using KindDrawer = void (*)(uint8_t*, const BatchedSegment*, int, uint64_t);
+template <bool exclusive> struct KindDrawers { KindDrawer of[BATCH_KINDS]; };
+template <bool exclusive> constexpr KindDrawers<exclusive> make_kind_drawers() {
+    KindDrawers<exclusive> drawers{};
+    unrolled<BATCH_FLAT_ROWS>(
+        [&](auto k) { drawers.of[1 + k] = draw_flat_kind<exclusive, k + 1>; });
+    unrolled<BATCH_STEEP_PIXELS>(
+        [&](auto k) { drawers.of[1 + BATCH_FLAT_ROWS + k] = draw_steep_kind<exclusive, k + 1>; });
+    return drawers;
+}
+constexpr KindDrawers<false> OR_DRAWERS = make_kind_drawers<false>();
+constexpr KindDrawers<true> XOR_DRAWERS = make_kind_drawers<true>();
+
 } // namespace
+
+SegmentBatch segment_batch;
+
+void draw_segment_batch() {
+    const uint8_t left_mask = raster.pixel_mask;
+    if ((left_mask & 0x3F) == 0) {
+        uint8_t* const bytes = raster.draw_target->bytes;
+        const uint64_t pattern = PIXEL_PATTERNS[left_mask >> 6];
+        const KindDrawer* const drawers =
+            (raster.xor_mode & 1) != 0 ? XOR_DRAWERS.of : OR_DRAWERS.of;
+        for (int kind = 1; kind < BATCH_KINDS; ++kind) {
+            const int count = segment_batch.counts[kind];
+            if (count != 0) drawers[kind](bytes, segment_batch.of[kind], count, pattern);
+        }
+    } else {
+        for (int kind = 1; kind < BATCH_KINDS; ++kind) {
+            for (int i = 0; i < segment_batch.counts[kind]; ++i)
+                draw_gathered_by_walk(kind, segment_batch.of[kind][i]);
+        }
+    }
+    std::fill(std::begin(segment_batch.counts), std::end(segment_batch.counts), 0);
+}
 
 void draw_walked_segment(int x1, int y1, int x2, int y2) {
     // Most segments lie on the screen and are drawn with a display mode's mask: they take the

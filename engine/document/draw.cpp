@@ -12,17 +12,18 @@
 namespace {
 
 // The one loop of every drawing: the segments of `used` records, the last of which is the seed
-// record when `seeds` is not 0, then the seeds filled unless drawing by XOR.
+// record when `seeds` is not 0, then the seeds filled unless drawing by XOR. The segments are
+// gathered into the raster's batch, which is drawn before a fill; the caller draws what is left
+// of it, so that a frame's objects without fills are drawn as one batch.
 void draw_seeded(const Segment* records, int used, int seeds, uint8_t colour1, uint8_t colour2) {
     // The seed record holds the paint seeds, not a segment.
     const bool seeded = seeds != 0 && used > 0;
     const int segments = seeded ? used - 1 : used;
-    for (int i = 0; i < segments; i++) {
-        const Segment& s = records[i];
-        draw_segment(s.x1, s.y1, s.x2, s.y2);
-    }
+    gather_segments(records, segments);
     // Exclusive-OR drawing never fills: a flashing or rubber-band copy shows only its outline.
     if (!seeded || raster.xor_mode != 0) return;
+    // The fill sees every segment drawn so far, and none of a later object.
+    draw_segment_batch();
     const Segment& seed = records[used - 1];
     fill_seed(seed.x1, seed.y1, colour1);
     if (seeds == 2) fill_seed(seed.x2, seed.y2, colour2);
@@ -56,6 +57,7 @@ struct TargetScope {
 void draw_records(const Workspace& ws) {
     const int used = std::clamp<int>(ws.seg_count, 0, WORKSPACE_PLACES);
     draw_seeded(ws.records, used, ws.seed_count, ws.fill_color1, ws.fill_color2);
+    draw_segment_batch();
 }
 
 void draw_workspace() {
@@ -70,6 +72,7 @@ int object_segment_count(const ObjectEntry& object) {
 void draw_object(const ObjectEntry& object, FrameBuffer& target) {
     const TargetScope scope(target);
     draw_entry(object);
+    draw_segment_batch();
 }
 
 void draw_frame_entry(const FrameEntry& frame, FrameBuffer& target) {
@@ -78,6 +81,7 @@ void draw_frame_entry(const FrameEntry& frame, FrameBuffer& target) {
     const int count = std::min<int>(frame.object_count, MAX_OBJECTS);
     for (int i = 0; i < count; i++)
         draw_entry(frame.objects[i]);
+    draw_segment_batch();
 }
 
 void draw_frame_aside(const FrameEntry& frame, FrameBuffer& target) {

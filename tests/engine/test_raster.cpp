@@ -509,3 +509,71 @@ TEST_F(EngineTest, SegmentsOverAPictureChangeOnlyTheirPixelsByteForByte) {
         }
     }
 }
+
+// Segments drawn as one batch, in the raster's order, give the bytes that drawing them one by one
+// in their own order gives, over a picture of random bytes: under both rules, with the display
+// modes' pixel masks, a clean mask of the right pixel alone and one whose pixels overlap in a
+// byte. The shapes reach every batched kind and its edges (flat runs up to 29 pixels on up to 8
+// rows, steep ones up to 16 pixels, points, 45 degrees), a little beyond them, the screen's edges
+// and far off it; a batch of one kind beyond the batch's room draws in two goes.
+TEST_F(EngineTest, ABatchOfSegmentsGivesTheBytesOfDrawingThemOneByOne) {
+    struct Ends {
+        int x1, y1, x2, y2;
+    };
+    struct Shape {
+        int reach_x, reach_y; // the largest distance between the end points along each axis
+        int x_from, x_to, y_from, y_to; // where the first end lies
+        int count;
+    };
+    const Shape shapes[] = {
+        {0, 0, 0, 319, 0, 199, 700},           // points, more than a kind holds
+        {1, 1, 0, 319, 0, 199, 200},           // neighbours
+        {29, 8, 0, 319, 0, 199, 400},          // flat and steep kinds and just beyond them
+        {16, 17, 0, 319, 0, 199, 400},         // steep kinds and just beyond them
+        {12, 12, -14, 333, -14, 213, 300},     // across the edges
+        {319, 199, -400, 700, -300, 500, 100}, // long, many far off the screen
+    };
+    struct Mask {
+        uint8_t left, right;
+    };
+    const Mask masks[] = {{0xC0, 0x03}, {0x80, 0x02}, {0x40, 0x01}, {0xF0, 0x0F}};
+    std::mt19937 random(8086);
+    std::uniform_int_distribution<int> any_byte(0, 255);
+    std::vector<Ends> segments;
+    for (const Shape& shape : shapes) {
+        std::uniform_int_distribution<int> along_x(-shape.reach_x, shape.reach_x),
+            along_y(-shape.reach_y, shape.reach_y), at_x(shape.x_from, shape.x_to),
+            at_y(shape.y_from, shape.y_to);
+        for (int i = 0; i < shape.count; ++i) {
+            const int x1 = at_x(random), y1 = at_y(random);
+            segments.push_back({x1, y1, x1 + along_x(random), y1 + along_y(random)});
+        }
+    }
+    std::shuffle(segments.begin(), segments.end(), random);
+    for (const Mask& mask : masks) {
+        for (bool exclusive : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << "mask " << int{mask.left} << (exclusive ? " xor" : " or"));
+            raster.pixel_mask = mask.left;
+            raster.right_pixel_mask = mask.right;
+            raster.xor_mode = exclusive ? 1 : 0;
+            for (uint8_t& byte : screen.bytes)
+                byte = static_cast<uint8_t>(any_byte(random));
+            std::memcpy(offscreen_buffer.bytes, screen.bytes, FRAME_BUFFER_SIZE);
+            raster.draw_target = &offscreen_buffer;
+            for (const Ends& s : segments)
+                draw_segment(s.x1, s.y1, s.x2, s.y2);
+            // Every segment through the batch, then the records as the document's drawing gives
+            // them, which may draw finely drawn runs one by one: each time the same bytes.
+            const FrameBuffer before = screen;
+            raster.draw_target = &screen;
+            for (const Ends& s : segments)
+                draw_batched_segment(s.x1, s.y1, s.x2, s.y2);
+            draw_segment_batch();
+            ASSERT_EQ(std::memcmp(screen.bytes, offscreen_buffer.bytes, FRAME_BUFFER_SIZE), 0);
+            screen = before;
+            draw_segments(segments.data(), static_cast<int>(segments.size()));
+            ASSERT_EQ(std::memcmp(screen.bytes, offscreen_buffer.bytes, FRAME_BUFFER_SIZE), 0);
+        }
+    }
+}
